@@ -1,0 +1,70 @@
+// File and system services as the programs expect them from DOS: handles,
+// DOS error codes (0 = success) and DOS-style paths ("\" is a separator).
+// Nothing above platform/ calls the operating system's file functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+using Handle = int;
+inline constexpr Handle kNoHandle = -1;
+
+// DOS error codes the layer reports (errno is mapped to these).
+inline constexpr uint16_t kOk = 0;
+inline constexpr uint16_t kInvalidFunction = 1;
+inline constexpr uint16_t kFileNotFound = 2;
+inline constexpr uint16_t kPathNotFound = 3;
+inline constexpr uint16_t kTooManyOpenFiles = 4;
+inline constexpr uint16_t kAccessDenied = 5;
+inline constexpr uint16_t kInvalidHandle = 6;
+inline constexpr uint16_t kNotEnoughMemory = 8;
+inline constexpr uint16_t kDiskReadError = 100;
+inline constexpr uint16_t kDiskWriteError = 101;
+
+enum class OpenMode { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekFrom { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+// The host path for a DOS-style path: every "\" becomes "/".
+std::string HostPath(std::string_view dos_path);
+
+// The DOS code for an errno value.
+uint16_t CodeFromErrno(int err);
+
+// Creates a file (or truncates an existing one) and opens it for reading and
+// writing. Mode 0666 less the umask.
+uint16_t Create(std::string_view path, Handle& handle);
+// Opens an existing file. kWrite and kReadWrite never create it.
+uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
+// Opens a file for appending, creating it when missing (the printer file).
+uint16_t OpenAppend(std::string_view path, Handle& handle);
+// Reads up to count bytes; done < count only at the end of the file.
+uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done);
+// Writes count bytes; a write that transfers nothing reports kDiskWriteError.
+uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done);
+uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position = nullptr);
+uint16_t FileSize(Handle handle, int64_t& size);
+uint16_t Close(Handle handle);
+// Puts the file's contents and length on disk while it stays open (fsync).
+uint16_t Commit(Handle handle);
+uint16_t Erase(std::string_view path);
+uint16_t MakeDir(std::string_view path);
+bool FileExists(std::string_view path);
+bool IsDirectory(std::string_view path);
+// Sets the modification time of an open file from a DOS date and time word.
+uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time);
+
+// The absolute path of the current directory, as the host reports it.
+std::string CurrentDir();
+
+struct DiskSpace {
+  uint64_t free_bytes = 0;
+  uint64_t total_bytes = 0;
+};
+// Free and total space of the file system that holds the current directory.
+uint16_t GetDiskSpace(DiskSpace& space);
+
+}  // namespace dos

@@ -1,0 +1,106 @@
+// The in-memory console that every screen test runs on: the cell grid, a
+// scripted queue of keys and mouse states, a virtual clock (delays and tones
+// are recorded, not slept) and dumps of the screen as text and attributes.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/grid_console.h"
+
+namespace con {
+
+// Thrown by the default handler when the program asks for input that the
+// script does not have, so that a test fails instead of waiting for ever.
+struct ScriptExhausted {};
+
+class VirtualConsole : public GridConsole {
+ public:
+  struct Tone {
+    int hz;
+    int64_t start_ms;
+    int64_t duration_ms;
+  };
+
+  explicit VirtualConsole(int video_mode = kColourTextMode, bool mouse_present = true);
+
+  // --- the script ---
+  void PushKey(int key);                 // one byte as ReadKey delivers it
+  void PushText(std::string_view bytes);  // CP437 bytes, one key each
+  void PushExtended(int scan_code);       // 0 then the scan code
+  // A mouse state: button bits (1 left, 2 right) at a 0-based text cell. It
+  // holds until the next mouse state in the script.
+  void PushMouse(int buttons, int col, int row);
+  // A left click on a cell: press there, then release.
+  void PushClick(int col, int row, int buttons = 1);
+  size_t PendingInput() const { return script_.size(); }
+  // What happens when the program wants input the script lacks (default:
+  // throw ScriptExhausted).
+  void OnExhausted(std::function<void()> handler) { on_exhausted_ = std::move(handler); }
+
+  // --- Console ---
+  void Refresh() override { ++refreshes_; }
+  int ReadKey() override;
+  bool KeyPressed() override;
+  void Sound(int hz) override;
+  void NoSound() override;
+  void Delay(int ms) override { now_ms_ += ms; }
+  int VideoMode() const override { return video_mode_; }
+  int MouseReset() override { return mouse_present_ ? 0xFFFF : 0; }
+  void MouseShow() override { mouse_shown_ = true; }
+  void MouseHide() override { mouse_shown_ = false; }
+  MouseReading MouseRead() override;
+  void MouseSetPosition(int x, int y) override;
+  void MouseSetSensitivity(int horizontal, int vertical, int threshold) override;
+
+  // --- inspection ---
+  // One screen row (1-25) as CP437 bytes, or as UTF-8.
+  std::string RowText(int row) const;
+  std::string RowUtf8(int row) const;
+  // Columns first..last (1-based, inclusive) of a row as CP437 bytes.
+  std::string TextAt(int row, int first, int last) const;
+  uint8_t AttrAt(int col, int row) const { return At(col, row).attr; }
+  // The whole screen as 25 UTF-8 lines, for failure messages.
+  std::string ScreenUtf8() const;
+  int64_t NowMs() const { return now_ms_; }
+  const std::vector<Tone>& Tones() const { return tones_; }
+  int Bells() const { return bells_; }
+  bool MouseShown() const { return mouse_shown_; }
+  MouseReading MouseParked() const { return mouse_; }
+  int SensitivityH() const { return sens_h_; }
+  int SensitivityV() const { return sens_v_; }
+  int SensitivityThreshold() const { return sens_threshold_; }
+  void SetVideoMode(int mode) { video_mode_ = mode; }
+  void SetMousePresent(bool present) { mouse_present_ = present; }
+
+ protected:
+  void Bell() override { ++bells_; }
+
+ private:
+  struct Input {
+    bool is_mouse;
+    int key;
+    MouseReading mouse;
+  };
+  void Exhausted();
+
+  std::deque<Input> script_;
+  std::function<void()> on_exhausted_;
+  MouseReading mouse_{};
+  int video_mode_;
+  bool mouse_present_;
+  bool mouse_shown_ = false;
+  int sens_h_ = 0, sens_v_ = 0, sens_threshold_ = 0;
+  int64_t now_ms_ = 0;
+  int64_t sound_start_ = 0;
+  int sound_hz_ = 0;
+  std::vector<Tone> tones_;
+  int bells_ = 0;
+  int refreshes_ = 0;
+};
+
+}  // namespace con
