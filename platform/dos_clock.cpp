@@ -12,7 +12,9 @@ std::optional<DateTime>& Fixed() {
 }
 }  // namespace
 
-void SetFixedClock(std::optional<DateTime> fixed) { Fixed() = fixed; }
+void SetFixedClock(std::optional<DateTime> fixed) {
+  Fixed() = fixed;
+}
 
 DateTime Now() {
   if (Fixed()) return *Fixed();

@@ -19,9 +19,13 @@ std::vector<PendingFault>& Pending() {
 
 }  // namespace
 
-void InjectFault(FileOp op, uint16_t code, int skip) { Pending().push_back({op, code, skip}); }
+void InjectFault(FileOp op, uint16_t code, int skip) {
+  Pending().push_back({op, code, skip});
+}
 
-void ClearFaults() { Pending().clear(); }
+void ClearFaults() {
+  Pending().clear();
+}
 
 uint16_t TakeFault(FileOp op) {
   auto& pending = Pending();

@@ -133,7 +133,9 @@ uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) {
 
 uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) {
   if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
-  int whence = from == SeekFrom::kStart ? SEEK_SET : from == SeekFrom::kCurrent ? SEEK_CUR : SEEK_END;
+  int whence = from == SeekFrom::kStart     ? SEEK_SET
+               : from == SeekFrom::kCurrent ? SEEK_CUR
+                                            : SEEK_END;
   off_t pos = ::lseek(handle, static_cast<off_t>(offset), whence);
   if (pos < 0) return errno == EINVAL ? kInvalidFunction : CodeFromErrno(errno);
   if (new_position) *new_position = static_cast<int64_t>(pos);

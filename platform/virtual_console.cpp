@@ -11,7 +11,9 @@ VirtualConsole::VirtualConsole(int video_mode, bool mouse_present)
   mouse_.y = 24 * 8;
 }
 
-void VirtualConsole::PushKey(int key) { script_.push_back({false, key & 0xFF, {}}); }
+void VirtualConsole::PushKey(int key) {
+  script_.push_back({false, key & 0xFF, {}});
+}
 
 void VirtualConsole::PushText(std::string_view bytes) {
   for (char c : bytes) PushKey(static_cast<uint8_t>(c));
@@ -48,7 +50,9 @@ int VirtualConsole::ReadKey() {
   }
 }
 
-bool VirtualConsole::KeyPressed() { return !script_.empty() && !script_.front().is_mouse; }
+bool VirtualConsole::KeyPressed() {
+  return !script_.empty() && !script_.front().is_mouse;
+}
 
 MouseReading VirtualConsole::MouseRead() {
   if (!script_.empty() && script_.front().is_mouse) {
@@ -90,9 +94,13 @@ std::string VirtualConsole::TextAt(int row, int first, int last) const {
   return out;
 }
 
-std::string VirtualConsole::RowText(int row) const { return TextAt(row, 1, kScreenCols); }
+std::string VirtualConsole::RowText(int row) const {
+  return TextAt(row, 1, kScreenCols);
+}
 
-std::string VirtualConsole::RowUtf8(int row) const { return cp437::ToUtf8(RowText(row)); }
+std::string VirtualConsole::RowUtf8(int row) const {
+  return cp437::ToUtf8(RowText(row));
+}
 
 std::string VirtualConsole::ScreenUtf8() const {
   std::string out;

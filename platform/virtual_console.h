@@ -29,7 +29,7 @@ class VirtualConsole : public GridConsole {
   explicit VirtualConsole(int video_mode = kColourTextMode, bool mouse_present = true);
 
   // --- the script ---
-  void PushKey(int key);                 // one byte as ReadKey delivers it
+  void PushKey(int key);                  // one byte as ReadKey delivers it
   void PushText(std::string_view bytes);  // CP437 bytes, one key each
   void PushExtended(int scan_code);       // 0 then the scan code
   // A mouse state: button bits (1 left, 2 right) at a 0-based text cell. It

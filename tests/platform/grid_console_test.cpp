@@ -10,9 +10,10 @@ TEST(GridConsoleTest, WritesWrapAtTheWindowEdgeAndScrollTheWindow) {
   c.Window(1, 20, 80, 25);
   c.SetTextAttr(0x0C);
   c.GotoXY(79, 6);
-  c.Write("ab");  // b wraps past the bottom row: the window scrolls up one row
+  c.Write("abc");  // b fills the bottom row: the window scrolls up one row
   EXPECT_EQ(c.At(79, 24).ch, 'a');
-  EXPECT_EQ(c.At(1, 25).ch, 'b');
+  EXPECT_EQ(c.At(80, 24).ch, 'b');
+  EXPECT_EQ(c.At(1, 25).ch, 'c');
   EXPECT_EQ(c.At(1, 25).attr, 0x0C);
   EXPECT_EQ(c.At(1, 19).ch, ' ');  // rows outside the window stay
   EXPECT_EQ(c.WhereX(), 2);
