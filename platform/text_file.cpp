@@ -1,0 +1,142 @@
+// Buffered text-file reading and writing with the runtime-error rule.
+#include "platform/text_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/process_exit.h"
+
+namespace textfile {
+
+[[noreturn]] void RuntimeError(uint16_t code, std::string_view place) {
+  platform::RunExitHandlers();
+  std::fprintf(stderr, "Runtime error %u at %.*s.\n", static_cast<unsigned>(code),
+               static_cast<int>(place.size()), place.data());
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+TextReader::~TextReader() {
+  if (IsOpen()) dos::Close(handle_);
+}
+
+uint16_t TextReader::Open(std::string_view path) {
+  if (IsOpen()) Close();
+  pos_ = len_ = 0;
+  ended_ = false;
+  return dos::Open(path, dos::OpenMode::kRead, handle_);
+}
+
+void TextReader::OpenChecked(std::string_view path, std::string_view place) {
+  place_ = std::string(place);
+  if (uint16_t code = Open(path)) RuntimeError(code, place_);
+}
+
+void TextReader::Fill() {
+  pos_ = 0;
+  len_ = 0;
+  if (ended_ || !IsOpen()) {
+    ended_ = true;
+    return;
+  }
+  size_t done = 0;
+  if (uint16_t code = dos::Read(handle_, buffer_, sizeof buffer_, done)) RuntimeError(code, place_);
+  len_ = done;
+  if (done == 0) ended_ = true;
+}
+
+int TextReader::Peek() {
+  if (pos_ >= len_) Fill();
+  if (pos_ >= len_) return -1;
+  auto byte = static_cast<uint8_t>(buffer_[pos_]);
+  if (byte == 0x1A) {
+    ended_ = true;
+    len_ = pos_;
+    return -1;
+  }
+  return byte;
+}
+
+bool TextReader::AtEnd() {
+  return Peek() < 0;
+}
+
+bool TextReader::ReadLine(std::string& line, size_t max_chars) {
+  line.clear();
+  int c = Peek();
+  if (c < 0) return false;
+  while (c >= 0) {
+    ++pos_;
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (Peek() == '\n') ++pos_;
+      break;
+    }
+    if (line.size() < max_chars) line.push_back(static_cast<char>(c));
+    c = Peek();
+  }
+  return true;
+}
+
+uint16_t TextReader::Close() {
+  if (!IsOpen()) return dos::kOk;
+  uint16_t code = dos::Close(handle_);
+  handle_ = dos::kNoHandle;
+  return code;
+}
+
+void TextReader::CloseChecked(std::string_view place) {
+  if (uint16_t code = Close()) RuntimeError(code, place);
+}
+
+TextWriter::~TextWriter() {
+  if (IsOpen()) dos::Close(handle_);
+}
+
+void TextWriter::Create(std::string_view path, std::string_view place) {
+  place_ = std::string(place);
+  pending_.clear();
+  if (uint16_t code = dos::Create(path, handle_)) RuntimeError(code, place_);
+}
+
+void TextWriter::Append(std::string_view path, std::string_view place) {
+  place_ = std::string(place);
+  pending_.clear();
+  if (uint16_t code = dos::OpenAppend(path, handle_)) RuntimeError(code, place_);
+}
+
+void TextWriter::Adopt(dos::Handle handle, std::string_view place) {
+  place_ = std::string(place);
+  pending_.clear();
+  handle_ = handle;
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (!IsOpen()) RuntimeError(103, place_);  // "File not open"
+  pending_.append(text);
+  if (pending_.size() >= 8192) Flush();
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextWriter::Flush() {
+  if (!IsOpen() || pending_.empty()) return;
+  size_t done = 0;
+  uint16_t code = dos::Write(handle_, pending_.data(), pending_.size(), done);
+  if (code == 0 && done < pending_.size()) code = dos::kDiskWriteError;
+  pending_.clear();
+  if (code) RuntimeError(code, place_);
+}
+
+void TextWriter::Close() {
+  if (!IsOpen()) return;
+  Flush();
+  uint16_t code = dos::Close(handle_);
+  handle_ = dos::kNoHandle;
+  if (code) RuntimeError(code, place_);
+}
+
+}  // namespace textfile

@@ -1,0 +1,90 @@
+// Text files as the programs use them: lines ended by CR LF, a byte 1Ah ends
+// reading, a file to be written is created anew. A failing operation on a
+// checked text file ends the program with "Runtime error N at PLACE." and the
+// DOS error number as exit code, after the exit handlers have run (so the
+// terminal is restored before the line is written to standard error).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+
+namespace textfile {
+
+// Ends the program: runs the exit handlers, writes "Runtime error <code> at
+// <place>." and a line end to standard error, exits with code.
+[[noreturn]] void RuntimeError(uint16_t code, std::string_view place);
+
+// Reads lines from a text file through a buffer of its own.
+class TextReader {
+ public:
+  TextReader() = default;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
+
+  // Opens the file for reading; the DOS code, 0 on success.
+  uint16_t Open(std::string_view path);
+  // As Open, but a failure is a runtime error at place.
+  void OpenChecked(std::string_view path, std::string_view place);
+  bool IsOpen() const { return handle_ != dos::kNoHandle; }
+
+  // Reads the next line into line, keeping at most max_chars characters and
+  // skipping the rest of a longer line. A line ends at CR LF, at LF alone, or
+  // at the end of the file; a byte 1Ah ends the file. Answers false (line
+  // empty) when nothing is left to read. A read error is a runtime error at
+  // the place given to OpenChecked (or "TextReader").
+  bool ReadLine(std::string& line, size_t max_chars = SIZE_MAX);
+  // True when no further line can be read.
+  bool AtEnd();
+
+  uint16_t Close();
+  void CloseChecked(std::string_view place);
+
+ private:
+  // The next byte, or -1 at the end of the data (physical end or 1Ah).
+  int Peek();
+  void Fill();
+
+  dos::Handle handle_ = dos::kNoHandle;
+  std::string place_ = "TextReader";
+  char buffer_[8192];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool ended_ = false;
+};
+
+// Writes a text file through a buffer of its own; every failure is a runtime
+// error at the place given to Create.
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter();
+
+  // Creates (or truncates) the file.
+  void Create(std::string_view path, std::string_view place);
+  // Opens a device or file for appending, creating it when missing.
+  void Append(std::string_view path, std::string_view place);
+  // Takes over an open handle (the printer device); Close closes it.
+  void Adopt(dos::Handle handle, std::string_view place);
+  bool IsOpen() const { return handle_ != dos::kNoHandle; }
+
+  void Write(std::string_view text);
+  // Writes text followed by CR LF.
+  void WriteLine(std::string_view text = {});
+  // Hands everything written so far to the file.
+  void Flush();
+  void Close();
+
+ private:
+  dos::Handle handle_ = dos::kNoHandle;
+  std::string place_;
+  std::string pending_;
+};
+
+}  // namespace textfile
