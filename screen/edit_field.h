@@ -1,0 +1,59 @@
+// The single-line field editor every form types into: it edits one stored
+// text in place on the work area, in overwrite or insert mode, and reports how
+// the user left the field. TrimBlanks strips what callers do not store.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/counted_string.h"
+#include "platform/console.h"
+#include "screen/screen_state.h"
+
+namespace screen {
+
+// A CountedString of any capacity, as the editor reads and writes it.
+class FieldRef {
+ public:
+  template <size_t N>
+  FieldRef(CountedString<N>& field)  // NOLINT: any stored text converts
+      : len_(&field.len), chars_(field.chars), capacity_(N) {}
+
+  std::string_view View() const {
+    return std::string_view(chars_, std::min<size_t>(*len_, capacity_));
+  }
+  void Assign(std::string_view text) {
+    size_t n = std::min(text.size(), capacity_);
+    std::memcpy(chars_, text.data(), n);
+    *len_ = static_cast<uint8_t>(n);
+  }
+  size_t Capacity() const { return capacity_; }
+
+ private:
+  uint8_t* len_;
+  char* chars_;
+  size_t capacity_;
+};
+
+inline constexpr int kMaxFieldWidth = 60;
+// The hint line of the work area, where the editor shows its mode and hints.
+inline constexpr int kHintRow = 15;
+
+// Edits the field at column, row of the work area, width cells wide (1 to 60,
+// never more than the field holds). With upper_case, a to z are stored as A to
+// Z; with hints, "TAB-Next Field" and "Esc-Finished" show on the hint line.
+// Returns the key that ended editing: 0Dh (Enter or a full field), 09h (TAB),
+// 1Bh (Esc), 0Fh (Shift+TAB) or the scan code of F2 to F7; state.edit holds
+// the matching flag. Whatever way editing ends, the field keeps the text.
+int EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
+              int row, bool upper_case, bool hints);
+
+// Removes the blanks (20h) at the start, then those at the end; tabs and
+// other characters stay.
+std::string TrimBlanks(std::string_view text);
+
+}  // namespace screen
