@@ -20,16 +20,16 @@ TextReader::~TextReader() {
   if (IsOpen()) dos::Close(handle_);
 }
 
-uint16_t TextReader::Open(std::string_view path) {
+uint16_t TextReader::Open(std::string_view path, std::string_view place) {
   if (IsOpen()) Close();
+  place_ = std::string(place);
   pos_ = len_ = 0;
   ended_ = false;
   return dos::Open(path, dos::OpenMode::kRead, handle_);
 }
 
 void TextReader::OpenChecked(std::string_view path, std::string_view place) {
-  place_ = std::string(place);
-  if (uint16_t code = Open(path)) RuntimeError(code, place_);
+  if (uint16_t code = Open(path, place)) RuntimeError(code, place_);
 }
 
 void TextReader::Fill() {

@@ -26,8 +26,9 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader();
 
-  // Opens the file for reading; the DOS code, 0 on success.
-  uint16_t Open(std::string_view path);
+  // Opens the file for reading; the DOS code, 0 on success. A later read
+  // error is a runtime error at place.
+  uint16_t Open(std::string_view path, std::string_view place = "TextReader");
   // As Open, but a failure is a runtime error at place.
   void OpenChecked(std::string_view path, std::string_view place);
   bool IsOpen() const { return handle_ != dos::kNoHandle; }
@@ -36,7 +37,7 @@ class TextReader {
   // skipping the rest of a longer line. A line ends at CR LF, at LF alone, or
   // at the end of the file; a byte 1Ah ends the file. Answers false (line
   // empty) when nothing is left to read. A read error is a runtime error at
-  // the place given to OpenChecked (or "TextReader").
+  // the place given when the file was opened.
   bool ReadLine(std::string& line, size_t max_chars = SIZE_MAX);
   // True when no further line can be read.
   bool AtEnd();
