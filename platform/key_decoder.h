@@ -1,0 +1,53 @@
+// Turns what curses reads from the terminal into the bytes a PC keyboard
+// delivers: characters as CP437 bytes, extended keys as 0 and a scan code.
+// Pure, so that every mapping can be tested without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+
+namespace con {
+
+// The scan code of a curses KEY_* code, or -1 when the PC keyboard has no
+// such key (Backspace and Enter are characters, not extended keys).
+int ScanCodeForCursesKey(int code);
+
+// Escape sequences that terminals send for keys the program uses but that
+// some terminfo entries leave out (tmux under TERM=xterm-256color sends Home
+// and End as ESC [1~ and ESC [4~). They are given to curses with define_key.
+struct KeySequence {
+  const char* sequence;
+  int curses_code;
+};
+std::span<const KeySequence> ExtraKeySequences();
+
+class KeyDecoder {
+ public:
+  // One character read by wget_wch (a Unicode code point).
+  void FeedChar(char32_t ch);
+  // One KEY_* code read by wget_wch (KEY_MOUSE and KEY_RESIZE are the
+  // caller's business and must not be fed).
+  void FeedKeyCode(int code);
+  // Tells the decoder that nothing more is waiting right now. A lone Esc
+  // becomes a key only then: Esc directly followed by more input is the
+  // start of a sequence that curses did not know (or an Alt combination)
+  // and is dropped whole rather than read as Esc and stray characters.
+  void Idle();
+
+  bool HasKey() const { return !keys_.empty(); }
+  // The next byte of the PC key stream (0 is always followed by a scan code).
+  int PopKey();
+  void Clear();
+
+ private:
+  enum class State { kPlain, kEscape, kSequence };
+  void Emit(int byte) { keys_.push_back(byte); }
+  void EmitExtended(int scan_code);
+  void PlainChar(char32_t ch);
+
+  State state_ = State::kPlain;
+  std::deque<int> keys_;
+};
+
+}  // namespace con
