@@ -1,0 +1,350 @@
+// The field editor: key sequences and how they end, then what it draws on the
+// field and the hint line, and TrimBlanks.
+#include "screen/edit_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/virtual_console.h"
+#include "screen/keyboard.h"
+#include "tests/screen/cell_checks.h"
+
+namespace {
+
+using cell_checks::AttrRun;
+namespace scan = con::scan;
+
+// Keys of a script: a byte, or Ext(scan code) for 0 followed by the code.
+constexpr int Ext(int scan_code) {
+  return 0x100 | scan_code;
+}
+
+void Push(con::VirtualConsole& c, const std::vector<int>& keys) {
+  for (int k : keys) {
+    if (k & 0x100) {
+      c.PushExtended(k & 0xFF);
+    } else {
+      c.PushKey(k);
+    }
+  }
+}
+
+std::vector<int> Chars(std::string_view text) {
+  return std::vector<int>(text.begin(), text.end());
+}
+
+enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7 };
+
+Flag FlagSet(const screen::EditOutcome& e) {
+  int set = e.finished + e.previous_field;
+  Flag flag = e.finished ? Flag::kFinished : e.previous_field ? Flag::kPrevious : Flag::kNone;
+  for (int i = 0; i < 6; ++i) {
+    if (e.go_to[i]) {
+      ++set;
+      flag = static_cast<Flag>(static_cast<int>(Flag::kF2) + i);
+    }
+  }
+  EXPECT_LE(set, 1) << "more than one flag set";
+  return flag;
+}
+
+struct EditCase {
+  const char* name;
+  std::string initial;
+  int width;
+  bool upper_case;
+  std::vector<int> keys;  // all of them are read, and no more
+  int ending;
+  std::string text;
+  Flag flag;
+};
+
+const std::string k25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+
+const EditCase kCases[] = {
+    {"width 1 ends on one character", "", 1, true, {'x'}, 0x0D, "X", Flag::kNone},
+    {"25 letters fill a field of 25", "", 25, false, Chars(k25), 0x0D, k25, Flag::kNone},
+    {"insert in a full field drops the last character",
+     k25,
+     25,
+     false,
+     {Ext(scan::kIns), 'z', '\r'},
+     0x0D,
+     "z" + k25.substr(0, 24),
+     Flag::kNone},
+    {"Ctrl+V switches insert mode too",
+     "ac",
+     10,
+     false,
+     {Ext(scan::kRight), 0x16, 'b', '\t'},
+     0x09,
+     "abc",
+     Flag::kNone},
+    {"Backspace at the first cell does nothing",
+     "abc",
+     10,
+     false,
+     {0x08, '\r'},
+     0x0D,
+     "abc",
+     Flag::kNone},
+    {"Left and Ctrl+S at the first cell do nothing",
+     "abc",
+     10,
+     false,
+     {Ext(scan::kLeft), 0x13, 'X', '\r'},
+     0x0D,
+     "Xbc",
+     Flag::kNone},
+    {"Backspace deletes before the cursor",
+     "abcd",
+     10,
+     false,
+     {Ext(scan::kEnd), 0x08, 0x08, Ext(scan::kLeft), 0x08, '\r'},
+     0x0D,
+     "b",
+     Flag::kNone},
+    {"Del after the end deletes nothing",
+     "abc",
+     10,
+     false,
+     {Ext(scan::kEnd), Ext(scan::kDel), '\r'},
+     0x0D,
+     "abc",
+     Flag::kNone},
+    {"Del and Ctrl+G delete under the cursor",
+     "abcd",
+     10,
+     false,
+     {Ext(scan::kRight), Ext(scan::kDel), 0x07, '\r'},
+     0x0D,
+     "ad",
+     Flag::kNone},
+    {"Home then a letter overwrites the first cell",
+     "abc",
+     10,
+     false,
+     {Ext(scan::kEnd), Ext(scan::kHome), 'S', '\r'},
+     0x0D,
+     "Sbc",
+     Flag::kNone},
+    {"Home then a letter in insert mode",
+     "abc",
+     10,
+     false,
+     {Ext(scan::kIns), Ext(scan::kEnd), Ext(scan::kHome), 'S', '\r'},
+     0x0D,
+     "Sabc",
+     Flag::kNone},
+    {"typing after the end appends",
+     "ab",
+     10,
+     false,
+     {Ext(scan::kEnd), 'c', 'd', '\r'},
+     0x0D,
+     "abcd",
+     Flag::kNone},
+    {"Right stops at the end of the text",
+     "ab",
+     10,
+     false,
+     {Ext(scan::kRight), Ext(scan::kRight), 0x04, Ext(scan::kRight), 'c', '\r'},
+     0x0D,
+     "abc",
+     Flag::kNone},
+    {"Right on the last character of a full field ends it",
+     "abc",
+     3,
+     false,
+     {Ext(scan::kRight), Ext(scan::kRight), Ext(scan::kRight)},
+     0x0D,
+     "abc",
+     Flag::kNone},
+    {"End in a full field ends it", "abc", 3, false, {Ext(scan::kEnd)}, 0x0D, "abc", Flag::kNone},
+    {"ignored keys type nothing",
+     "ab",
+     10,
+     false,
+     {Ext(scan::kF1), Ext(scan::kF10), Ext(scan::kF8), Ext(scan::kUp), Ext(scan::kDown),
+      Ext(scan::kPgUp), Ext(scan::kPgDn), Ext(0x1E), '"', 0x01, 0x0A, 0xA9, 0xE1, 0xFF,
+      Ext(scan::kEnd), '!', '\r'},
+     0x0D,
+     "ab!",
+     Flag::kNone},
+    {"code-page letters up to A8h can be typed",
+     "",
+     10,
+     false,
+     {0x82, 0x81, 0xA4, 0xA8, '\r'},
+     0x0D,
+     "\x82\x81\xA4\xA8",
+     Flag::kNone},
+    {"upper-case option", "", 10, true, {'a', 'z', '1', 0x82, '\r'}, 0x0D, "AZ1\x82", Flag::kNone},
+    {"without it letters keep their case",
+     "",
+     10,
+     false,
+     {'a', 'Z', '\r'},
+     0x0D,
+     "aZ",
+     Flag::kNone},
+    {"TAB", "abc", 10, false, {'\t'}, 0x09, "abc", Flag::kNone},
+    {"Esc keeps the change", "abc", 10, false, {'X', 0x1B}, 0x1B, "Xbc", Flag::kFinished},
+    {"Shift+TAB keeps the change",
+     "abc",
+     10,
+     false,
+     {'Y', Ext(scan::kShiftTab)},
+     0x0F,
+     "Ybc",
+     Flag::kPrevious},
+    {"F2", "", 10, false, {'a', Ext(scan::kF2)}, 0x3C, "a", Flag::kF2},
+    {"F3", "", 10, false, {Ext(scan::kF3)}, 0x3D, "", Flag::kF3},
+    {"F4", "", 10, false, {Ext(scan::kF4)}, 0x3E, "", Flag::kF4},
+    {"F5", "", 10, false, {Ext(scan::kF5)}, 0x3F, "", Flag::kF5},
+    {"F6", "", 10, false, {Ext(scan::kF6)}, 0x40, "", Flag::kF6},
+    {"F7", "", 10, false, {Ext(scan::kF7)}, 0x41, "", Flag::kF7},
+    {"a text longer than the width is cut to it",
+     "abcdef",
+     4,
+     false,
+     {'\r'},
+     0x0D,
+     "abcd",
+     Flag::kNone},
+};
+
+TEST(EditFieldTest, KeySequencesAndOutcomes) {
+  for (const EditCase& tc : kCases) {
+    SCOPED_TRACE(tc.name);
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    state.edit.finished = true;  // left over from an earlier field
+    state.edit.go_to[3] = true;
+    CountedString<60> field(tc.initial);
+    Push(c, tc.keys);
+    int ending = screen::EditField(c, state, field, tc.width, 11, 1, tc.upper_case, false);
+    EXPECT_EQ(ending, tc.ending);
+    EXPECT_EQ(field.Str(), tc.text);
+    EXPECT_EQ(FlagSet(state.edit), tc.flag);
+    EXPECT_EQ(c.PendingInput(), 0u);
+    EXPECT_FALSE(c.CursorVisible());
+  }
+}
+
+TEST(EditFieldTest, DrawsTheModeTheHintsAndTheField) {
+  for (bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "mono");
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    state.colour = colour;
+    CountedString<25> field("Allen");
+    bool cursor_shown = false;
+    uint8_t cursor_start = 0;
+    c.OnExhausted([&] {
+      cursor_shown = c.CursorVisible();
+      cursor_start = c.CursorStart();
+    });
+    EXPECT_THROW(screen::EditField(c, state, field, 25, 48, 1, false, true), con::ScriptExhausted);
+    uint8_t heading = colour ? 0x0C : 0x07;
+    uint8_t value = colour ? 0x70 : 0x60;
+    // The hint line is work-area row 15, screen row 18.
+    EXPECT_EQ(c.TextAt(18, 2, 12), "[OVERWRITE]");
+    EXPECT_TRUE(AttrRun(c, 18, 2, 12, heading));
+    EXPECT_EQ(c.TextAt(18, 15, 28), "TAB-Next Field");
+    EXPECT_TRUE(AttrRun(c, 18, 15, 28, value));
+    EXPECT_EQ(c.TextAt(18, 29, 50), std::string(22, ' '));  // column 30 is the caller's
+    EXPECT_EQ(c.TextAt(18, 51, 62), "Esc-Finished");
+    EXPECT_TRUE(AttrRun(c, 18, 51, 62, value));
+    EXPECT_EQ(c.TextAt(4, 48, 72), "Allen" + std::string(20, '_'));
+    EXPECT_TRUE(AttrRun(c, 4, 48, 72, value));
+    EXPECT_EQ(c.At(73, 4).ch, ' ');
+    EXPECT_EQ(c.CursorCol(), 48);
+    EXPECT_EQ(c.CursorRow(), 4);
+    EXPECT_TRUE(cursor_shown);
+    EXPECT_EQ(cursor_start, colour ? 6 : 12);
+  }
+}
+
+TEST(EditFieldTest, WithoutHintsTheHintCellsStayUntouched) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<25> field;
+  EXPECT_THROW(screen::EditField(c, state, field, 25, 11, 1, false, false), con::ScriptExhausted);
+  EXPECT_EQ(c.TextAt(18, 13, 80), std::string(68, ' '));
+  EXPECT_TRUE(AttrRun(c, 18, 13, 80, 0x07));
+}
+
+// Runs the keys and leaves the editor waiting for the next one.
+void RunUntilWaiting(con::VirtualConsole& c, screen::ScreenState& state, CountedString<25>& field,
+                     const std::vector<int>& keys) {
+  Push(c, keys);
+  EXPECT_THROW(screen::EditField(c, state, field, 25, 11, 1, false, true), con::ScriptExhausted);
+}
+
+TEST(EditFieldTest, InsertInAFullFieldShiftsTheTextAndMovesToTheSecondCell) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<25> field(k25);
+  RunUntilWaiting(c, state, field, {Ext(scan::kIns), 'z'});
+  EXPECT_EQ(c.TextAt(4, 11, 35), "z" + k25.substr(0, 24));
+  EXPECT_EQ(c.At(36, 4).ch, ' ');
+  EXPECT_EQ(c.CursorCol(), 12);
+}
+
+TEST(EditFieldTest, InsertIndicatorAndTheColoursAfterIt) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<25> field("ab");
+  RunUntilWaiting(c, state, field, {Ext(scan::kIns), 'x'});
+  EXPECT_EQ(c.TextAt(18, 2, 12), " [INSERT]  ");
+  EXPECT_TRUE(AttrRun(c, 18, 2, 12, 0x70));
+  // Drawn after the switch: the whole text again, in the normal text colours.
+  EXPECT_EQ(c.TextAt(4, 11, 14), "xab_");
+  EXPECT_TRUE(AttrRun(c, 4, 11, 13, 0x0F));
+  EXPECT_TRUE(AttrRun(c, 4, 14, 35, 0x70));
+
+  con::VirtualConsole back;
+  RunUntilWaiting(back, state, field, {Ext(scan::kIns), 0x16});
+  EXPECT_EQ(back.TextAt(18, 2, 12), "[OVERWRITE]");
+  EXPECT_TRUE(AttrRun(back, 18, 2, 12, 0x0C));
+}
+
+TEST(EditFieldTest, DeletionsRedrawWithOneUnderlineAfterTheText) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<25> field("abc");
+  RunUntilWaiting(c, state, field, {Ext(scan::kEnd), 0x08});
+  EXPECT_EQ(c.TextAt(4, 11, 35), "ab" + std::string(23, '_'));
+  EXPECT_EQ(c.CursorCol(), 13);
+
+  con::VirtualConsole del;
+  RunUntilWaiting(del, state, field, {Ext(scan::kHome), Ext(scan::kDel)});
+  EXPECT_EQ(del.TextAt(4, 11, 35), "bc" + std::string(23, '_'));
+  EXPECT_EQ(del.CursorCol(), 11);
+}
+
+// The grid holds code page 437, so an é typed on a UTF-8 terminal shows again.
+TEST(EditFieldTest, AccentedLettersShowOnTheScreen) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<25> field;
+  RunUntilWaiting(c, state, field, {'J', 'o', 's', 0x82});
+  EXPECT_EQ(cell_checks::Utf8At(c, 4, 11, 14), "José");
+}
+
+TEST(TrimBlanksTest, BlanksAtBothEnds) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"   ", ""}, {"  A B  ", "A B"}, {"", ""}, {"A", "A"}, {"\tA \t ", "\tA \t"}, {" x", "x"},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(screen::TrimBlanks(tc.in), tc.out) << tc.in;
+}
+
+}  // namespace
