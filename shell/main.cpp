@@ -1,7 +1,33 @@
-// POSTROLL's entry point. The screens are not wired up yet.
+// POSTROLL's entry: the terminal, the engine, the display, start-up, and the
+// main menu, which ends the program.
 #include <cstdio>
+#include <memory>
+#include <string>
 
-int main() {
-  std::puts("POSTROLL: the main menu is not built yet.");
-  return 0;
+#include "engine/engine_state.h"
+#include "shell/hangup.h"
+#include "shell/main_menu.h"
+#include "shell/session_state.h"
+#include "shell/startup.h"
+#include "shell/terminal.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "usage: %s\n  POSTROLL takes no arguments; it works in the current directory.\n",
+                 argv[0]);
+    return 2;
+  }
+  std::string error;
+  static shell::SessionState session;
+  std::unique_ptr<con::Console> console =
+      shell::OpenTerminal(&error, [](int) { shell::FlushOpenFiles(session); });
+  if (!console) {
+    std::fprintf(stderr, "postroll: %s\n", error.c_str());
+    return 1;
+  }
+  engine::EngineStartUp(*console);
+  shell::DetectDisplay(*console, session.screen);
+  shell::StartUp(*console, session);
+  shell::MainMenu(*console, session);
 }

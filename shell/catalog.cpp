@@ -1,0 +1,47 @@
+// Opening, closing and filling the list catalog.
+#include "shell/catalog.h"
+
+#include <string>
+
+#include "engine/engine_state.h"
+
+namespace shell {
+
+std::string DefaultListDescription() {
+  std::string description = "POSTROLL DEFAULT FILE";
+  while (description.size() < kDescriptionWidth) description.push_back('\xF9');
+  return description;
+}
+
+void OpenCatalog(CatalogState& catalog) {
+  engine::OpenFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);
+  if (engine::EngineOk()) {
+    engine::OpenIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
+  }
+  catalog.open = true;
+}
+
+void CloseCatalog(CatalogState& catalog) {
+  engine::CloseFile(catalog.file);
+  engine::CloseIndex(catalog.index);
+  catalog.open = false;
+}
+
+void ClearCatalogEntry(CatalogEntry& entry) {
+  entry.Status[0] = entry.Status[1] = entry.Status[2] = entry.Status[3] = 0;
+  entry.Description.Clear();
+  entry.DosName.Clear();
+}
+
+void GetCatalogEntry(CatalogState& catalog, engine::DataRef ref) {
+  engine::GetRec(catalog.file, ref, &catalog.entry);
+  catalog.entry_ref = ref;
+}
+
+void AddCatalogEntry(CatalogState& catalog) {
+  engine::AddRec(catalog.file, catalog.entry_ref, &catalog.entry);
+  KeyString key(catalog.entry.DosName.View());
+  engine::AddKey(catalog.index, catalog.entry_ref, key);
+}
+
+}  // namespace shell

@@ -1,0 +1,34 @@
+// One record of the list catalog NAMEFILE.DTA: a list's description and its
+// DOS name, 54 bytes as stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/counted_string.h"
+
+namespace shell {
+
+inline constexpr uint16_t kCatalogRecordSize = 54;
+inline constexpr size_t kDescriptionWidth = 40;
+inline constexpr size_t kDosNameWidth = 8;
+
+// Every member has byte alignment, so the struct is the stored layout itself.
+struct CatalogEntry {
+  uint8_t Status[4] = {};  // 0 in a live entry; the engine's free chain otherwise
+  CountedString<kDescriptionWidth> Description;
+  CountedString<kDosNameWidth> DosName;
+
+  bool IsLive() const {
+    return Status[0] == 0 && Status[1] == 0 && Status[2] == 0 && Status[3] == 0;
+  }
+};
+
+static_assert(std::is_trivially_copyable_v<CatalogEntry>);
+static_assert(alignof(CatalogEntry) == 1);
+static_assert(sizeof(CatalogEntry) == kCatalogRecordSize);
+static_assert(offsetof(CatalogEntry, Description) == 4);
+static_assert(offsetof(CatalogEntry, DosName) == 45);
+
+}  // namespace shell

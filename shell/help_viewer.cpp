@@ -1,0 +1,59 @@
+// Reading the help file and showing one topic.
+#include "shell/help_viewer.h"
+
+#include <string>
+
+#include "platform/text_file.h"
+#include "screen/colours.h"
+#include "screen/key_bar_messages.h"
+#include "screen/screen_text.h"
+#include "screen/windows.h"
+
+namespace shell {
+
+using screen::ColourRole;
+
+void ShowHelpTopic(con::Console& console, const screen::ScreenState& state,
+                   const HelpTopicKey& key) {
+  screen::SelectWholeScreen(console);
+  screen::SelectColours(console, state, ColourRole::kLabel);
+  console.ClrScr();
+
+  textfile::TextReader help;
+  if (help.Open(kHelpFileName, "ShowHelpTopic") != 0) {
+    screen::WriteAt(console, state, 1, 10, ColourRole::kLabel, "Help file ");
+    screen::WriteAt(console, state, screen::kAtCursor, 10, ColourRole::kValue, kHelpFileName);
+    screen::WriteAt(console, state, screen::kAtCursor, 10, ColourRole::kLabel,
+                    " missing! - Must be installed in same directory to use.");
+    console.Refresh();
+    console.Delay(screen::kMessagePauseMs);
+  } else {
+    std::string line;
+    bool found = false;
+    while (help.ReadLine(line, kHelpLineWidth)) {
+      if (line == key.View()) {
+        found = true;
+      } else if (found && line == "{END}") {
+        break;
+      } else if (found) {
+        screen::SelectColours(console, state, ColourRole::kLabel);
+        console.Write(line);
+        console.Write("\r\n");
+      }
+    }
+    help.CloseChecked("ShowHelpTopic");
+  }
+
+  screen::WaitForSpaceBar(console, state, 25, 25);
+  // The screen is cleared in the normal text colours: cleared in the prompt's
+  // blinking colours, the rows a screen does not redraw would stay grey.
+  screen::SelectColours(console, state, ColourRole::kNormal);
+  console.ClrScr();
+}
+
+void ShowHelpTopics(con::Console& console, const screen::ScreenState& state,
+                    std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) ShowHelpTopic(console, state, HelpTopicKey(key));
+}
+
+}  // namespace shell

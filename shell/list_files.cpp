@@ -1,0 +1,108 @@
+// The six files of a list, handled in the fixed orders the list's files
+// have always been created, opened, flushed and closed in.
+#include "shell/list_files.h"
+
+#include <string>
+
+#include "engine/engine_state.h"
+#include "lists/reindex.h"
+
+namespace shell {
+
+namespace {
+
+struct IndexSpec {
+  engine::KeyIndex ListFileSet::*index;
+  const char* extension;
+  uint8_t key_len;
+};
+
+// Creation and opening order.
+constexpr IndexSpec kIndexes[] = {
+    {&ListFileSet::zip, ".ZIX", 30},  {&ListFileSet::name, ".NAX", 40},
+    {&ListFileSet::mark, ".MAX", 21}, {&ListFileSet::office, ".OTX", 38},
+    {&ListFileSet::home, ".HTX", 38},
+};
+
+template <size_t N>
+void AddOne(engine::KeyIndex& index, engine::DataRef ref, const CountedString<N>& key) {
+  KeyString k(key.View());
+  engine::AddKey(index, ref, k);
+}
+
+template <size_t N>
+void DeleteOne(engine::KeyIndex& index, engine::DataRef ref, const CountedString<N>& key) {
+  KeyString k(key.View());
+  engine::DataRef r = ref;
+  engine::DeleteKey(index, r, k);
+}
+
+}  // namespace
+
+std::string ListFileName(std::string_view list_path, std::string_view extension) {
+  std::string name(list_path);
+  name += extension;
+  return name;
+}
+
+void MakeListIndexes(ListFileSet& list, std::string_view list_path) {
+  for (const IndexSpec& spec : kIndexes) {
+    engine::KeyIndex& index = list.*spec.index;
+    if (index.File.Handle != dos::kNoHandle) engine::CloseIndex(index);
+    engine::MakeIndex(index, ListFileName(list_path, spec.extension), spec.key_len, 1);
+  }
+}
+
+void OpenListFiles(con::Console& console, SessionState& session) {
+  ListFileSet& list = session.shell.list;
+  std::string_view path = session.shell.list_path.View();
+  engine::OpenFile(list.data, ListFileName(path, ".DAT"), kListRecordSize);
+  if (!engine::EngineOk()) {
+    engine::MakeFile(list.data, ListFileName(path, ".DAT"), kListRecordSize);
+    MakeListIndexes(list, path);
+    return;
+  }
+  for (const IndexSpec& spec : kIndexes) {
+    engine::OpenIndex(list.*spec.index, ListFileName(path, spec.extension), spec.key_len, 1);
+    if (!engine::EngineOk()) {
+      lists::RebuildListIndexes(console, session);
+      return;
+    }
+  }
+}
+
+void FlushListFiles(ListFileSet& list) {
+  engine::FlushFile(list.data);
+  engine::FlushIndex(list.name);
+  engine::FlushIndex(list.mark);
+  engine::FlushIndex(list.office);
+  engine::FlushIndex(list.home);
+  engine::FlushIndex(list.zip);
+}
+
+void CloseListFiles(ListFileSet& list) {
+  engine::CloseFile(list.data);
+  engine::CloseIndex(list.zip);
+  engine::CloseIndex(list.name);
+  engine::CloseIndex(list.mark);
+  engine::CloseIndex(list.office);
+  engine::CloseIndex(list.home);
+}
+
+void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  AddOne(list.name, ref, keys.name);
+  AddOne(list.mark, ref, keys.mark);
+  AddOne(list.office, ref, keys.office_phone);
+  AddOne(list.home, ref, keys.home_phone);
+  AddOne(list.zip, ref, keys.zip);
+}
+
+void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  DeleteOne(list.name, ref, keys.name);
+  DeleteOne(list.mark, ref, keys.mark);
+  DeleteOne(list.office, ref, keys.office_phone);
+  DeleteOne(list.home, ref, keys.home_phone);
+  DeleteOne(list.zip, ref, keys.zip);
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// The main menu's commands, each the sequence of screens it runs.
+#include "shell/menu_commands.h"
+
+#include "lists/reindex.h"
+#include "records/record_form.h"
+#include "screen/colours.h"
+#include "screen/title_panel.h"
+
+namespace shell {
+
+bool RecordEntryAvailable() {
+  return false;
+}
+
+void RunAddRecords(con::Console&, SessionState&) {}
+
+void RunFind(con::Console&, SessionState&) {}
+
+void RunLabels(con::Console&, SessionState&) {}
+
+void RunMergeFile(con::Console&, SessionState&) {}
+
+void RunFilesScreen(con::Console&, SessionState&) {}
+
+void RunReindex(con::Console& console, SessionState& session) {
+  screen::SelectColours(console, session.screen, screen::ColourRole::kHeading);
+  lists::Reindex(console, session);
+}
+
+void RunExport(con::Console&, SessionState&) {}
+
+void RunImport(con::Console&, SessionState&) {}
+
+void BackToMenu(con::Console& console, SessionState& session) {
+  session.shell.return_to_menu = false;
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  records::DrawRecordForm(console, session.screen);
+}
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+// The program-wide state: one struct, made in main and passed by reference,
+// whose members each belong to the subsystem that owns them.
+#pragma once
+
+#include "output/listing_choices.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+
+struct SessionState {
+  screen::ScreenState screen;      // colour flag, mouse, today, field editor outcome
+  ShellState shell;                // current list, catalog, menu flags
+  records::RecordState record;     // record buffer, current DataRef, keys, order
+  output::ListingChoices listing;  // scope, scope value, merge format
+
+  SessionState() = default;
+  SessionState(const SessionState&) = delete;  // the engine knows the blocks by address
+  SessionState& operator=(const SessionState&) = delete;
+};
+
+}  // namespace shell

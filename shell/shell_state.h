@@ -1,0 +1,40 @@
+// The shell's share of the program-wide state: the current list's path and
+// open file set, the list catalog, the return-to-menu flag and the last key.
+#pragma once
+
+#include "engine/counted_string.h"
+#include "engine/data_file.h"
+#include "engine/key_index.h"
+#include "shell/catalog_entry.h"
+
+namespace shell {
+
+// One mailing list on disk: the data file and its five indexes, all named
+// "POSTROLL\" + DOS name + extension. The page stack knows the indexes by
+// their addresses, so a set never moves while open.
+struct ListFileSet {
+  engine::RecordFile data;  // .DAT, AddressRecords
+  engine::KeyIndex name;    // .NAX, key length 40
+  engine::KeyIndex zip;     // .ZIX, 30
+  engine::KeyIndex mark;    // .MAX, 21
+  engine::KeyIndex office;  // .OTX, 38
+  engine::KeyIndex home;    // .HTX, 38
+};
+
+struct CatalogState {
+  engine::RecordFile file;  // NAMEFILE.DTA
+  engine::KeyIndex index;   // NAMEFILE.INX, DOS names, unique
+  CatalogEntry entry;       // the entry being read, listed, added or deleted
+  engine::DataRef entry_ref = 0;
+  bool open = false;
+};
+
+struct ShellState {
+  CountedString<35> list_path;  // "POSTROLL\" + the current DOS name
+  ListFileSet list;
+  CatalogState catalog;
+  bool return_to_menu = false;  // set by a listing choice screen left with R or Esc
+  int last_key = 0;
+};
+
+}  // namespace shell
