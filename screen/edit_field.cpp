@@ -3,6 +3,9 @@
 // Enter had been pressed, before another key is read.
 #include "screen/edit_field.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen_text.h"

@@ -11,8 +11,6 @@ constexpr int kSensitivity = 50;
 // The double-speed threshold is left at what the set-position call before it
 // put in the register: the parked row in driver units.
 constexpr int kDoubleSpeedThreshold = kParkRow * kUnitsPerCell;
-// Between polls the wait gives the processor back; the driver has no events.
-constexpr int kPollPauseMs = 10;
 
 }  // namespace
 
@@ -48,6 +46,8 @@ void ReadMouse(con::Console& console, MouseState& mouse) {
   mouse.right_down = (r.buttons & 2) != 0;
 }
 
+// The console's mouse read waits briefly for input itself, so the polling
+// loop does not spin.
 void WaitForKeyOrClick(con::Console& console, MouseState& mouse) {
   console.Refresh();
   if (!mouse.present) return;
@@ -59,7 +59,6 @@ void WaitForKeyOrClick(con::Console& console, MouseState& mouse) {
   for (;;) {
     ReadMouse(console, mouse);
     if (console.KeyPressed() || mouse.left_down || mouse.right_down) break;
-    console.Delay(kPollPauseMs);
   }
   HideMouse(console);
 }
