@@ -35,6 +35,8 @@ constexpr int kMousePollMs = 10;
 // signal slipped in between reading and waiting.
 constexpr int kKeyWaitWakeMs = 500;
 constexpr int kAudibleToneMs = 100;
+constexpr mmask_t kLeftClicks = BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+constexpr mmask_t kRightClicks = BUTTON3_CLICKED | BUTTON3_DOUBLE_CLICKED | BUTTON3_TRIPLE_CLICKED;
 
 TerminalConsole* g_active = nullptr;
 
@@ -141,7 +143,9 @@ bool TerminalConsole::Start(std::string* error) {
   }
 
   mouseinterval(0);
-  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
+  // Clicks too: curses merges a press and a release that it reads together.
+  mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED |
+                   kLeftClicks | kRightClicks;
   mouse_present_ = mousemask(wanted, nullptr) != 0;
   if (mouse_present_) {
     const char* kmous = tigetstr("kmous");
@@ -314,11 +318,15 @@ void TerminalConsole::ReadMouseEvent() {
   mouse_.x = std::clamp(event.x, 0, kScreenCols - 1) * 8;
   mouse_.y = std::clamp(event.y, 0, kScreenRows - 1) * 8;
   mmask_t state = event.bstate;
-  if (state & BUTTON1_PRESSED) left_.Press();
-  if (state & BUTTON3_PRESSED) right_.Press();
+  if (state & (BUTTON1_PRESSED | kLeftClicks)) left_.Press();
+  if (state & (BUTTON3_PRESSED | kRightClicks)) right_.Press();
   bool any_release = (state & (BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RELEASED)) != 0;
-  if ((state & BUTTON1_RELEASED) || (release_clears_both_ && any_release)) left_.Release();
-  if ((state & BUTTON3_RELEASED) || (release_clears_both_ && any_release)) right_.Release();
+  if ((state & (BUTTON1_RELEASED | kLeftClicks)) || (release_clears_both_ && any_release)) {
+    left_.Release();
+  }
+  if ((state & (BUTTON3_RELEASED | kRightClicks)) || (release_clears_both_ && any_release)) {
+    right_.Release();
+  }
 }
 
 bool TerminalConsole::Pump(int timeout_ms) {

@@ -2,11 +2,13 @@
 // terminal_probe_test.sh: it draws a double-line box and CP437 characters,
 // then logs each key and each change of the mouse buttons it reads.
 //
-// Usage: terminal_probe LOG. The log gets "ready video=V mouse=M" once the
+// Usage: terminal_probe LOG. The log gets "ready pid=P video=V mouse=M" once the
 // first screen is drawn, then "key XX" or "key 00 SS" per key and
 // "mouse B X Y" (driver units) per button change; "hangup N" from the
 // hang-up handler. Keys: q ends the program (exit 0), t sounds a 200 ms
 // tone, c a 1 ms click.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -49,8 +51,6 @@ void DrawScreen(con::Console& c) {
   c.SetTextAttr(0x07);
   c.GotoXY(1, 25);
   c.Write("bottom row");
-  c.GotoXY(80, 25);
-  c.Write("#");  // the bottom-right cell
   c.GotoXY(1, 7);
 }
 
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   console->SetHangupHandler([log](int signo) { Log(log, "hangup " + std::to_string(signo)); });
   DrawScreen(*console);
   console->Refresh();
-  Log(log, "ready video=" + std::to_string(console->VideoMode()) +
+  Log(log, "ready pid=" + std::to_string(getpid()) +
+               " video=" + std::to_string(console->VideoMode()) +
                " mouse=" + Hex(console->MouseReset() & 0xFF));
 
   int buttons = 0;
