@@ -6,10 +6,11 @@
 // first screen is drawn, then "key XX" or "key 00 SS" per key and
 // "mouse B X Y" (driver units) per button change; "hangup N" from the
 // hang-up handler. Keys: q ends the program (exit 0), t sounds a 200 ms
-// tone, c a 1 ms click.
+// tone, c a 1 ms click, k aborts (a crash).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/process_exit.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     if (key == 'q') {
       std::fclose(log);
       platform::ExitProgram(0);
+    } else if (key == 'k') {
+      std::abort();
     } else if (key == 't') {
       console->Sound(220);
       console->Delay(200);

@@ -6,6 +6,7 @@
 #   tmux    TERM=tmux-256color without any locale set: keys, X10 mouse, normal exit
 #   hangup  NO_COLOR (monochrome), then the tmux server goes away: SIGHUP
 #   eof     as hangup but with SIGHUP ignored: the end of input alone ends it
+#   crash   the probe aborts: the terminal is restored all the same
 set -u
 probe=$1
 scenario=$2
@@ -28,6 +29,8 @@ fail() {
   echo "FAIL ($scenario): $*"
   echo "--- probe log:"
   cat "$dir/log" 2>/dev/null
+  echo "--- probe's standard error:"
+  cat "$dir/stderr" 2>/dev/null
   echo "--- screen:"
   T capture-pane -p 2>/dev/null
   exit 1
@@ -72,7 +75,7 @@ start() {  # start TERM [environment assignments...]
 trap : HUP
 $(if [ "$scenario" = eof ]; then echo "trap '' HUP"; fi)
 stty -g >"$dir/stty0"
-env $* TERM=$term "$probe" "$dir/log"
+env $* TERM=$term "$probe" "$dir/log" 2>"$dir/stderr"
 echo \$? >"$dir/rc"
 stty -g >"$dir/stty1" 2>/dev/null
 read -r _  # keeps the pane open for the checks on its modes
@@ -220,9 +223,17 @@ case $scenario in
     expect "hangup 1"
     expect_exit 129
     ;;
+  crash)
+    start xterm-256color LC_ALL=C.UTF-8
+    check_box
+    key "key 6B" k
+    expect_exit 134
+    check_restored
+    ;;
   *)
     echo "unknown scenario $scenario"
     exit 2
     ;;
 esac
+[ "$scenario" = crash ] || [ ! -s "$dir/stderr" ] || fail "the probe wrote to standard error"
 echo "PASS ($scenario)"
