@@ -11,6 +11,18 @@ VirtualConsole::VirtualConsole(int video_mode, bool mouse_present)
   mouse_.y = 24 * 8;
 }
 
+void VirtualConsole::Write(std::string_view text) {
+  if (record_writes_) writes_.push_back({CursorCol(), CursorRow(), TextAttr(), std::string(text)});
+  GridConsole::Write(text);
+}
+
+bool VirtualConsole::WasWritten(std::string_view text) const {
+  for (const Written& w : writes_) {
+    if (w.text == text) return true;
+  }
+  return false;
+}
+
 void VirtualConsole::PushKey(int key) {
   script_.push_back({false, key & 0xFF, {}});
 }

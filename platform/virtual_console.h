@@ -42,7 +42,20 @@ class VirtualConsole : public GridConsole {
   // throw ScriptExhausted).
   void OnExhausted(std::function<void()> handler) { on_exhausted_ = std::move(handler); }
 
+  // Everything written, where and in which attribute, for screens that are
+  // drawn over before a test can look (progress counters, passing messages).
+  struct Written {
+    int col, row;  // screen position of the first byte
+    uint8_t attr;
+    std::string text;
+  };
+  void RecordWrites(bool on) { record_writes_ = on; }
+  const std::vector<Written>& Writes() const { return writes_; }
+  // Whether some write put exactly this text on the screen.
+  bool WasWritten(std::string_view text) const;
+
   // --- Console ---
+  void Write(std::string_view text) override;
   void Refresh() override { ++refreshes_; }
   int ReadKey() override;
   bool KeyPressed() override;
@@ -101,6 +114,8 @@ class VirtualConsole : public GridConsole {
   std::vector<Tone> tones_;
   int bells_ = 0;
   int refreshes_ = 0;
+  bool record_writes_ = false;
+  std::vector<Written> writes_;
 };
 
 }  // namespace con
