@@ -58,6 +58,11 @@ void ChooseCharacterLocale() {
   }
 }
 
+const char* TermName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
 void AppendCapability(std::string& out, const char* name) {
   char* value = tigetstr(name);
   if (value != nullptr && value != reinterpret_cast<char*>(-1)) out += value;
@@ -109,8 +114,15 @@ bool TerminalConsole::Start(std::string* error) {
   tcgetattr(STDIN_FILENO, &saved_modes);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
-    const char* term = std::getenv("TERM");
-    *error = std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
+    *error = "unknown terminal type \"" + std::string(TermName()) + "\" (set TERM)";
+    return false;
+  }
+  char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    *error = "the terminal type \"" + std::string(TermName()) + "\" cannot position the cursor";
     return false;
   }
   g_active = this;
@@ -314,12 +326,17 @@ void TerminalConsole::WaitForInput(int timeout_ms) {
 void TerminalConsole::ReadMouseEvent() {
   MEVENT event;
   if (getmouse(&event) != OK) return;
-  mouse_reported_ = true;
-  mouse_.x = std::clamp(event.x, 0, kScreenCols - 1) * 8;
-  mouse_.y = std::clamp(event.y, 0, kScreenRows - 1) * 8;
   mmask_t state = event.bstate;
-  if (state & (BUTTON1_PRESSED | kLeftClicks)) left_.Press();
-  if (state & (BUTTON3_PRESSED | kRightClicks)) right_.Press();
+  // On a terminal larger than the screen, a press beside the 80x25 cells
+  // touches nothing; releases count anywhere, so no button stays down.
+  bool on_screen = event.x >= 0 && event.x < kScreenCols && event.y >= 0 && event.y < kScreenRows;
+  if (on_screen) {
+    mouse_reported_ = true;
+    mouse_.x = event.x * 8;
+    mouse_.y = event.y * 8;
+    if (state & (BUTTON1_PRESSED | kLeftClicks)) left_.Press();
+    if (state & (BUTTON3_PRESSED | kRightClicks)) right_.Press();
+  }
   bool any_release = (state & (BUTTON1_RELEASED | BUTTON2_RELEASED | BUTTON3_RELEASED)) != 0;
   if ((state & (BUTTON1_RELEASED | kLeftClicks)) || (release_clears_both_ && any_release)) {
     left_.Release();

@@ -194,9 +194,11 @@ case $scenario in
     T resize-window -x 60 -y 20
     poll "the too-small message" screen_has "at least 80 columns and 25"
     T send-keys a  # typed while the screen cannot be shown: dropped
-    T resize-window -x 80 -y 25
+    T resize-window -x 90 -y 30  # larger: the screen stays at the top left
     poll "the screen after the resize" screen_has "╚═════"
+    sgr 0 85 5 M  # beside the screen: no button goes down
     key "key 62" b
+    sgr 0 85 5 m
     check_box
     kill -TERM "$pid"
     expect "hangup 15"
