@@ -1,0 +1,72 @@
+// POSTROLL itself in a real terminal (tmux): the main menu, the help topics,
+// leaving with R; and a terminal closed under the menu, after which the list
+// files are whole and open again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/engine_state.h"
+#include "shell/list_files.h"
+#include "tests/support/journey.h"
+#include "tests/support/tmux_session.h"
+#include "tools/postroll_tool/list_check.h"
+
+namespace {
+
+class TerminalJourneyTest : public journey::JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    if (!journey::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    // A list with records, so that the menu shows instead of record entry.
+    Start();
+    Seed({{.last = "Allen", .first = "Robert"}, {.last = "Baker", .first = "Tom"}});
+    shell::CloseListFiles(session_->shell.list);
+    std::filesystem::copy_file(std::string(POSTROLL_SOURCE_DIR) + "/shell/POSTROLL.HLP",
+                               dir_ / "POSTROLL.HLP");
+    std::filesystem::remove(dir_ / "MERGEIT.BAT");
+  }
+};
+
+TEST_F(TerminalJourneyTest, MenuHelpAndReturn) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY, term);
+    ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << term << "\n" << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("Allen"), std::string::npos);
+    tmux.Keys("F1");
+    ASSERT_TRUE(tmux.WaitFor("MAIN MENU - WHAT YOU SEE")) << tmux.Screen();
+    tmux.Keys("Space");
+    ASSERT_TRUE(tmux.WaitFor("MAIN MENU - THE COMMANDS")) << tmux.Screen();
+    tmux.Keys("Space");
+    ASSERT_TRUE(tmux.WaitFor("MOUSE, FILES AND YOUR DATA")) << tmux.Screen();
+    tmux.Keys("Space");
+    ASSERT_TRUE(tmux.WaitFor("Total Number of Records:")) << tmux.Screen();
+    tmux.Text("r");
+    EXPECT_EQ(tmux.WaitForExit(), 0) << term;
+    EXPECT_EQ(ReadFile("MERGEIT.BAT"), "ECHO OFF>NUL\r\nCLS\r\nWPSTART\r\n") << term;
+    std::filesystem::remove(dir_ / "MERGEIT.BAT");
+  }
+  std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
+  {
+    journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+    ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << tmux.Screen();
+    tmux.Keys("x");  // reindex, so that every index file is written anew
+    ASSERT_TRUE(tmux.WaitFor("Record Number:")) << tmux.Screen();
+    tmux.CloseTerminal();
+    EXPECT_TRUE(journey::WaitForNoProcessIn(dir_.string()));
+  }
+  EXPECT_FALSE(Exists("MERGEIT.BAT"));  // no exit batch on a hang-up
+  std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
+  EXPECT_TRUE(faults.empty()) << faults.front();
+  // The list opens cleanly again.
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+  Start();
+  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+}
+
+}  // namespace
