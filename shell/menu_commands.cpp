@@ -1,6 +1,7 @@
 // The main menu's commands, each the sequence of screens it runs.
 #include "shell/menu_commands.h"
 
+#include "lists/files_screen.h"
 #include "lists/reindex.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
@@ -20,7 +21,9 @@ void RunLabels(con::Console&, SessionState&) {}
 
 void RunMergeFile(con::Console&, SessionState&) {}
 
-void RunFilesScreen(con::Console&, SessionState&) {}
+void RunFilesScreen(con::Console& console, SessionState& session) {
+  lists::FilesScreen(console, session);
+}
 
 void RunReindex(con::Console& console, SessionState& session) {
   screen::SelectColours(console, session.screen, screen::ColourRole::kHeading);

@@ -1,0 +1,169 @@
+// Adding a list: the description prompt, the catalog entry, the refusal of a
+// DOS name that is empty or taken, and the new list's six empty files.
+#include "lists/add_list.h"
+
+#include "engine/engine.h"
+#include "records/record_keys.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/edit_field.h"
+#include "screen/screen_text.h"
+#include "screen/text_cursor.h"
+#include "screen/windows.h"
+#include "shell/catalog.h"
+#include "shell/current_list.h"
+#include "shell/list_files.h"
+
+namespace lists {
+
+using screen::ColourRole;
+using screen::kAtCursor;
+using screen::ScreenText;
+
+namespace {
+
+constexpr char kPadding = '\xF9';
+constexpr int kPauseMs = 700;
+
+// The prompt's heading at column 7 of work-area rows 1 and 2.
+constexpr ScreenText kPromptHeading[] = {
+    {7, 1, ColourRole::kNormal, "MAIL LIST FILE DESCRIPTION             "},
+    {kAtCursor, 1, ColourRole::kNormal, " "},
+    {kAtCursor, 1, ColourRole::kValue, "DOS FILE MAME"},
+    {7, 2, ColourRole::kNormal,
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"},
+};
+
+constexpr int kDescriptionCol = 7, kDescriptionRow = 3;
+
+// The new list's files in the order they are made; all indexes allow
+// duplicate keys.
+struct NewIndex {
+  engine::KeyIndex shell::ListFileSet::*index;
+  const char* extension;
+  uint8_t key_len;
+};
+constexpr NewIndex kNewIndexes[] = {
+    {&shell::ListFileSet::zip, ".ZIX", 30},    {&shell::ListFileSet::mark, ".MAX", 21},
+    {&shell::ListFileSet::office, ".OTX", 38}, {&shell::ListFileSet::home, ".HTX", 38},
+    {&shell::ListFileSet::name, ".NAX", 40},
+};
+
+// A refusal on the cleared key-bar window: one or two lines in the value
+// colours, each with a beep, then the pause.
+void KeyBarRefusal(con::Console& console, const screen::ScreenState& state, std::string_view first,
+                   std::string_view second) {
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, state, ColourRole::kClearing);
+  console.ClrScr();
+  screen::HideTextCursor(console);
+  screen::WriteAt(console, state, 12, 3, ColourRole::kValue, first);
+  screen::Beep(console);
+  if (!second.empty()) {
+    screen::WriteAt(console, state, 24, 4, ColourRole::kValue, second);
+    screen::Beep(console);
+  }
+  console.Refresh();
+  console.Delay(kPauseMs);
+}
+
+// Asks until the description is not empty; the entry buffer holds it as typed.
+void AskDescription(con::Console& console, shell::SessionState& session) {
+  shell::CatalogEntry& entry = session.shell.catalog.entry;
+  do {
+    screen::SelectColours(console, session.screen, ColourRole::kNormal);
+    shell::ClearCatalogEntry(entry);
+    screen::SelectWorkArea(console);
+    console.ClrScr();
+    screen::DrawScreenTexts(console, session.screen, kPromptHeading);
+    screen::EditField(console, session.screen, entry.Description,
+                      static_cast<int>(shell::kDescriptionWidth), kDescriptionCol, kDescriptionRow,
+                      /*upper_case=*/true, /*hints=*/false);
+  } while (entry.Description.Empty());
+}
+
+// Makes the six files of the list path, empty, and closes them again. They
+// go through the current list's control blocks, which are closed here.
+void MakeNewListFiles(shell::ListFileSet& list, std::string_view path) {
+  const std::string data_name = shell::ListFileName(path, ".DAT");
+  engine::MakeFile(list.data, data_name, shell::kListRecordSize);
+  if (!engine::EngineOk()) engine::EngineFatal(data_name, 0);
+  for (const NewIndex& spec : kNewIndexes) {
+    engine::MakeIndex(list.*spec.index, shell::ListFileName(path, spec.extension), spec.key_len, 1);
+  }
+  shell::CloseListFiles(list);
+}
+
+void ShowInitiating(con::Console& console, const screen::ScreenState& state,
+                    std::string_view description) {
+  constexpr std::string_view kBefore = "INITIATING ", kAfter = " FILE";
+  const int length = static_cast<int>(kBefore.size() + description.size() + kAfter.size());
+  screen::SelectColours(console, state, ColourRole::kHeading);
+  screen::SelectWorkArea(console);
+  console.ClrScr();
+  screen::WriteAt(console, state, (80 - length) / 2, 3, ColourRole::kHeading, kBefore);
+  console.Write(description);
+  console.Write(kAfter);
+  screen::Beep(console);
+  console.Refresh();
+}
+
+}  // namespace
+
+std::string StoredDescription(std::string_view typed) {
+  std::string description = screen::TrimBlanks(typed);
+  if (description.size() > shell::kDescriptionWidth) description.resize(shell::kDescriptionWidth);
+  while (description.size() < shell::kDescriptionWidth) description.push_back(kPadding);
+  return description;
+}
+
+std::string DosNameOf(std::string_view description) {
+  std::string name = records::KeepKeyChars(description);
+  if (name.size() > shell::kDosNameWidth) name.resize(shell::kDosNameWidth);
+  return name;
+}
+
+FilesOutcome AddList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  shell::ShellState& shell = session.shell;
+  shell::CatalogState& catalog = shell.catalog;
+  shell::CloseListFiles(shell.list);
+
+  // A description with no key character would give a list without a file
+  // name: it is refused like an empty one, with the reason shown.
+  std::string dos_name;
+  for (;;) {
+    AskDescription(console, session);
+    catalog.entry.Description.Assign(StoredDescription(catalog.entry.Description.View()));
+    dos_name = DosNameOf(catalog.entry.Description.View());
+    if (!dos_name.empty()) break;
+    KeyBarRefusal(console, session.screen, "DOS Name Needs a Letter or Digit - Please Re-enter",
+                  "");
+    screen::SelectColours(console, session.screen, ColourRole::kClearing);
+    console.ClrScr();
+  }
+  catalog.entry.DosName.Assign(dos_name);
+  catalog.entry.Status[0] = catalog.entry.Status[1] = catalog.entry.Status[2] =
+      catalog.entry.Status[3] = 0;
+  shell.list_path = shell::ListPathOf(dos_name);
+
+  KeyString key(dos_name);
+  engine::DataRef found = 0;
+  engine::FindKey(catalog.index, found, key);
+  if (engine::EngineOk()) {
+    KeyBarRefusal(console, session.screen,
+                  "Duplicate DOS Name - Same First 8 Letters not Permitted",
+                  "RETURNING TO FIRST FILE ON LIST");
+    UseFirstList(console, session, page);
+    return FilesOutcome::kMainMenu;
+  }
+
+  shell::AddCatalogEntry(catalog);
+  ShowInitiating(console, session.screen, catalog.entry.Description.View());
+  MakeNewListFiles(shell.list, shell.list_path.View());
+  UseSelectedList(console, session);
+  return FilesOutcome::kMainMenu;
+}
+
+}  // namespace lists

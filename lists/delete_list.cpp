@@ -1,0 +1,214 @@
+// Deleting a list: the number prompt, the confirmation that shows the list
+// with its own record count, the catalog change, put on disk before any file
+// is erased, and the erasing of the six files, each failure reported.
+#include "lists/delete_list.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/little_endian.h"
+#include "platform/dos_files.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/key_bar_messages.h"
+#include "screen/keyboard.h"
+#include "screen/screen_text.h"
+#include "screen/title_panel.h"
+#include "screen/windows.h"
+#include "shell/catalog.h"
+#include "shell/current_list.h"
+#include "shell/list_files.h"
+
+namespace lists {
+
+using screen::ColourRole;
+using screen::kAtCursor;
+using screen::ScreenText;
+
+namespace {
+
+constexpr ColourRole kNormal = ColourRole::kNormal;
+constexpr ColourRole kValue = ColourRole::kValue;
+constexpr int kPauseMs = 700;
+
+// The confirmation's heading at column 2 of work-area rows 4 and 5.
+constexpr ScreenText kConfirmHeading[] = {
+    {2, 4, kNormal, "#"},
+    {kAtCursor, 4, kNormal, " "},
+    {kAtCursor, 4, kValue, " MAIL LIST FILE DESCRIPTION             "},
+    {kAtCursor, 4, kNormal, " "},
+    {kAtCursor, 4, kValue, "DOS FILE MAME"},
+    {kAtCursor, 4, kNormal, " "},
+    {kAtCursor, 4, kValue, " NUMBER OF RECS."},
+    {2, 5, kNormal,
+     "\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"},
+};
+
+// The files of a list in the order they are erased.
+constexpr std::string_view kEraseOrder[] = {".DAT", ".ZIX", ".MAX", ".OTX", ".HTX", ".NAX"};
+
+// The data file header's fields: free chain head, free count, root, record size.
+constexpr size_t kHeaderBytes = 14;
+
+std::optional<int> AskListNumber(con::Console& console, const screen::ScreenState& state,
+                                 const CatalogPage& page) {
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, state, ColourRole::kHeading);
+  console.ClrScr();
+  screen::WriteAt(console, state, 24, 3, ColourRole::kHeading, "ENTER NUMBER OF FILE TO DELETE ");
+  screen::Beep(console);
+  console.Refresh();
+  int key = screen::ReadPromptKey(console);
+  if (key < '0' || key > '9' || key - '0' >= page.count) return std::nullopt;
+  return key - '0';
+}
+
+// The record count of the list in the entry buffer: the open control block's
+// when it is the current list, else what its data file's header says.
+std::string RecordCountText(const shell::SessionState& session) {
+  const shell::CatalogEntry& entry = session.shell.catalog.entry;
+  const CountedString<35> path = shell::ListPathOf(entry.DosName.View());
+  std::optional<int32_t> count;
+  if (path == session.shell.list_path && session.shell.list.data.Handle != dos::kNoHandle) {
+    count = engine::LiveRecs(session.shell.list.data);
+  } else {
+    count = StoredRecordCount(path.View());
+  }
+  char text[16];
+  if (count) {
+    std::snprintf(text, sizeof text, "%10ld", static_cast<long>(*count));
+  } else {
+    std::snprintf(text, sizeof text, "%10s", "");
+  }
+  return text;
+}
+
+void ShowEntry(con::Console& console, const shell::SessionState& session, int n) {
+  screen::SelectWorkArea(console);
+  console.ClrScr();
+  screen::DrawScreenTexts(console, session.screen, kConfirmHeading);
+  WriteListLine(console, session.screen, 6, n, session.shell.catalog.entry);
+  console.Write("  ");
+  console.Write(RecordCountText(session));
+}
+
+// Erases the six files of the list path; answers the extensions that could
+// not be erased.
+std::vector<std::string_view> EraseListFiles(std::string_view list_path) {
+  std::vector<std::string_view> failed;
+  const std::string folder = dos::CurrentDir() + "\\";
+  for (std::string_view extension : kEraseOrder) {
+    if (dos::Erase(folder + shell::ListFileName(list_path, extension)) != dos::kOk) {
+      failed.push_back(extension);
+    }
+  }
+  return failed;
+}
+
+// Names the files that are left, and waits until the user has seen it.
+void ReportFilesLeft(con::Console& console, const screen::ScreenState& state,
+                     std::string_view list_path, const std::vector<std::string_view>& failed) {
+  std::string text = "COULD NOT ERASE ";
+  text += list_path;
+  for (std::string_view extension : failed) {
+    text += ' ';
+    text += extension;
+  }
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, state, ColourRole::kClearing);
+  console.ClrScr();
+  screen::WriteAt(console, state, 12, 3, kValue, text);
+  screen::WaitForSpaceBar(console, state, 25, 4);
+}
+
+void ShowDeleted(con::Console& console, const screen::ScreenState& state) {
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, state, kNormal);
+  console.ClrScr();
+  screen::WriteAt(console, state, 34, 3, kNormal, "FILE DELETED");
+  screen::Beep(console);
+  screen::SelectColours(console, state, ColourRole::kHeading);
+  console.ClrScr();
+  screen::WriteAt(console, state, 24, 4, kValue, "RETURNING TO FIRST FILE ON LIST");
+  screen::Beep(console);
+  console.Refresh();
+  console.Delay(kPauseMs);
+  screen::SelectColours(console, state, ColourRole::kClearing);
+  console.ClrScr();
+}
+
+}  // namespace
+
+std::optional<int32_t> StoredRecordCount(std::string_view list_path) {
+  dos::Handle handle = dos::kNoHandle;
+  if (dos::Open(shell::ListFileName(list_path, ".DAT"), dos::OpenMode::kRead, handle) != dos::kOk) {
+    return std::nullopt;
+  }
+  uint8_t header[kHeaderBytes] = {};
+  size_t done = 0;
+  int64_t size = 0;
+  const bool read = dos::Read(handle, header, sizeof header, done) == dos::kOk &&
+                    done == sizeof header && dos::FileSize(handle, size) == dos::kOk;
+  dos::Close(handle);
+  if (!read || engine::GetLe16(header + 12) != shell::kListRecordSize) return std::nullopt;
+  const int64_t live = size / shell::kListRecordSize - engine::GetLe32(header + 4) - 1;
+  if (live < 0) return std::nullopt;
+  return static_cast<int32_t>(live);
+}
+
+FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  shell::ShellState& shell = session.shell;
+  shell::CatalogState& catalog = shell.catalog;
+  const screen::ScreenState& scr = session.screen;
+
+  shell::ClearCatalogEntry(catalog.entry);
+  std::optional<int> n = AskListNumber(console, scr, page);
+  if (!n || !SelectListEntry(session, page, *n)) return FilesOutcome::kShowAgain;
+
+  if (engine::LiveRecs(catalog.file) == 1) {
+    screen::SelectWorkArea(console);
+    console.ClrScr();
+    screen::WriteAt(console, scr, 26, 3, kNormal, "YOU MAY NOT DELETE ALL FILES");
+    screen::Beep(console);
+    console.Refresh();
+    console.Delay(kPauseMs);
+    return FilesOutcome::kStartOver;
+  }
+
+  ShowEntry(console, session, *n);
+  screen::SelectKeyBarWindow(console);
+  console.ClrScr();
+  console.GotoXY(18, 3);
+  console.Write("DELETE ABOVE FILE? Y/[N]?");
+  screen::Beep(console);
+  console.Refresh();
+  int answer = screen::ReadPromptKey(console);
+  if (answer == 'N') screen::DrawTitlePanel(console, scr, shell.list_path.View());
+  if (answer != 'Y') return FilesOutcome::kStartOver;
+
+  shell.list_path = shell::ListPathOf(catalog.entry.DosName.View());
+  KeyString key(catalog.entry.DosName.View());
+  engine::DataRef ref = catalog.entry_ref;
+  engine::DeleteKey(catalog.index, ref, key);
+  if (engine::EngineOk()) engine::DeleteRec(catalog.file, catalog.entry_ref);
+  // The catalog goes to disk before any file is erased, so that however the
+  // erasing ends the catalog no longer names the list.
+  engine::FlushFile(catalog.file);
+  engine::FlushIndex(catalog.index);
+
+  shell::CloseListFiles(shell.list);
+  const CountedString<35> deleted = shell.list_path;
+  std::vector<std::string_view> failed = EraseListFiles(deleted.View());
+  if (!failed.empty()) ReportFilesLeft(console, scr, deleted.View(), failed);
+  ShowDeleted(console, scr);
+
+  UseFirstList(console, session, page);
+  return FilesOutcome::kMainMenu;
+}
+
+}  // namespace lists

@@ -1,0 +1,268 @@
+// The files screen's listing, key bar, hot zones and loop. The listing walks
+// the catalog index in DOS-name order, ten lists a page, from wherever the
+// previous page stopped.
+#include "lists/files_screen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/engine_state.h"
+#include "lists/add_list.h"
+#include "lists/delete_list.h"
+#include "lists/reindex.h"
+#include "records/record_form.h"
+#include "records/record_keys.h"
+#include "screen/colours.h"
+#include "screen/hot_zones.h"
+#include "screen/key_bars.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screen_text.h"
+#include "screen/title_panel.h"
+#include "screen/windows.h"
+#include "shell/catalog.h"
+#include "shell/current_list.h"
+#include "shell/help_viewer.h"
+#include "shell/list_files.h"
+
+namespace lists {
+
+using screen::ColourRole;
+using screen::kAtCursor;
+using screen::ScreenText;
+
+namespace {
+
+constexpr ColourRole kHot = ColourRole::kHotLetter;
+constexpr ColourRole kWord = ColourRole::kLabel;
+constexpr ColourRole kNormal = ColourRole::kNormal;
+constexpr ColourRole kValue = ColourRole::kValue;
+
+// The listing's heading, at column 2 of work-area rows 2 and 3; the
+// underline is code page 437's 196 under each heading word.
+constexpr ScreenText kListingHeading[] = {
+    {2, 2, kNormal, "#"},
+    {kAtCursor, 2, kNormal, " "},
+    {kAtCursor, 2, kValue, " MAIL LIST FILE DESCRIPTION             "},
+    {kAtCursor, 2, kNormal, " "},
+    {kAtCursor, 2, kValue, "DOS FILE NAME"},
+    {2, 3, kNormal,
+     "\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
+     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"},
+};
+
+// The key bar's words, in key-bar window coordinates (row 2 is screen row 21).
+constexpr ScreenText kFilesWords[] = {
+    {3, 2, kHot, "F1"},          {kAtCursor, 2, kWord, "-Help"},
+    {3, 4, kHot, "R"},           {kAtCursor, 4, kWord, "eturn"},
+    {12, 2, kWord, "Enter "},    {12, 3, kWord, "File #"},
+    {12, 4, kWord, "to use."},   {22, 2, kHot, "A"},
+    {kAtCursor, 2, kWord, "dd"}, {22, 3, kWord, "New File"},
+    {32, 2, kHot, "D"},          {kAtCursor, 2, kWord, "elete"},
+    {32, 3, kWord, "File"},
+};
+
+// Drawn only while the catalog holds more lists than one page.
+constexpr ScreenText kPageWords[] = {
+    {62, 2, kHot, "PgDn"},
+    {62, 3, kWord, "List"},
+    {62, 4, kWord, "More"},
+};
+
+// Left clicks, in 0-based mouse cells. The ten listing rows are screen rows
+// 7 to 16; the page cell answers whether or not its words are drawn.
+constexpr screen::HotZone kFilesZones[] = {
+    {6, 6, 1, 55, '0'},
+    {7, 7, 1, 55, '1'},
+    {8, 8, 1, 55, '2'},
+    {9, 9, 1, 55, '3'},
+    {10, 10, 1, 55, '4'},
+    {11, 11, 1, 55, '5'},
+    {12, 12, 1, 55, '6'},
+    {13, 13, 1, 55, '7'},
+    {14, 14, 1, 55, '8'},
+    {15, 15, 1, 55, '9'},
+    {20, 20, 1, 8, screen::kHelpCell},
+    {20, 22, 20, 28, 'A'},
+    {20, 22, 30, 38, 'D'},
+    {20, 22, 60, 68, kPageCell},
+    {22, 22, 1, 8, 'R'},
+};
+
+void DrawFilesKeyBar(con::Console& console, shell::SessionState& session) {
+  screen::MenuKeyBar(console, session.screen);
+  screen::SelectKeyBarWindow(console);
+  screen::DrawScreenTexts(console, session.screen, kFilesWords);
+  if (engine::LiveRecs(session.shell.catalog.file) > kListsPerPage) {
+    screen::DrawScreenTexts(console, session.screen, kPageWords);
+  }
+}
+
+void ClearWorkArea(con::Console& console) {
+  screen::SelectWorkArea(console);
+  console.ClrScr();
+}
+
+// Leaving with R, Esc or a right click: the current list stays current.
+FilesOutcome LeaveFilesScreen(con::Console& console, shell::SessionState& session) {
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  ClearWorkArea(console);
+  shell::CloseCatalog(session.shell.catalog);
+  records::DrawRecordForm(console, session.screen);
+  return FilesOutcome::kMainMenu;
+}
+
+FilesOutcome UseListNumber(con::Console& console, shell::SessionState& session,
+                           const CatalogPage& page, int n) {
+  if (n >= page.count) return FilesOutcome::kShowAgain;
+  shell::CloseListFiles(session.shell.list);
+  ClearWorkArea(console);
+  SelectListEntry(session, page, n);
+  UseSelectedList(console, session);
+  return FilesOutcome::kMainMenu;
+}
+
+// One showing of the screen: the key bar, one key or click, its command.
+FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session,
+                             CatalogPage& page) {
+  DrawFilesKeyBar(console, session);
+  screen::MouseState& mouse = session.screen.mouse;
+  screen::WaitForKeyOrClick(console, mouse);
+  int key;
+  switch (screen::ButtonsDown(mouse)) {
+    case screen::Buttons::kNone:
+      key = console.ReadKey();
+      break;
+    case screen::Buttons::kRight:
+      return LeaveFilesScreen(console, session);
+    case screen::Buttons::kLeft: {
+      auto zone = screen::FindHotZone(kFilesZones, mouse);
+      if (!zone) return FilesOutcome::kShowAgain;
+      key = *zone;
+      break;
+    }
+    default:
+      return FilesOutcome::kShowAgain;  // both buttons
+  }
+  key = screen::UpperCaseKey(key);
+  session.shell.last_key = key;
+
+  if (key >= '0' && key <= '9') return UseListNumber(console, session, page, key - '0');
+  switch (key) {
+    case 'A':
+      return AddList(console, session, page);
+    case 'D':
+      return DeleteList(console, session, page);
+    case 'R':
+    case screen::kEsc:
+      return LeaveFilesScreen(console, session);
+    case 0: {
+      int scan = console.ReadKey();
+      if (scan == con::scan::kF1) {
+        FilesHelp(console, session, page);
+      } else if (scan == con::scan::kPgDn) {
+        ListCatalogPage(console, session, page);
+      }
+      return FilesOutcome::kShowAgain;
+    }
+    case screen::kHelpCell:
+      FilesHelp(console, session, page);
+      return FilesOutcome::kShowAgain;
+    case kPageCell:
+      ListCatalogPage(console, session, page);
+      return FilesOutcome::kShowAgain;
+    default:
+      return FilesOutcome::kShowAgain;
+  }
+}
+
+// The start, and every start over: a fresh index and the first page.
+void StartFilesScreen(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  page = CatalogPage{};
+  shell::ClearCatalogEntry(session.shell.catalog.entry);
+  ClearWorkArea(console);
+  RebuildCatalogIndex(console, session);
+  ListCatalogPage(console, session, page);
+}
+
+}  // namespace
+
+void FilesScreen(con::Console& console, shell::SessionState& session) {
+  if (!session.shell.catalog.open) shell::OpenCatalog(session.shell.catalog);
+  CatalogPage page;
+  FilesOutcome outcome = FilesOutcome::kStartOver;
+  while (outcome != FilesOutcome::kMainMenu) {
+    if (outcome == FilesOutcome::kStartOver) StartFilesScreen(console, session, page);
+    outcome = FilesScreenPass(console, session, page);
+  }
+}
+
+void WriteListLine(con::Console& console, const screen::ScreenState& state, int row, int number,
+                   const shell::CatalogEntry& entry) {
+  std::string description = records::PadRight(entry.Description.View(), shell::kDescriptionWidth);
+  char name[16];
+  std::snprintf(name, sizeof name, "%8.*s", static_cast<int>(entry.DosName.Length()),
+                entry.DosName.chars);
+  screen::WriteAt(console, state, 2, row, kValue, std::to_string(number));
+  screen::WriteAt(console, state, kAtCursor, row, kWord, " ");
+  console.Write(description);
+  console.Write(" ");
+  console.Write(name);
+  console.Write(".DAT");
+}
+
+void ListCatalogPage(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  shell::CatalogState& catalog = session.shell.catalog;
+  page.count = 0;
+  ClearWorkArea(console);
+  screen::DrawScreenTexts(console, session.screen, kListingHeading);
+  while (page.count < kListsPerPage) {
+    engine::DataRef ref = 0;
+    KeyString key;
+    engine::NextKey(catalog.index, ref, key);
+    if (!engine::EngineOk()) break;
+    shell::GetCatalogEntry(catalog, ref);
+    if (!catalog.entry.IsLive()) continue;
+    WriteListLine(console, session.screen, page.count + 4, page.count, catalog.entry);
+    page.dos_names[page.count] = catalog.entry.DosName;
+    ++page.count;
+  }
+  console.Refresh();
+}
+
+bool SelectListEntry(shell::SessionState& session, const CatalogPage& page, int n) {
+  if (n < 0 || n >= page.count) return false;
+  shell::CatalogState& catalog = session.shell.catalog;
+  KeyString key(page.dos_names[n].View());
+  engine::DataRef ref = 0;
+  engine::FindKey(catalog.index, ref, key);
+  if (!engine::EngineOk()) return false;
+  shell::GetCatalogEntry(catalog, ref);
+  return true;
+}
+
+void FilesHelp(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  shell::ShowHelpTopics(console, session.screen, {"{601}", "{602}"});
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  ListCatalogPage(console, session, page);
+}
+
+void UseSelectedList(con::Console& console, shell::SessionState& session) {
+  shell::WriteCurrentListName(session.shell);
+  shell::OpenListFiles(console, session);
+  shell::CloseCatalog(session.shell.catalog);
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  ClearWorkArea(console);
+  records::DrawRecordForm(console, session.screen);
+}
+
+void UseFirstList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+  // A search for the new name may have left the position anywhere.
+  engine::RewindIndex(session.shell.catalog.index);
+  ListCatalogPage(console, session, page);
+  SelectListEntry(session, page, 0);
+  UseSelectedList(console, session);
+}
+
+}  // namespace lists
