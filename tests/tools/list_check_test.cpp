@@ -1,0 +1,91 @@
+// The integrity check finds each kind of fault in a list, and changes no file.
+#include "tools/postroll_tool/list_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "engine/little_endian.h"
+#include "shell/list_files.h"
+#include "tests/support/journey.h"
+
+namespace {
+
+class ListCheckTest : public journey::JourneyTest {
+ protected:
+  void SetUp() override {
+    JourneyTest::SetUp();
+    Start();
+    refs_ = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}, {.last = "Dunn"}});
+    Unseed(refs_[2]);
+    shell::CloseListFiles(session_->shell.list);
+  }
+  // Changes bytes of a file in place.
+  void Patch(const std::string& name, size_t at, const std::string& bytes) {
+    std::fstream f(dir_ / name, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (e.is_regular_file()) {
+        files[e.path().string()] = ReadFile(std::filesystem::relative(e.path(), dir_).string());
+      }
+    }
+    return files;
+  }
+  std::vector<int32_t> refs_;
+};
+
+std::string Le32(int32_t v) {
+  std::string s(4, '\0');
+  engine::PutLe32(reinterpret_cast<uint8_t*>(s.data()), v);
+  return s;
+}
+
+TEST_F(ListCheckTest, SoundListHasNoFault) {
+  auto before = Snapshot();
+  EXPECT_TRUE(toolcheck::CheckDirectory(dir_.string()).empty());
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ListCheckTest, EachKindOfDamageIsReported) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* expected;  // a piece of the fault line
+  };
+  const std::string dat = "POSTROLL/POSTROLL.DAT";
+  const Case cases[] = {
+      {"free count", [&] { Patch(dat, 4, Le32(2)); }, "deleted slots, the chain holds 1"},
+      {"live record on the chain", [&] { Patch(dat, 0, Le32(refs_[0])); }, "live record 1"},
+      {"deleted slot off the chain",
+       [&] {
+         Patch(dat, 0, Le32(-1));
+         Patch(dat, 4, Le32(0));
+       },
+       "is not on the free chain"},
+      {"record changed under its keys", [&] { Patch(dat, 497 * 2 + 31, "Z"); },
+       "that no live record has"},
+      {"missing index", [&] { std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.ZIX"); },
+       "POSTROLL.ZIX"},
+      {"catalog index", [&] { Patch("NAMEFILE.INX", 2455 + 14, "Q"); }, "NAMEFILE.INX"},
+  };
+  auto sound = Snapshot();
+  for (const Case& c : cases) {
+    for (const auto& [path, bytes] : sound) std::ofstream(path, std::ios::binary) << bytes;
+    c.damage();
+    auto damaged = Snapshot();
+    std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
+    EXPECT_EQ(Snapshot(), damaged) << c.what;
+  }
+}
+
+}  // namespace
