@@ -42,10 +42,21 @@ namespace con {
 // closed; counted as SIGHUP), are acted on inside the next wait (ReadKey,
 // KeyPressed, MouseRead; a Delay only ends early): the hang-up handler runs
 // with the signal number, then the terminal is restored and the program ends
-// through platform::ExitProgram(128 + signo). The handler must not wait for
-// input (waits then answer Esc and no buttons at once). The terminal is also
-// restored by platform::ExitProgram (the console registers itself), by the
-// destructor, and on a crash signal before it takes its course.
+// through platform::ExitProgram(128 + signo). Without a handler it is restore
+// and exit alone. The handler must not wait for input (waits then answer Esc
+// and no buttons at once). A signal the program inherited as ignored stays
+// ignored (under nohup the closed terminal's end of input still ends it).
+// The terminal is also restored by platform::ExitProgram (the console
+// registers itself), by the destructor, and on a crash signal (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) before it takes its course.
+//
+// Use:
+//   std::string error;
+//   auto console = con::TerminalConsole::Open(&error);
+//   if (!console) { /* print error to stderr, exit non-zero */ }
+//   console->SetHangupHandler([&](int) { /* flush the open files */ });
+//   ... draw and read through the Console interface ...
+//   platform::ExitProgram(0);  // or destroy the console, then return
 class TerminalConsole : public GridConsole {
  public:
   // Takes over the terminal on standard input and output; at most one at a
