@@ -19,8 +19,10 @@ dir=$(mktemp -d)
 sock="postroll-probe-$$-$scenario"
 unset TMUX
 T() { tmux -u -L "$sock" -f /dev/null "$@"; }
+socket=
 cleanup() {
   T kill-server >/dev/null 2>&1
+  [ -n "$socket" ] && rm -f "$socket"  # the server leaves it behind
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -81,6 +83,7 @@ stty -g >"$dir/stty1" 2>/dev/null
 read -r _  # keeps the pane open for the checks on its modes
 EOF
   T new-session -d -x 80 -y 25 "bash $dir/run.sh" || fail "tmux did not start"
+  socket=$(T display-message -p '#{socket_path}')
   T pipe-pane -o "cat >>$dir/out"
   lines_seen=1
   poll "the probe to start" log_has_line 1
