@@ -184,6 +184,17 @@ uint16_t MakeDir(std::string_view path) {
   return kOk;
 }
 
+uint16_t CommitDirectory(std::string_view path) {
+  std::string host = HostPath(path.empty() ? std::string_view(".") : path);
+  int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return CodeFromErrno(errno);
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) return CodeFromErrno(err);
+  return kOk;
+}
+
 bool FileExists(std::string_view path) {
   std::string host = HostPath(path);
   struct stat st;

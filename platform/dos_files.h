@@ -54,6 +54,8 @@ uint16_t Erase(std::string_view path);
 uint16_t MakeDir(std::string_view path);
 bool FileExists(std::string_view path);
 bool IsDirectory(std::string_view path);
+// Puts a directory's entries (files just created or erased) on disk.
+uint16_t CommitDirectory(std::string_view path);
 // Sets the modification time of an open file from a DOS date and time word.
 uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "shell/open_marker.h"
 
 namespace shell {
 
@@ -14,6 +15,7 @@ std::string DefaultListDescription() {
 }
 
 void OpenCatalog(CatalogState& catalog) {
+  SetMarker(kCatalogMarkerBase);
   engine::OpenFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);
   if (engine::EngineOk()) {
     engine::OpenIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
@@ -25,6 +27,7 @@ void CloseCatalog(CatalogState& catalog) {
   engine::CloseFile(catalog.file);
   engine::CloseIndex(catalog.index);
   catalog.open = false;
+  ClearMarker(kCatalogMarkerBase);
 }
 
 void ClearCatalogEntry(CatalogEntry& entry) {

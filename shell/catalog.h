@@ -12,6 +12,8 @@ namespace shell {
 inline constexpr std::string_view kCatalogDataFile = "NAMEFILE.DTA";
 inline constexpr std::string_view kCatalogIndexFile = "NAMEFILE.INX";
 inline constexpr uint8_t kCatalogKeyLength = 40;
+// The catalog's open marker is "NAMEFILE.OPN".
+inline constexpr std::string_view kCatalogMarkerBase = "NAMEFILE";
 
 // The default list's description: its name padded with 249 to 40 characters.
 std::string DefaultListDescription();

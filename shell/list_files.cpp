@@ -6,6 +6,9 @@
 
 #include "engine/engine_state.h"
 #include "lists/reindex.h"
+#include "screen/key_bar_messages.h"
+#include "shell/data_file_repair.h"
+#include "shell/open_marker.h"
 
 namespace shell {
 
@@ -56,10 +59,23 @@ void MakeListIndexes(ListFileSet& list, std::string_view list_path) {
 void OpenListFiles(con::Console& console, SessionState& session) {
   ListFileSet& list = session.shell.list;
   std::string_view path = session.shell.list_path.View();
+  // A marker left by the last run means its changes since the last flush
+  // never reached the headers and indexes: repair before anything is written.
+  const bool left_open = MarkerExists(path);
+  SetMarker(path);
   engine::OpenFile(list.data, ListFileName(path, ".DAT"), kListRecordSize);
   if (!engine::EngineOk()) {
     engine::MakeFile(list.data, ListFileName(path, ".DAT"), kListRecordSize);
     MakeListIndexes(list, path);
+    return;
+  }
+  if (left_open) {
+    RebuildFreeChain(list.data);
+    lists::RebuildListIndexes(console, session);
+    screen::KeyBarPrompt(console, session.screen, 4,
+                         "THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE");
+    console.Refresh();
+    console.Delay(1000);
     return;
   }
   for (const IndexSpec& spec : kIndexes) {
@@ -87,6 +103,12 @@ void CloseListFiles(ListFileSet& list) {
   engine::CloseIndex(list.mark);
   engine::CloseIndex(list.office);
   engine::CloseIndex(list.home);
+  ClearMarker(ListBaseOf(list));
+}
+
+std::string ListBaseOf(const ListFileSet& list) {
+  std::string_view name = list.data.Name.View();
+  return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
 }
 
 void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {

@@ -21,6 +21,8 @@ void CloseListFiles(ListFileSet& list);
 // Makes the five indexes afresh (closing any that is open) in the order
 // .ZIX, .NAX, .MAX, .OTX, .HTX; all five are open and empty afterwards.
 void MakeListIndexes(ListFileSet& list, std::string_view list_path);
+// The list path a set was opened with (its data file's name less ".DAT").
+std::string ListBaseOf(const ListFileSet& list);
 // Each index's file name.
 std::string ListFileName(std::string_view list_path, std::string_view extension);
 

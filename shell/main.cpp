@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "platform/directory_lock.h"
 #include "shell/hangup.h"
 #include "shell/main_menu.h"
 #include "shell/session_state.h"
@@ -19,6 +20,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
+  // One writer per directory: a second POSTROLL would keep headers and pages
+  // of its own and garble the files.
+  if (!platform::LockDataDirectory(".", &error)) {
+    std::fprintf(stderr, "postroll: %s\n", error.c_str());
+    return 1;
+  }
   static shell::SessionState session;
   std::unique_ptr<con::Console> console =
       shell::OpenTerminal(&error, [](int) { shell::FlushOpenFiles(session); });

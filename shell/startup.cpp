@@ -6,7 +6,9 @@
 #include "platform/dos_files.h"
 #include "shell/catalog.h"
 #include "shell/current_list.h"
+#include "shell/data_file_repair.h"
 #include "shell/list_files.h"
+#include "shell/open_marker.h"
 
 namespace shell {
 
@@ -16,8 +18,16 @@ void DetectDisplay(con::Console& console, screen::ScreenState& state) {
 
 void PrepareCatalog(con::Console& console, SessionState& session) {
   CatalogState& catalog = session.shell.catalog;
+  // A marker left by the last run: the catalog's header may name slots that
+  // were reused since; its chain and index are rebuilt before any write.
+  const bool left_open = MarkerExists(kCatalogMarkerBase);
+  SetMarker(kCatalogMarkerBase);
   engine::OpenFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);
-  if (engine::EngineOk()) {
+  if (engine::EngineOk() && left_open) {
+    RebuildFreeChain(catalog.file);
+    engine::MakeIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
+    lists::RebuildCatalogIndex(console, session);
+  } else if (engine::EngineOk()) {
     engine::OpenIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
   } else {
     engine::MakeFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);

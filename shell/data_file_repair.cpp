@@ -1,0 +1,27 @@
+// The free-chain rebuild: one read of every slot, one write per deleted slot.
+#include "shell/data_file_repair.h"
+
+#include <vector>
+
+#include "engine/little_endian.h"
+
+namespace shell {
+
+void RebuildFreeChain(engine::RecordFile& file) {
+  std::vector<uint8_t> slot(file.RecSize);
+  int32_t head = -1;
+  int32_t count = 0;
+  for (int32_t n = engine::RecSlots(file) - 1; n >= 1; --n) {
+    engine::GetRec(file, n, slot.data());
+    if (engine::GetLe32(slot.data()) == 0) continue;  // a live record
+    engine::PutLe32(slot.data(), head);
+    engine::PutRec(file, n, slot.data());
+    head = n;
+    ++count;
+  }
+  file.FreeHead = head;
+  file.FreeCount = count;
+  engine::FlushFile(file);
+}
+
+}  // namespace shell

@@ -1,0 +1,148 @@
+// A run that ends without closing its files (killed, power lost) leaves a
+// data file header whose deleted-slot chain may name slots reused since. The
+// next start finds the open marker and repairs the list from its data file
+// before anything is written; and a second program in the same directory is
+// refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/data_file.h"
+#include "engine/engine_state.h"
+#include "platform/directory_lock.h"
+#include "records/record_keys.h"
+#include "shell/catalog.h"
+#include "shell/list_files.h"
+#include "shell/open_marker.h"
+#include "tests/support/journey.h"
+
+namespace {
+
+class CrashRecoveryTest : public journey::JourneyTest {
+ protected:
+  // The process is gone: its handles close without a header write and the
+  // page stack is lost.
+  void Abandon() {
+    shell::ListFileSet& list = session_->shell.list;
+    for (engine::RecordFile* f : {&list.data, &list.name.File, &list.zip.File, &list.mark.File,
+                                  &list.office.File, &list.home.File}) {
+      if (f->Handle != dos::kNoHandle) dos::Close(f->Handle);
+    }
+    session_ = std::make_unique<shell::SessionState>();
+    engine::EngineStartUp(*console_);
+  }
+  int32_t AddUnflushed(const journey::SeedRecord& seed) {
+    records::RecordState state;
+    state.record = journey::MakeRecord(seed);
+    records::BuildKeys(state);
+    engine::DataRef ref = 0;
+    engine::AddRec(session_->shell.list.data, ref, &state.record);
+    shell::AddRecordKeys(session_->shell.list, ref, state.keys);
+    return ref;
+  }
+};
+
+TEST_F(CrashRecoveryTest, ReusedSlotIsNotOverwrittenAfterAKill) {
+  Start();
+  auto refs = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}});
+  Unseed(refs[1]);  // slot 2 heads the chain, on disk too
+  EXPECT_TRUE(Exists("POSTROLL/POSTROLL.OPN"));
+  int32_t dunn = AddUnflushed({.last = "Dunn"});
+  ASSERT_EQ(dunn, 2);  // reused, but the header on disk still offers slot 2
+  Abandon();
+
+  console_->RecordWrites(true);
+  Start();
+  EXPECT_TRUE(
+      console_->WasWritten("THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE"));
+  EXPECT_EQ(session_->shell.list.data.FreeHead, -1);
+  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 3);
+  ExpectSound();  // Dunn has its five keys again
+
+  // The next record goes to a new slot; Dunn stays as typed.
+  int32_t evans = Seed({{.last = "Evans"}})[0];
+  EXPECT_EQ(evans, 4);
+  records::AddressRecord stored;
+  engine::GetRec(session_->shell.list.data, 2, &stored);
+  EXPECT_EQ(stored.LastName, "Dunn");
+  ExpectSound();
+}
+
+TEST_F(CrashRecoveryTest, DeletionsSinceTheLastFlushStayDeletedAndKeyless) {
+  Start();
+  auto refs = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}});
+  // Deleted after the last flush: on disk the slot holds its chain link, but
+  // the header and the index pages never learnt of it.
+  records::RecordState state;
+  engine::GetRec(session_->shell.list.data, refs[0], &state.record);
+  records::BuildKeys(state);
+  shell::DeleteRecordKeys(session_->shell.list, refs[0], state.keys);
+  engine::DeleteRec(session_->shell.list.data, refs[0]);
+  Abandon();
+
+  Start();
+  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+  EXPECT_EQ(session_->shell.list.data.FreeHead, refs[0]);
+  ExpectSound();
+}
+
+TEST_F(CrashRecoveryTest, CleanCloseLeavesNoMarkerAndNoRepair) {
+  Start();
+  Seed({{.last = "Allen"}});
+  shell::CloseListFiles(session_->shell.list);
+  EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN"));
+  EXPECT_FALSE(Exists("NAMEFILE.OPN"));
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+  console_->RecordWrites(true);
+  Start();
+  EXPECT_FALSE(console_->WasWritten("INDEXING FINISHED SUCCESSFULLY"));
+}
+
+TEST_F(CrashRecoveryTest, CatalogLeftOpenIsRepairedToo) {
+  Start();
+  shell::CloseListFiles(session_->shell.list);
+  // A run killed while the files screen had the catalog open, after it had
+  // added an entry whose header never reached the disk.
+  shell::CatalogState& catalog = session_->shell.catalog;
+  shell::OpenCatalog(catalog);
+  shell::ClearCatalogEntry(catalog.entry);
+  catalog.entry.Description.Assign("CLUB");
+  catalog.entry.DosName.Assign("CLUB");
+  shell::AddCatalogEntry(catalog);
+  shell::ListFileSet club;
+  engine::MakeFile(club.data, "POSTROLL\\CLUB.DAT", shell::kListRecordSize);
+  shell::MakeListIndexes(club, "POSTROLL\\CLUB");
+  shell::CloseListFiles(club);
+  dos::Close(catalog.file.Handle);
+  dos::Close(catalog.index.File.Handle);
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+  ASSERT_TRUE(Exists("NAMEFILE.OPN"));
+
+  Start();
+  EXPECT_EQ(engine::LiveRecs(session_->shell.catalog.file), 2);
+  EXPECT_FALSE(Exists("NAMEFILE.OPN"));
+  ExpectSound();
+}
+
+TEST(DirectoryLockTest, SecondHolderIsRefusedWithTheHoldersNumber) {
+  std::string dir = ::testing::TempDir() + "lock-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::string why;
+  ASSERT_TRUE(platform::LockDataDirectory(dir, &why)) << why;
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::string reason;
+    bool taken = platform::LockDataDirectory(dir, &reason);
+    bool named = reason.find("already running") != std::string::npos &&
+                 reason.find(std::to_string(::getppid())) != std::string::npos;
+    ::_exit(!taken && named ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
