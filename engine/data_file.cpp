@@ -1,0 +1,174 @@
+// The data file operations: the header slot, record transfers of one slot
+// each (one positioning, one read or write), and the deleted-slot chain.
+#include "engine/data_file.h"
+
+#include <cstring>
+
+#include "engine/engine_fatal.h"
+#include "engine/engine_state.h"
+#include "engine/little_endian.h"
+
+namespace engine {
+namespace {
+
+// Positions the file at a slot; fatal with the slot number on failure.
+void SeekSlot(RecordFile& file, DataRef ref) {
+  uint16_t code =
+      file.Handle == dos::kNoHandle
+          ? kFileNotOpen
+          : dos::Seek(file.Handle, static_cast<int64_t>(ref) * file.RecSize, dos::SeekFrom::kStart);
+  StoreResult(code);
+  CheckResult(file, ref);
+}
+
+// Loads the header fields from slot 0 and SlotCount from the file length.
+void LoadHeader(RecordFile& file) {
+  uint8_t* scratch = Buffers().ScratchRec;
+  GetRec(file, 0, scratch);
+  file.FreeHead = GetLe32(scratch);
+  file.FreeCount = GetLe32(scratch + 4);
+  file.RootRef = GetLe32(scratch + 8);
+  const uint16_t stored = GetLe16(scratch + 12);
+  int64_t size = 0;
+  StoreResult(dos::FileSize(file.Handle, size));
+  CheckResult(file, 0);
+  file.SlotCount = static_cast<int32_t>(size / file.RecSize);
+  // The slots are positioned by the size the caller gave; the stored one is
+  // kept so that a mismatch can be reported.
+  file.RecSize = stored;
+}
+
+}  // namespace
+
+uint16_t BindFile(RecordFile& file, std::string_view name, bool create) {
+  file = RecordFile{};
+  if (name.size() > kMaxFileName) return dos::kPathNotFound;
+  file.Name.Assign(name);
+  return create ? dos::Create(name, file.Handle)
+                : dos::Open(name, dos::OpenMode::kReadWrite, file.Handle);
+}
+
+void WriteHeaderSlot(RecordFile& file) {
+  uint8_t* scratch = Buffers().ScratchRec;
+  std::memset(scratch, 0, kSlotBytes);
+  PutLe32(scratch, file.FreeHead);
+  PutLe32(scratch + 4, file.FreeCount);
+  PutLe32(scratch + 8, file.RootRef);
+  PutLe16(scratch + 12, file.RecSize);
+  PutRec(file, 0, scratch);
+}
+
+void MakeFile(RecordFile& file, std::string_view name, uint16_t rec_size) {
+  EngineState& e = Engine();
+  e.error = 0;
+  TraceScope trace("MakeFile");
+  e.error = BindFile(file, name, /*create=*/true);
+  if (e.error != 0) {
+    e.ok = false;
+    return;
+  }
+  if (rec_size > MaxDataRecSize) {
+    StoreResult(kRecordTooLarge);
+  } else if (rec_size < kMinRecSize) {
+    StoreResult(kRecordTooSmall);
+  }
+  CheckResult(file, 0);
+  file.FreeHead = -1;
+  file.FreeCount = 0;
+  file.RootRef = 0;
+  file.RecSize = rec_size;
+  WriteHeaderSlot(file);
+  file.SlotCount = 1;
+  e.ok = true;
+}
+
+void OpenFile(RecordFile& file, std::string_view name, uint16_t rec_size) {
+  EngineState& e = Engine();
+  TraceScope trace("OpenFile");
+  e.error = BindFile(file, name, /*create=*/false);
+  if (e.error != 0) {
+    e.ok = false;
+    return;
+  }
+  e.ok = true;
+  if (rec_size > MaxDataRecSize) {
+    StoreResult(kRecordTooLarge);
+  } else if (rec_size < kMinRecSize) {
+    StoreResult(kRecordTooSmall);
+  }
+  CheckResult(file, 0);
+  file.RecSize = rec_size;
+  LoadHeader(file);
+  if (file.RecSize != rec_size) FailWith(file, 0, kRecordSizeMismatch);
+}
+
+void CloseFile(RecordFile& file) {
+  TraceScope trace("CloseFile");
+  WriteHeaderSlot(file);
+  const uint16_t code = dos::Close(file.Handle);
+  file.Handle = dos::kNoHandle;
+  StoreResult(code);
+  CheckResult(file, 0);
+}
+
+void FlushFile(RecordFile& file) {
+  TraceScope trace("FlushFile");
+  WriteHeaderSlot(file);
+  StoreResult(dos::Commit(file.Handle));
+  CheckResult(file, 0);
+}
+
+DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code) {
+  if (file.FreeHead == -1) return file.SlotCount++;
+  const DataRef slot = file.FreeHead;
+  // The chain holds slots of this file only, never the header.
+  if (slot < 1 || slot >= file.SlotCount) FailWith(file, 0, damage_code);
+  uint8_t* scratch = Buffers().ScratchRec;
+  GetRec(file, slot, scratch);
+  const DataRef next = GetLe32(scratch);
+  if (next != -1 && (next < 1 || next >= file.SlotCount || next == slot)) {
+    FailWith(file, slot, damage_code);
+  }
+  file.FreeHead = next;
+  --file.FreeCount;
+  return slot;
+}
+
+void AddRec(RecordFile& file, DataRef& ref, const void* record) {
+  TraceScope trace("AddRec");
+  const DataRef slot = TakeFreeSlot(file, kDataFileDamaged);
+  PutRec(file, slot, record);
+  ref = slot;
+}
+
+void DeleteRec(RecordFile& file, DataRef ref) {
+  TraceScope trace("DeleteRec");
+  uint8_t* scratch = Buffers().ScratchRec;
+  PutLe32(scratch, file.FreeHead);
+  PutRec(file, ref, scratch);
+  file.FreeHead = ref;
+  ++file.FreeCount;
+}
+
+void GetRec(RecordFile& file, DataRef ref, void* record) {
+  TraceScope trace("GetRec");
+  SeekSlot(file, ref);
+  size_t done = 0;
+  uint16_t code = dos::Read(file.Handle, record, file.RecSize, done);
+  if (code == 0 && done < file.RecSize) code = kDiskReadError;
+  StoreResult(code);
+  CheckResult(file, ref);
+}
+
+void PutRec(RecordFile& file, DataRef ref, const void* record) {
+  TraceScope trace("PutRec");
+  SeekSlot(file, ref);
+  size_t done = 0;
+  uint16_t code = dos::Write(file.Handle, record, file.RecSize, done);
+  if (code == 0 && done < file.RecSize) code = kDiskWriteError;
+  StoreResult(code);
+  CheckResult(file, ref);
+  if (ref >= file.SlotCount) file.SlotCount = ref + 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// The engine-wide state shared by all open files: the success flag, the error
+// code, the operation trace, the page stack and ScratchRec, and the console a
+// fatal error is shown on. It is the one global of the engine; start-up
+// reserves its buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "engine/index_page.h"
+#include "engine/operation_trace.h"
+#include "engine/page_stack.h"
+
+namespace con {
+class Console;
+}
+
+namespace engine {
+
+struct RecordFile;
+
+// Everything the engine reserves at start-up, in one block.
+struct EngineBuffers {
+  PageStack Pages;
+  uint8_t ScratchRec[kSlotBytes];  // header slots and deleted-slot links
+  uint8_t Transfer[kSlotBytes];    // a page in its file layout on its way in or out
+};
+
+struct EngineState {
+  bool ok = true;              // EngineOk
+  uint16_t error = 0;          // EngineError
+  uint16_t pending_error = 0;  // a DOS result left unchecked (RemoveIndex's erase)
+  OperationTrace trace;
+  con::Console* console = nullptr;
+  std::unique_ptr<EngineBuffers> buffers;
+};
+
+EngineState& Engine();
+// The reserved buffers; fatal (1005) before start-up has reserved them.
+EngineBuffers& Buffers();
+
+// The flag callers test right after the operations that define it.
+inline bool EngineOk() {
+  return Engine().ok;
+}
+// The code of the error just detected; 0 when none.
+inline uint16_t EngineError() {
+  return Engine().error;
+}
+
+// Runs once before the program's own start-up (tests run it per case; it
+// empties the page stack again). free_memory is what the heap can give; with
+// less than the engine's buffers need the program stops with code 1005.
+void EngineStartUp(con::Console& console, size_t free_memory = std::numeric_limits<size_t>::max());
+
+// The steps after each DOS operation: the result becomes EngineError (an
+// unchecked earlier result is taken first), and a non-zero code is fatal with
+// the file's name and the record number involved.
+void StoreResult(uint16_t code);
+void CheckResult(const RecordFile& file, int32_t record);
+// Ends the program for an impossible file content or size.
+[[noreturn]] void FailWith(const RecordFile& file, int32_t record, uint16_t code);
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// Index files as files: making, opening, flushing, closing and removing them.
+// An index file is a data file whose record size is the page size.
+#include "engine/engine_fatal.h"
+#include "engine/engine_state.h"
+#include "engine/key_index.h"
+#include "engine/little_endian.h"
+#include "engine/page_stack.h"
+
+namespace engine {
+
+void MakeIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_flag) {
+  TraceScope trace("MakeIndex");
+  // Slots still held for this block would pass for pages of the new file.
+  ForgetPages(index);
+  index = KeyIndex{};
+  const uint16_t page_size = PageSize(key_len);
+  uint16_t code = BindFile(index.File, name, /*create=*/true);
+  if (code == 0 && key_len > MaxKeyLen) code = kKeyTooLong;
+  StoreResult(code);
+  CheckResult(index.File, 0);
+  index.File.FreeHead = -1;
+  index.File.FreeCount = 0;
+  index.File.RootRef = 0;
+  index.File.RecSize = page_size;
+  WriteHeaderSlot(index.File);
+  index.File.SlotCount = 1;
+  Engine().ok = true;
+  index.AllowDup = dup_flag != 0;
+  index.KeyLen = key_len;
+}
+
+void OpenIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_flag) {
+  EngineState& e = Engine();
+  TraceScope trace("OpenIndex");
+  const uint16_t page_size = PageSize(key_len);
+  ForgetPages(index);
+  index = KeyIndex{};
+  e.error = BindFile(index.File, name, /*create=*/false);
+  e.ok = e.error == 0;
+  if (!e.ok) return;
+  if (key_len > MaxKeyLen) FailWith(index.File, 0, kKeyTooLong);
+  RecordFile& file = index.File;
+  file.RecSize = page_size;
+  uint8_t* scratch = Buffers().ScratchRec;
+  GetRec(file, 0, scratch);
+  file.FreeHead = GetLe32(scratch);
+  file.FreeCount = GetLe32(scratch + 4);
+  file.RootRef = GetLe32(scratch + 8);
+  const uint16_t stored = GetLe16(scratch + 12);
+  int64_t size = 0;
+  StoreResult(dos::FileSize(file.Handle, size));
+  CheckResult(file, 0);
+  file.SlotCount = static_cast<int32_t>(size / page_size);
+  if (stored != page_size) FailWith(file, 0, kPageSizeMismatch);
+  index.AllowDup = dup_flag != 0;
+  index.KeyLen = key_len;
+  index.Root = file.RootRef;
+  index.Depth = 0;
+}
+
+void CloseIndex(KeyIndex& index) {
+  TraceScope trace("CloseIndex");
+  DropPages(index);
+  CloseFile(index.File);
+}
+
+void FlushIndex(KeyIndex& index) {
+  TraceScope trace("FlushIndex");
+  DropPages(index);
+  FlushFile(index.File);
+}
+
+void RemoveIndex(KeyIndex& index) {
+  CloseIndex(index);
+  // Not checked here: the next checked DOS result takes it up.
+  Engine().pending_error = dos::Erase(index.File.Name.View());
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+// The fatal stop: the VACCESS.ERR log byte for byte with one, two and three
+// names in the operation trace, the error box on the console, the stop
+// without a log file, and start-up without memory for the page stack.
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using engine::KeyIndex;
+using engine::RecordFile;
+
+class EngineFatalTest : public EngineTest {
+ protected:
+  std::vector<std::string> ScreenLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(FileText("SCREEN.TXT"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(EngineFatalTest, OneNameLogByteForByte) {
+  RecordFile file;
+  engine::MakeFile(file, "POSTROLL\\X.DAT", 54);
+  EXPECT_FALSE(engine::EngineOk());  // no such directory yet
+  std::filesystem::create_directory("POSTROLL");
+  engine::MakeFile(file, "POSTROLL\\X.DAT", 54);
+  engine::CloseFile(file);
+  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "POSTROLL\\X.DAT", 20));
+  EXPECT_EQ(FileText("VACCESS.ERR"),
+            "Vesta Access Fatal Error generated at  9:5:3 3/7/1992\r\n"
+            "\r\n"
+            "Error 1003: Data File created with different record size\r\n"
+            "\r\n"
+            "File: POSTROLL\\X.DAT\r\n"
+            "Record: 0\r\n"
+            "\r\n"
+            "Error occured in procedure/function OpenFile\r\n");
+}
+
+TEST_F(EngineFatalTest, TwoNamesGiveNoCallerLine) {
+  KeyIndex index;
+  engine::MakeIndex(index, "T.IDX", 10, 1);
+  KeyString key = Key("ALPHA");
+  engine::AddKey(index, 5, key);
+  engine::FlushIndex(index);  // the next NextKey has to read the root page
+  EXPECT_ENGINE_FATAL({
+    dos::InjectFault(dos::FileOp::kRead, 100);
+    engine::DataRef ref;
+    engine::NextKey(index, ref, key);
+  });
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Vesta Access Fatal Error generated at  9:5:3 3/7/1992",
+                            "",
+                            "Error 100: Disk read error",
+                            "",
+                            "File: T.IDX",
+                            "Record: 1",
+                            "",
+                            "Error occured in procedure/function GetRec",
+                        }));
+}
+
+TEST_F(EngineFatalTest, ThreeNamesNameTheCallersOperation) {
+  KeyIndex index;
+  engine::MakeIndex(index, "T.IDX", 10, 1);
+  KeyString key = Key("ALPHA");
+  engine::AddKey(index, 5, key);
+  // The first write is the page going back, the second the header of CloseFile.
+  EXPECT_ENGINE_FATAL({
+    dos::InjectFault(dos::FileOp::kWrite, 101, 1);
+    engine::CloseIndex(index);
+  });
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Vesta Access Fatal Error generated at  9:5:3 3/7/1992",
+                            "",
+                            "Error 101: Disk write error",
+                            "",
+                            "File: T.IDX",
+                            "Record: 0",
+                            "",
+                            "Error occured in procedure/function PutRec",
+                            "As a result from a call to CloseIndex",
+                        }));
+}
+
+TEST_F(EngineFatalTest, DrawsTheErrorBoxAndWaitsForAKey) {
+  RecordFile file;
+  engine::MakeFile(file, "T.DAT", 54);
+  engine::CloseFile(file);
+  console_.SetTextAttr(0x1E);
+  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "T.DAT", 40));
+  const auto screen = ScreenLines();
+  ASSERT_EQ(screen.size(), 9u);
+  const std::string blank4(4, ' '), blank5(5, ' ');
+  EXPECT_EQ(screen[0], blank4 + "\xC9" + std::string(23, '\xCD') + " Vesta Access Error " +
+                           std::string(26, '\xCD') + "\xBB" + blank5);
+  EXPECT_EQ(screen[1], blank4 + "\xBA" + std::string(69, ' ') + "\xBA" + blank5);
+  EXPECT_EQ(screen[2], blank4 + "\xBA" + "  1003: Data File created with different record size" +
+                           std::string(17, ' ') + "\xBA" + blank5);
+  EXPECT_EQ(screen[4].substr(20, 36), "See VACCESS.ERR for more information");
+  EXPECT_EQ(screen[5], blank4 + "\xC8" + std::string(69, '\xCD') + "\xBC" + blank5);
+  EXPECT_EQ(screen[6], std::string(80, ' '));  // row 24 cleared to its end
+  EXPECT_EQ(screen[7], "attr 15 7");           // white on black; then normal intensity
+  EXPECT_EQ(screen[8], "tones 220/200");
+}
+
+TEST_F(EngineFatalTest, WithoutALogTheBoxSaysSo) {
+  std::filesystem::create_directory("VACCESS.ERR");  // cannot be created as a file
+  RecordFile file;
+  engine::MakeFile(file, "T.DAT", 54);
+  engine::CloseFile(file);
+  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "T.DAT", 40));
+  const auto screen = ScreenLines();
+  ASSERT_GE(screen.size(), 5u);
+  EXPECT_EQ(screen[4].substr(19, 39), "Could not create error file VACCESS.ERR");
+}
+
+TEST_F(EngineFatalTest, StartUpWithoutMemoryLogsNoFile) {
+  EXPECT_ENGINE_FATAL(engine::EngineStartUp(console_, 66579));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Vesta Access Fatal Error generated at  9:5:3 3/7/1992",
+                            "",
+                            "Error 1005: Not enough memory for page stack",
+                            "",
+                            "",
+                            "Error occured in procedure/function ",
+                        }));
+}
+
+TEST_F(EngineFatalTest, ACodeWithoutTextEndsItsLineAfterTheNumber) {
+  RecordFile file;
+  engine::MakeFile(file, "T.DAT", 54);
+  EXPECT_ENGINE_FATAL({
+    dos::InjectFault(dos::FileOp::kWrite, 77);
+    engine::CloseFile(file);
+  });
+  EXPECT_EQ(LogErrorLine(), "Error 77");
+}
+
+TEST(ErrorTextTest, CodesAndTexts) {
+  EXPECT_EQ(engine::ErrorText(2), "File not found");
+  EXPECT_EQ(engine::ErrorText(103), "File not open");
+  EXPECT_EQ(engine::ErrorText(204), "Invalid pointer operation");
+  EXPECT_EQ(engine::ErrorText(1004), "Index File created with different key or page size");
+  EXPECT_EQ(engine::ErrorText(7), "");
+  EXPECT_EQ(engine::ErrorText(1008), "");
+  // The damage texts fit the box after "1006: " (columns 14 to 73).
+  EXPECT_LE(engine::ErrorText(engine::kIndexDamaged).size(), 60u);
+  EXPECT_LE(engine::ErrorText(engine::kDataFileDamaged).size(), 60u);
+}
+
+}  // namespace
+}  // namespace engine_test
