@@ -13,6 +13,24 @@ namespace shell {
 
 using screen::ColourRole;
 
+namespace {
+std::string& InstalledHelp() {
+#ifdef POSTROLL_HELP_FILE
+  static std::string path = POSTROLL_HELP_FILE;
+#else
+  static std::string path;
+#endif
+  return path;
+}
+}  // namespace
+
+void SetInstalledHelpFile(std::string path) {
+  InstalledHelp() = std::move(path);
+}
+const std::string& InstalledHelpFile() {
+  return InstalledHelp();
+}
+
 void ShowHelpTopic(con::Console& console, const screen::ScreenState& state,
                    const HelpTopicKey& key) {
   screen::SelectWholeScreen(console);
@@ -20,7 +38,11 @@ void ShowHelpTopic(con::Console& console, const screen::ScreenState& state,
   console.ClrScr();
 
   textfile::TextReader help;
-  if (help.Open(kHelpFileName, "ShowHelpTopic") != 0) {
+  // The current directory's help file comes first; an installed program
+  // falls back on the copy it was installed with.
+  bool opened = help.Open(kHelpFileName, "ShowHelpTopic") == 0 ||
+                (!InstalledHelp().empty() && help.Open(InstalledHelp(), "ShowHelpTopic") == 0);
+  if (!opened) {
     screen::WriteAt(console, state, 1, 10, ColourRole::kLabel, "Help file ");
     screen::WriteAt(console, state, screen::kAtCursor, 10, ColourRole::kValue, kHelpFileName);
     screen::WriteAt(console, state, screen::kAtCursor, 10, ColourRole::kLabel,

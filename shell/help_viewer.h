@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/counted_string.h"
@@ -17,6 +18,11 @@ inline constexpr std::string_view kHelpFileName = "POSTROLL.HLP";
 inline constexpr size_t kHelpLineWidth = 80;
 
 using HelpTopicKey = CountedString<10>;
+
+// Where an installed program finds its help file when the current directory
+// has none (the install's data directory); empty for no such place.
+void SetInstalledHelpFile(std::string path);
+const std::string& InstalledHelpFile();
 
 // Shows the topic named by key; returns once the space bar was pressed, with
 // the whole-screen window selected and the screen cleared.

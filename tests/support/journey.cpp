@@ -11,6 +11,7 @@
 #include "platform/dos_clock.h"
 #include "platform/dos_faults.h"
 #include "records/record_keys.h"
+#include "shell/help_viewer.h"
 #include "shell/list_files.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
@@ -55,6 +56,7 @@ void JourneyTest::SetUp() {
   fixed.minute = 7;
   fixed.second = 3;
   dos::SetFixedClock(fixed);
+  shell::SetInstalledHelpFile("");  // only the test directory's help file counts
   console_ = std::make_unique<con::VirtualConsole>();
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
