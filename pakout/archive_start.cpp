@@ -1,0 +1,55 @@
+// The end record is searched for backwards over the last 64 KB + 22 bytes (its
+// comment can be up to 65,535 bytes long). The offsets it and the central
+// directory give may count from the start of the file or from the start of the
+// archive part; the difference between where the central directory ends and
+// where the end record lies tells which.
+#include "pakout/archive_start.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "pakout/zip_records.h"
+
+namespace pakout {
+namespace {
+
+bool ReadAt(DosRoutines& dos, dos::Handle archive, int64_t position, uint8_t* buffer,
+            size_t count) {
+  if (position < 0 || dos.Seek(archive, position, dos::SeekFrom::kStart) < 0) return false;
+  return dos.Read(archive, buffer, count) == static_cast<int64_t>(count);
+}
+
+}  // namespace
+
+int64_t FindFirstLocalHeader(DosRoutines& dos, dos::Handle archive) {
+  constexpr int64_t kEndRecordLength = 4 + kEndRecordSize;
+  int64_t file_size = dos.Seek(archive, 0, dos::SeekFrom::kEnd);
+  if (file_size < kEndRecordLength) return -1;
+  int64_t tail_start = std::max<int64_t>(0, file_size - (kEndRecordLength + 0xFFFF));
+  std::vector<uint8_t> tail(static_cast<size_t>(file_size - tail_start));
+  if (!ReadAt(dos, archive, tail_start, tail.data(), tail.size())) return -1;
+
+  for (int64_t i = static_cast<int64_t>(tail.size()) - kEndRecordLength; i >= 0; --i) {
+    const uint8_t* record = tail.data() + i;
+    if (Get32(record) != kEndRecordSignature) continue;
+    int64_t end_position = tail_start + i;
+    int64_t directory_size = Get32(record + 12);
+    int64_t directory_offset = Get32(record + 16);
+    int64_t shift = end_position - directory_size - directory_offset;
+    if (shift < 0) continue;
+    uint8_t central[4 + kCentralHeaderSize];
+    if (!ReadAt(dos, archive, directory_offset + shift, central, sizeof central) ||
+        Get32(central) != kCentralHeaderSignature) {
+      continue;
+    }
+    int64_t first = static_cast<int64_t>(Get32(central + 42)) + shift;
+    uint8_t signature[4];
+    if (first > 0 && ReadAt(dos, archive, first, signature, 4) &&
+        Get32(signature) == kLocalHeaderSignature) {
+      return first;
+    }
+  }
+  return -1;
+}
+
+}  // namespace pakout

@@ -1,0 +1,60 @@
+// PAKOUT's DOS file routines: create, read, write, reposition and set-date
+// report a failure with the line " DOS error [reason] on file [name] " and
+// answer -1; open and close report nothing. The name in that line is the one
+// most recently given to an open or create (the current name).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pakout/file_services.h"
+#include "pakout/message_out.h"
+
+namespace pakout {
+
+// The reason shown for a DOS error code: the four common ones in words, any
+// other in decimal.
+std::string DosErrorReason(uint16_t code);
+
+class DosRoutines {
+ public:
+  DosRoutines(FileServices& files, MessageOut& screen);
+
+  // The handle, or -1 when the file cannot be opened (nothing is written).
+  dos::Handle Open(std::string_view name);
+  // The handle, or -1 after the error line.
+  dos::Handle Create(std::string_view name);
+  // The number of bytes read (fewer only at the end of the file), or -1.
+  int64_t Read(dos::Handle handle, void* buffer, size_t count);
+  // The number of bytes written, or -1; a short write is a failure.
+  int64_t Write(dos::Handle handle, const void* buffer, size_t count);
+  // Puts buffered output into the file: 0, or -1 (a write failure).
+  int Flush(dos::Handle handle);
+  // The new position, or -1.
+  int64_t Seek(dos::Handle handle, int64_t offset, dos::SeekFrom from);
+  // 0, or -1.
+  int SetDateTime(dos::Handle handle, uint16_t dos_date, uint16_t dos_time);
+  void Close(dos::Handle handle);
+  // Makes a directory; one that exists already is no failure. 0, or -1.
+  int MakeDir(std::string_view name);
+
+  // The code of the last call that failed (also of a failed open).
+  uint16_t last_error() const { return last_error_; }
+  // How many error lines have been written.
+  int errors_reported() const { return errors_reported_; }
+  const std::string& current_name() const { return current_name_; }
+
+ private:
+  void SetCurrentName(std::string_view name);
+  // Writes the error line for code (when not 0); true when the call succeeded.
+  bool Check(uint16_t code);
+
+  FileServices& files_;
+  MessageOut& screen_;
+  std::string current_name_ = "Nul";
+  uint16_t last_error_ = dos::kOk;
+  int errors_reported_ = 0;
+};
+
+}  // namespace pakout

@@ -1,0 +1,23 @@
+// Extracting one member whose local header has been read: the checks that may
+// refuse it, the output file, the label line, the decoder, the date and the
+// closing "  done." (or what went wrong in its place).
+#pragma once
+
+#include "pakout/dos_routines.h"
+#include "pakout/member.h"
+#include "pakout/message_out.h"
+
+namespace pakout {
+
+enum class MemberResult {
+  kExtracted,     // the file holds the member, with its size and date
+  kNotExtracted,  // refused, skipped, unknown method or damaged; the walk goes on
+  kStopProgram,   // the output could not be created; the walk ends
+};
+
+// The archive stands at the member's compressed data; afterwards it stands at
+// the first byte after that data.
+MemberResult ExtractMember(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
+                           const MemberHeader& header);
+
+}  // namespace pakout

@@ -1,0 +1,46 @@
+// HostFileServices: each call goes straight to the platform layer's DOS file
+// services, which own every contact with the host's file system.
+#include "pakout/file_services.h"
+
+namespace pakout {
+
+uint16_t HostFileServices::Open(std::string_view path, dos::Handle& handle) {
+  return dos::Open(path, dos::OpenMode::kRead, handle);
+}
+
+uint16_t HostFileServices::Create(std::string_view path, dos::Handle& handle) {
+  return dos::Create(path, handle);
+}
+
+uint16_t HostFileServices::Read(dos::Handle handle, void* buffer, size_t count, size_t& done) {
+  return dos::Read(handle, buffer, count, done);
+}
+
+uint16_t HostFileServices::Write(dos::Handle handle, const void* buffer, size_t count,
+                                 size_t& done) {
+  return dos::Write(handle, buffer, count, done);
+}
+
+uint16_t HostFileServices::Seek(dos::Handle handle, int64_t offset, dos::SeekFrom from,
+                                int64_t* new_position) {
+  return dos::Seek(handle, offset, from, new_position);
+}
+
+uint16_t HostFileServices::SetFileDateTime(dos::Handle handle, uint16_t dos_date,
+                                           uint16_t dos_time) {
+  return dos::SetFileDateTime(handle, dos_date, dos_time);
+}
+
+uint16_t HostFileServices::Close(dos::Handle handle) {
+  return dos::Close(handle);
+}
+
+uint16_t HostFileServices::MakeDir(std::string_view path) {
+  return dos::MakeDir(path);
+}
+
+bool HostFileServices::IsDirectory(std::string_view path) {
+  return dos::IsDirectory(path);
+}
+
+}  // namespace pakout
