@@ -30,10 +30,7 @@ constexpr ScreenText kPromptHeading[] = {
     {7, 1, ColourRole::kNormal, "MAIL LIST FILE DESCRIPTION             "},
     {kAtCursor, 1, ColourRole::kNormal, " "},
     {kAtCursor, 1, ColourRole::kValue, "DOS FILE MAME"},
-    {7, 2, ColourRole::kNormal,
-     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
-     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"},
+    {7, 2, ColourRole::kNormal, HeadingRule<40, 13>::kText},
 };
 
 constexpr int kDescriptionCol = 7, kDescriptionRow = 3;

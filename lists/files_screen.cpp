@@ -46,10 +46,7 @@ constexpr ScreenText kListingHeading[] = {
     {kAtCursor, 2, kValue, " MAIL LIST FILE DESCRIPTION             "},
     {kAtCursor, 2, kNormal, " "},
     {kAtCursor, 2, kValue, "DOS FILE NAME"},
-    {2, 3, kNormal,
-     "\xC4 \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4 "
-     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"},
+    {2, 3, kNormal, HeadingRule<1, 40, 13>::kText},
 };
 
 // The key bar's words, in key-bar window coordinates (row 2 is screen row 21).

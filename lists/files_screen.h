@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/counted_string.h"
 #include "platform/console.h"
@@ -20,6 +23,23 @@ inline constexpr int kPageCell = 225;
 struct CatalogPage {
   std::array<CountedString<shell::kDosNameWidth>, kListsPerPage> dos_names{};
   int count = 0;
+};
+
+// The underline under a listing's headings: a run of code page 437's 196 for
+// each width, one blank between the runs.
+template <int... Widths>
+struct HeadingRule {
+  static constexpr size_t kLength = (static_cast<size_t>(Widths) + ...) + sizeof...(Widths) - 1;
+  static constexpr std::array<char, kLength> kChars = [] {
+    std::array<char, kLength> chars{};
+    size_t at = 0;
+    for (int width : {Widths...}) {
+      if (at != 0) chars[at++] = ' ';
+      for (int i = 0; i < width; ++i) chars[at++] = '\xC4';
+    }
+    return chars;
+  }();
+  static constexpr std::string_view kText{kChars.data(), kLength};
 };
 
 // Where the files screen goes after a command.
