@@ -169,6 +169,26 @@ TEST_F(IndexFileTest, AReplacedDirtyPageGoesBackToItsOwnFile) {
   EXPECT_TRUE(engine::CheckIndexFile("B.IDX", 21, true).Sound());
 }
 
+// A block made again while its old pages still sit in the stack: the old
+// pages must not pass for pages of the new file.
+TEST_F(IndexFileTest, MakingAnOpenBlockAgainForgetsItsOldPages) {
+  KeyIndex index;
+  engine::MakeIndex(index, "OLD.IDX", 10, 1);
+  AddKeys(index, 1, 80);
+  engine::MakeIndex(index, "NEW.IDX", 10, 1);
+  for (const engine::PageSlot& slot : engine::Pages().Slots) EXPECT_NE(slot.Owner, &index);
+  KeyString key = Key("ONLY");
+  engine::AddKey(index, 1, key);
+  DataRef ref;
+  engine::RewindIndex(index);
+  engine::NextKey(index, ref, key);
+  EXPECT_EQ(key, "ONLY");
+  engine::NextKey(index, ref, key);
+  EXPECT_FALSE(engine::EngineOk());
+  engine::CloseIndex(index);
+  EXPECT_TRUE(engine::CheckIndexFile("NEW.IDX", 10, true).Sound());
+}
+
 TEST_F(IndexFileTest, RemoveIndexErasesTheFileAndAFailureShowsUpLater) {
   KeyIndex index;
   engine::MakeIndex(index, "T.IDX", 10, 1);
