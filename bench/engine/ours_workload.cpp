@@ -1,0 +1,126 @@
+// The workload on our engine: one data file of 497-byte records and five
+// duplicate-allowing indexes, all pages through the engine's 26-slot stack.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "address_gen.h"
+#include "engine/engine.h"
+#include "platform/virtual_console.h"
+#include "workload.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double PerSecond(uint64_t count, Clock::time_point start) {
+  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  return s > 0 ? static_cast<double>(count) / s : 0;
+}
+
+void Expect(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "engine benchmark: %s\n", what);
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+PhaseRates RunOurs(uint64_t n, const std::string& dir) {
+  std::filesystem::current_path(dir);
+  con::VirtualConsole console;
+  engine::EngineStartUp(console);
+  engine::RecordFile data;
+  engine::KeyIndex index[kKeyCount];
+  const std::string base = "BENCH.";
+  engine::MakeFile(data, base + "DAT", kRecordSize);
+  for (int k = 0; k < kKeyCount; ++k)
+    engine::MakeIndex(index[k], base + kIndexNames[k], kKeyLens[k], 1);
+
+  PhaseRates rates;
+  Record rec;
+  Keys keys;
+  KeyString key;
+  engine::DataRef ref = 0;
+
+  auto start = Clock::now();
+  for (uint64_t i = 0; i < n; ++i) {
+    MakeRecord(i, rec);
+    BuildKeys(rec, keys);
+    engine::AddRec(data, ref, rec.data());
+    for (int k = 0; k < kKeyCount; ++k) {
+      key.Assign(keys[k]);
+      engine::AddKey(index[k], ref, key);
+    }
+  }
+  engine::FlushFile(data);
+  for (auto& ix : index) engine::FlushIndex(ix);
+  rates.per_s[0] = PerSecond(n, start);
+
+  start = Clock::now();
+  uint64_t walked = 0;
+  for (auto& ix : index) {
+    engine::RewindIndex(ix);
+    for (engine::NextKey(ix, ref, key); engine::EngineOk(); engine::NextKey(ix, ref, key)) ++walked;
+  }
+  rates.per_s[1] = PerSecond(walked, start);
+  Expect(walked == kKeyCount * n, "a walk missed entries");
+
+  start = Clock::now();
+  uint64_t found = 0;
+  for (int s = 0; s < kSearches; ++s) {
+    key.Assign(NamePrefix(s));
+    engine::SearchKey(index[0], ref, key);
+    found += engine::EngineOk();
+  }
+  rates.per_s[2] = PerSecond(kSearches, start);
+  Expect(found > 0, "no search found a name");
+
+  start = Clock::now();
+  uint64_t deleted = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    if (!DeletedInBench(i)) continue;
+    const engine::DataRef slot = static_cast<engine::DataRef>(i + 1);
+    engine::GetRec(data, slot, rec.data());
+    BuildKeys(rec, keys);
+    for (int k = 0; k < kKeyCount; ++k) {
+      key.Assign(keys[k]);
+      engine::DataRef r = slot;
+      engine::DeleteKey(index[k], r, key);
+      Expect(engine::EngineOk(), "a key to delete was missing");
+    }
+    engine::DeleteRec(data, slot);
+    ++deleted;
+  }
+  engine::FlushFile(data);
+  for (auto& ix : index) engine::FlushIndex(ix);
+  rates.per_s[3] = PerSecond(deleted, start);
+
+  // The reindex: the indexes thrown away and built again from the data file,
+  // every slot read once in slot order.
+  start = Clock::now();
+  for (auto& ix : index) engine::RemoveIndex(ix);
+  for (int k = 0; k < kKeyCount; ++k)
+    engine::MakeIndex(index[k], base + kIndexNames[k], kKeyLens[k], 1);
+  uint64_t live = 0;
+  for (engine::DataRef slot = 1; slot < engine::RecSlots(data); ++slot) {
+    engine::GetRec(data, slot, rec.data());
+    if (rec[0] | rec[1] | rec[2] | rec[3]) continue;  // a deleted slot
+    BuildKeys(rec, keys);
+    for (int k = 0; k < kKeyCount; ++k) {
+      key.Assign(keys[k]);
+      engine::AddKey(index[k], slot, key);
+    }
+    ++live;
+  }
+  for (auto& ix : index) engine::CloseIndex(ix);
+  rates.per_s[4] = PerSecond(live, start);
+  Expect(live == n - deleted, "the rebuild missed records");
+  engine::CloseFile(data);
+  return rates;
+}
+
+}  // namespace bench
