@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "lists/delete_list.h"
-#include "shell/menu_commands.h"
 #include "tests/lists/files_fixture.h"
 #include "tests/screen/cell_checks.h"
 
@@ -78,14 +77,12 @@ TEST_F(AddListTest, ClubMembersThenTheDuplicateClubMembership) {
   ExpectSound();
 
   // The new list is empty, so the menu starts record entry at once.
-  if (shell::RecordEntryAvailable()) {
-    steps_->Then([&] {
-      EXPECT_TRUE(console_->WasWritten("YOU MUST ENTER FIRST RECORD NOW"))
-          << console_->ScreenUtf8();
-      console_->PushText("\x1B");  // nothing typed: refused, back to the menu
-    });
-    EXPECT_TRUE(Pass());
-  }
+  steps_->Then([&] {
+    EXPECT_TRUE(console_->WasWritten("YOU MUST ENTER FIRST RECORD NOW")) << console_->ScreenUtf8();
+    console_->PushText("\x1B");  // nothing typed: refused, back to the menu
+  });
+  EXPECT_TRUE(Pass());
+  EXPECT_EQ(steps_->StepsLeft(), 0u);
   Seed({{.last = "Baker"}});
 
   // Same first eight key characters: refused, and the first list current.
