@@ -112,10 +112,11 @@ FilesOutcome LeaveFilesScreen(con::Console& console, shell::SessionState& sessio
 
 FilesOutcome UseListNumber(con::Console& console, shell::SessionState& session,
                            const CatalogPage& page, int n) {
-  if (n >= page.count) return FilesOutcome::kShowAgain;
+  // The entry is read before the current list is closed, so that a name the
+  // index lacks leaves everything as it was.
+  if (!SelectListEntry(session, page, n)) return FilesOutcome::kShowAgain;
   shell::CloseListFiles(session.shell.list);
   ClearWorkArea(console);
-  SelectListEntry(session, page, n);
   UseSelectedList(console, session);
   return FilesOutcome::kMainMenu;
 }
