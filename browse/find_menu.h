@@ -1,0 +1,25 @@
+// The FIND BY menu of the main menu's F command: five ways into the list,
+// one per index, each a search screen that opens the viewer where it lands.
+#pragma once
+
+#include <span>
+
+#include "platform/console.h"
+#include "screen/screen_text.h"
+#include "shell/session_state.h"
+
+namespace browse {
+
+// Shows the menu until the user picks a search (which runs with its viewer)
+// or leaves; returns when the main menu is to show again.
+void FindMenu(con::Console& console, shell::SessionState& session);
+
+// Help topics {F01} and {F02}, then the title panel and the record form.
+void FindHelp(con::Console& console, shell::SessionState& session);
+
+// The browse key bar with the words every search screen shows, then the
+// screen's own words (key-bar window coordinates).
+void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
+                      std::span<const screen::ScreenText> screen_words);
+
+}  // namespace browse

@@ -1,0 +1,23 @@
+// The record viewer: pages through the current order one record at a time on
+// the record form, with the status lines, and hands the record shown to
+// editing and deletion. It always ends into the main menu.
+#pragma once
+
+#include "platform/console.h"
+#include "shell/session_state.h"
+
+namespace browse {
+
+// Shows the record under the cursor (the current DataRef, a live record) and
+// serves the viewer's keys and clicks until the user leaves. Returns with the
+// empty form drawn; the main menu then shows again.
+void RecordViewer(con::Console& console, shell::SessionState& session);
+
+// The viewer's screen apart from the form's labels: the status lines, the
+// record's values and the key bar.
+void DrawViewerKeyBar(con::Console& console, shell::SessionState& session);
+
+// Help topics {301} and {302}, then the title panel and the record form.
+void ViewerHelp(con::Console& console, shell::SessionState& session);
+
+}  // namespace browse

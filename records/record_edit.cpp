@@ -1,0 +1,73 @@
+// Editing and deleting a stored record. Both take the record's keys out
+// with the keys built from the record as it is stored, so exactly its own
+// entries go, whatever other records share those keys.
+#include "records/record_edit.h"
+
+#include "engine/data_file.h"
+#include "records/record_entry.h"
+#include "records/record_form.h"
+#include "records/record_keys.h"
+#include "screen/colours.h"
+#include "screen/key_bar_messages.h"
+#include "screen/windows.h"
+#include "shell/list_files.h"
+
+namespace records {
+
+using screen::ColourRole;
+
+namespace {
+
+constexpr int kLastRecordPauseMs = 1000;
+
+}  // namespace
+
+void EditRecord(con::Console& console, shell::SessionState& session) {
+  RecordState& rec = session.record;
+  shell::ListFileSet& list = session.shell.list;
+  BuildKeys(rec);
+  // The keys as stored stay in the indexes while the user types: a terminal
+  // that goes away meanwhile has the files flushed, and the record must not
+  // be flushed out of every index.
+  const RecordKeys stored_keys = rec.keys;
+
+  EntryForm(console, session.screen, rec.record, list.data);
+
+  screen::SelectColours(console, session.screen, ColourRole::kNormal);
+  rec.record.RecordRevised.Assign(session.screen.today.sort.View());
+  shell::DeleteRecordKeys(list, rec.current, stored_keys);
+  BuildKeys(rec);
+  engine::PutRec(list.data, rec.current, &rec.record);
+  shell::AddRecordKeys(list, rec.current, rec.keys);
+}
+
+bool ConfirmDelete(con::Console& console, const screen::ScreenState& state,
+                   const engine::RecordFile& data) {
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, state, ColourRole::kClearing);
+  console.ClrScr();
+  if (engine::LiveRecs(data) > 1) {
+    return screen::KeyBarQuestion(console, state, 30, "ARE YOU SURE? Y/[N]") == 'Y';
+  }
+  // A list always keeps at least one record.
+  screen::KeyBarPrompt(console, state, 25, "YOU MAY NOT DELETE LAST RECORD");
+  console.Refresh();
+  console.Delay(kLastRecordPauseMs);
+  return false;
+}
+
+DeleteOutcome DeleteRecord(con::Console& console, shell::SessionState& session) {
+  if (!ConfirmDelete(console, session.screen, session.shell.list.data)) {
+    return DeleteOutcome::kToMainMenu;
+  }
+  RecordState& rec = session.record;
+  shell::ListFileSet& list = session.shell.list;
+  BuildKeys(rec);
+  shell::DeleteRecordKeys(list, rec.current, rec.keys);
+  engine::DeleteRec(list.data, rec.current);
+  screen::SelectColours(console, session.screen, ColourRole::kNormal);
+  DrawRecordForm(console, session.screen);
+  return DeleteOutcome::kDeleted;
+}
+
+}  // namespace records

@@ -1,0 +1,266 @@
+// The add dialogue and the entry form. The form's twenty fields, their
+// examples and the six goto groups are tables; the visiting loop reads like
+// the dialogue it drives.
+#include "records/record_entry.h"
+
+#include <array>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "engine/data_file.h"
+#include "engine/engine_state.h"
+#include "records/record_form.h"
+#include "records/record_keys.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/edit_field.h"
+#include "screen/key_bar_messages.h"
+#include "screen/key_bars.h"
+#include "screen/screen_text.h"
+#include "screen/today.h"
+#include "screen/windows.h"
+#include "shell/list_files.h"
+
+namespace records {
+
+using screen::ColourRole;
+using screen::kAtCursor;
+using screen::ScreenText;
+
+namespace {
+
+constexpr ColourRole kHot = ColourRole::kHotLetter;
+constexpr ColourRole kWord = ColourRole::kLabel;
+
+// Work-area rows below the form.
+constexpr int kExampleRow = 14;
+constexpr int kExampleCol = 11;
+constexpr int kFirstRecordRow = 16;
+
+// The entry key bar's words, in key-bar window coordinates (row 2 is screen
+// row 21). The first entry closes the split of cell 1 again.
+constexpr ScreenText kEntryWords[] = {
+    {1, 3, ColourRole::kHeading, "\xBA        \xBA"},
+    {3, 2, kHot, "Esc"},
+    {3, 3, kWord, "Finish"},
+    {3, 4, kWord, "Editing"},
+    {12, 2, ColourRole::kValue, "Goto: "},
+    {22, 2, kHot, "F2"},
+    {22, 3, kWord, "Name"},
+    {32, 2, kHot, "F3"},
+    {32, 3, kWord, "Organi-"},
+    {32, 4, kWord, "zation"},
+    {42, 2, kHot, "F4"},
+    {42, 3, kWord, "Address"},
+    {52, 2, kHot, "F5"},
+    {52, 3, kWord, "Tele-"},
+    {52, 4, kWord, "phone"},
+    {62, 2, kHot, "F6"},
+    {62, 3, kWord, "Remarks"},
+    {72, 2, kHot, "F7"},
+    {72, 3, kWord, "Mark"},
+};
+
+struct EntryField {
+  RecordField field;
+  int col, row, width;
+  bool upper_case;
+  // Written from column 11 of the example line; none leaves the line as the
+  // previous field left it.
+  std::optional<std::string_view> example;
+};
+
+constexpr std::string_view kPhoneNumberExample = "111-1111     11-111     MU4-1234     22-1111";
+constexpr std::string_view kAreaCodeExample = "814     011-44-82     800";
+
+// In visiting order. The fax area code shows the telephone-number examples.
+constexpr EntryField kEntryFields[] = {
+    {RecordField::kLastName, 11, 1, 25, false,
+     "Allen       Allen,Jr.       Smith-Jones       Cervantes Saavedra"},
+    {RecordField::kFirstName, 48, 1, 25, false,
+     "Robert Brooke         John Quincy        Miguel        Reginald"},
+    {RecordField::kTitle, 11, 2, 20, false,
+     "Mr.       Mrs.       Mr. & Mrs.      Professor     Dr.     Dr. & Mrs."},
+    {RecordField::kSalutation, 48, 2, 30, false,
+     "Bob       Robert       Lefty       Dr. Jones       Mr. & Mrs. Allen"},
+    {RecordField::kPosition, 11, 3, 30, false,
+     "Director     Surgeon     Dean     President     Reverend"},
+    {RecordField::kOrganization, 11, 4, 40, false,
+     "General Wheel Corp.     1ST. Local Bank     Memorial Hospital"},
+    {RecordField::kAddress1, 11, 5, 40, false, "Suite 510     Apartment 42     Room 123-b"},
+    {RecordField::kAddress2, 11, 6, 40, false,
+     "419 S. Deven St.     101 1st. Ave. N.W.     P.O. Box 99 Rt 100"},
+    {RecordField::kCity, 11, 7, 25, false, "London     Washington     Bedford     San Francisco"},
+    {RecordField::kStateProv, 48, 7, 25, false,
+     "PA     NY     Ontario     Devonshire     Bavaria     Jalisco"},
+    {RecordField::kCountry, 11, 8, 25, false,
+     "USA     Great Britain     Mexico     Canada     Germany     France"},
+    {RecordField::kZipCode, 50, 8, 15, true, "15522     L9B 1PB     CH-1024     09012-4555"},
+    {RecordField::kOfficeAreaCode, 21, 9, 10, true, kAreaCodeExample},
+    {RecordField::kOfficeNumber, 39, 9, 8, true, kPhoneNumberExample},
+    {RecordField::kHomeAreaCode, 21, 10, 10, true, kAreaCodeExample},
+    {RecordField::kHomeNumber, 39, 10, 8, true, kPhoneNumberExample},
+    {RecordField::kFaxAreaCode, 21, 11, 10, true, kPhoneNumberExample},
+    {RecordField::kFaxNumber, 39, 11, 8, true, std::nullopt},
+    {RecordField::kRemarks, 9, 12, 60, false, "Any text up to 60 characters in length"},
+    {RecordField::kFileMark, 11, 13, 1, true, "1 X B [If not used, new records marked with \"N\"]"},
+};
+constexpr int kEntryFieldCount = static_cast<int>(std::size(kEntryFields));
+static_assert(kEntryFieldCount == 20);
+
+constexpr bool ExamplesFitTheLine() {
+  for (const EntryField& f : kEntryFields) {
+    if (f.example && kExampleCol + static_cast<int>(f.example->size()) - 1 > 80) return false;
+  }
+  return true;
+}
+static_assert(ExamplesFitTheLine(), "an example would wrap onto the hint line");
+
+// F2 to F7: the first field (index into kEntryFields) of each group.
+constexpr std::array<int, 6> kGotoTargets = {0, 4, 6, 12, 18, 19};
+
+constexpr int kFileMarkIndex = 19;
+
+// Which goto flag the editor left set, if any.
+std::optional<int> GotoFlag(const screen::EditOutcome& edit) {
+  for (int i = 0; i < static_cast<int>(edit.go_to.size()); ++i) {
+    if (edit.go_to[i]) return i;
+  }
+  return std::nullopt;
+}
+
+void DrawEntryKeyBar(con::Console& console, screen::ScreenState& state) {
+  screen::EntryKeyBar(console, state);
+  screen::SelectKeyBarWindow(console);
+  screen::DrawScreenTexts(console, state, kEntryWords);
+}
+
+void WriteExample(con::Console& console, const screen::ScreenState& state,
+                  std::string_view example) {
+  console.GotoXY(kExampleCol, kExampleRow);
+  screen::SelectColours(console, state, ColourRole::kHeading);
+  console.ClrEol();
+  console.Write(example);
+  screen::SelectColours(console, state, ColourRole::kNormal);
+}
+
+// The end of the dialogue: files on disk, the empty form.
+void EndDialogue(con::Console& console, shell::SessionState& session) {
+  shell::FlushListFiles(session.shell.list);
+  DrawRecordForm(console, session.screen);
+}
+
+}  // namespace
+
+void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord& record,
+               const engine::RecordFile& data) {
+  DrawEntryKeyBar(console, state);
+  screen::SelectWorkArea(console);
+  if (engine::LiveRecs(data) == 0) {
+    screen::WriteAt(console, state, 24, kFirstRecordRow, ColourRole::kValue,
+                    "YOU MUST ENTER FIRST RECORD NOW");
+  }
+
+  int i = 0;
+  for (;;) {
+    const EntryField& f = kEntryFields[i];
+    screen::SelectWorkArea(console);
+    if (i == 0) {
+      screen::RefreshToday(state.today);
+      // Cleared in the normal colours: the colours left in force may be the
+      // value colours, which would paint a grey bar across the hint line.
+      screen::SelectColours(console, state, ColourRole::kNormal);
+      console.GotoXY(1, screen::kHintRow);
+      console.ClrEol();
+      screen::WriteAt(console, state, 1, kExampleRow, ColourRole::kHeading, "EXAMPLES: ");
+    }
+    if (f.example) WriteExample(console, state, *f.example);
+
+    screen::FieldRef field = EditableField(record, f.field);
+    screen::EditField(console, state, field, f.width, f.col, f.row, f.upper_case, i != 0);
+
+    if (state.edit.finished) break;  // Esc keeps the field as typed
+    if (state.edit.previous_field && i > 0) {
+      state.edit.previous_field = false;
+      --i;
+      continue;
+    }
+    state.edit.previous_field = false;  // in the first field Shift+TAB acts as TAB
+    if (i != kFileMarkIndex) field.Assign(screen::TrimBlanks(field.View()));
+    if (i == 0) {
+      screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
+                      "Shft+TAB-Prev. Field");
+      screen::SelectColours(console, state, ColourRole::kNormal);
+    }
+    if (std::optional<int> go = GotoFlag(state.edit)) {
+      i = kGotoTargets[*go];
+    } else if (++i == kEntryFieldCount) {
+      break;
+    }
+  }
+
+  screen::SelectWorkArea(console);
+  console.GotoXY(1, kExampleRow);
+  screen::SelectColours(console, state, ColourRole::kHeading);
+  console.ClrEol();
+}
+
+void SaveNewRecord(shell::ListFileSet& list, RecordState& record, const screen::Today& today) {
+  AddressRecord& r = record.record;
+  r.RecordStarted.Assign(today.sort.View());
+  r.RecordRevised.Clear();
+  if (r.FileMark.Empty()) r.FileMark.Assign("N");
+  BuildKeys(record);
+  SetRecordStatus(r, 0);
+  engine::DataRef ref = 0;
+  engine::AddRec(list.data, ref, &r);
+  record.current = ref;
+  shell::AddRecordKeys(list, record.current, record.keys);
+}
+
+bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,
+                     const AddressRecord& record) {
+  if (!record.LastName.Empty() || !record.Organization.Empty()) return true;
+  // The key-bar window is cleared in the colours the form left in force.
+  screen::SelectKeyBarWindow(console);
+  console.ClrScr();
+  screen::WriteAt(console, state, 6, 2, ColourRole::kValue,
+                  "INSUFFICIENT DATA TO START RECORD - MUST ENTER LAST NAME OR COMPANY");
+  screen::Beep(console);
+  screen::SelectColours(console, state, ColourRole::kNormal);
+  console.Refresh();
+  console.Delay(screen::kMessagePauseMs);
+  return false;
+}
+
+bool AskAddAnother(con::Console& console, shell::SessionState& session) {
+  int key = screen::KeyBarQuestion(console, session.screen, 27, "ADD ANOTHER RECORD? [Y]/N");
+  if (key == 'Y') return true;
+  EndDialogue(console, session);
+  return false;
+}
+
+void AddRecords(con::Console& console, shell::SessionState& session) {
+  for (;;) {
+    screen::SelectWorkArea(console);
+    screen::SelectColours(console, session.screen, ColourRole::kNormal);
+    ClearRecord(session.record.record);
+    DrawRecordForm(console, session.screen);
+
+    EntryForm(console, session.screen, session.record.record, session.shell.list.data);
+    if (!CheckEnoughData(console, session.screen, session.record.record)) {
+      EndDialogue(console, session);
+      return;
+    }
+    int key = screen::KeyBarQuestion(console, session.screen, 25, "ADD RECORD TO DATA BASE [Y]/N");
+    if (key == 'N') {
+      EndDialogue(console, session);
+      return;
+    }
+    SaveNewRecord(session.shell.list, session.record, session.screen.today);
+    if (!AskAddAnother(console, session)) return;
+  }
+}
+
+}  // namespace records

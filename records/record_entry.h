@@ -1,0 +1,39 @@
+// Record entry: the add dialogue of the main menu's A command (and of an
+// empty list), the twenty-field entry form that editing shares, and the
+// storing of a new record with its five keys.
+#pragma once
+
+#include "engine/data_file.h"
+#include "platform/console.h"
+#include "records/address_record.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "shell/session_state.h"
+
+namespace records {
+
+// Clears the record buffer, lets the user fill the form, and stores each
+// accepted record until the user declines another. Ends with the list files
+// flushed and the empty form drawn; the main menu then shows again.
+void AddRecords(con::Console& console, shell::SessionState& session);
+
+// Edits the record buffer field by field on the form the caller has drawn,
+// with the entry key bar; returns when the user leaves with Esc or passes the
+// last field. data tells whether the list is still empty.
+void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord& record,
+               const engine::RecordFile& data);
+
+// Stores the record buffer as a new record (dated today, marked "N" when it
+// has no mark) and adds its five keys; the new DataRef becomes current.
+void SaveNewRecord(shell::ListFileSet& list, RecordState& record, const screen::Today& today);
+
+// True when the record may start: it has a last name or an organization.
+// Otherwise shows the refusal for 700 ms.
+bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,
+                     const AddressRecord& record);
+
+// "ADD ANOTHER RECORD? [Y]/N": true for Y. Any other answer ends the dialogue:
+// the list files are flushed and the empty form drawn.
+bool AskAddAnother(con::Console& console, shell::SessionState& session);
+
+}  // namespace records
