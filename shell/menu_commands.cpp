@@ -1,8 +1,10 @@
 // The main menu's commands, each the sequence of screens it runs.
 #include "shell/menu_commands.h"
 
+#include "browse/find_menu.h"
 #include "lists/files_screen.h"
 #include "lists/reindex.h"
+#include "records/record_entry.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
 #include "screen/title_panel.h"
@@ -10,12 +12,16 @@
 namespace shell {
 
 bool RecordEntryAvailable() {
-  return false;
+  return true;
 }
 
-void RunAddRecords(con::Console&, SessionState&) {}
+void RunAddRecords(con::Console& console, SessionState& session) {
+  records::AddRecords(console, session);
+}
 
-void RunFind(con::Console&, SessionState&) {}
+void RunFind(con::Console& console, SessionState& session) {
+  browse::FindMenu(console, session);
+}
 
 void RunLabels(con::Console&, SessionState&) {}
 
