@@ -18,82 +18,78 @@ constexpr int FollowerIndexBits(int n) {
   return bits;
 }
 
-struct FollowerSet {
-  uint8_t count = 0;
-  uint8_t index_bits = 0;
-  std::array<uint8_t, 64> followers{};
+// The follower sets, laid out so that one byte costs two independent loads:
+// by_index[b][j] is the follower that the index bits j (read as six bits,
+// those above the set's index width ignored) select after byte b.
+struct FollowerTables {
+  std::array<std::array<uint8_t, 64>, 256> by_index;
+  // The bits a follower of b takes (the flag bit and the index), 0 when b's
+  // set is empty.
+  std::array<uint8_t, 256> follower_bits;
 };
+
+// First stage: the byte after last. An empty set sends the byte as 8 bits;
+// otherwise a 1 bit comes before 8 bits of the byte, a 0 bit before the index
+// of a follower. Chosen without branches, as the kind varies from byte to byte.
+[[gnu::always_inline]] inline uint8_t NextByte(MemberCursor& member, const FollowerTables& tables,
+                                               uint8_t& last) {
+  uint32_t bits = member.PeekBits(9);
+  uint8_t plain = static_cast<uint8_t>(bits);
+  uint8_t flagged = static_cast<uint8_t>(bits >> 1);
+  uint8_t follower = tables.by_index[last][(bits >> 1) & 63];
+  bool literal = bits & 1;
+  int follower_bits = tables.follower_bits[last];
+  uint8_t c = follower_bits == 0 ? plain : literal ? flagged : follower;
+  int n = follower_bits == 0 ? 8 : literal ? 9 : follower_bits;
+  member.DropBits(n);
+  last = c;
+  return c;
+}
 
 }  // namespace
 
 void Expand(Member& m, int factor) {
   MemberCursor member(m);
-  std::array<FollowerSet, 256> sets;
+  FollowerTables tables;
   for (int b = 255; b >= 0; --b) {
-    FollowerSet& set = sets[b];
-    set.count = static_cast<uint8_t>(member.TakeBits(6));
-    set.index_bits = static_cast<uint8_t>(FollowerIndexBits(set.count));
-    for (int i = 0; i < set.count; ++i) set.followers[i] = static_cast<uint8_t>(member.TakeBits(8));
+    int count = static_cast<int>(member.TakeBits(6));
+    std::array<uint8_t, 64> followers{};  // an index past the count reads 0
+    for (int i = 0; i < count; ++i) followers[i] = static_cast<uint8_t>(member.TakeBits(8));
+    int width = FollowerIndexBits(count);
+    for (int j = 0; j < 64; ++j) tables.by_index[b][j] = followers[j & ((1 << width) - 1)];
+    tables.follower_bits[b] = static_cast<uint8_t>(count == 0 ? 0 : 1 + width);
   }
 
+  uint8_t last = 0;
+  // Second stage. A sequence 90h V [L] D is read straight through: it emits
+  // nothing until its end, so the loop's size test can wait for that.
   const uint32_t length_mask = 0xFFu >> factor;
   const int distance_shift = 8 - factor;
   const int64_t size = member.UncompressedSize();
-  int state = 0;
-  uint32_t v = 0;
-  uint32_t length = 0;
-  uint8_t last = 0;
-
   while (!member.EndOfData() && member.OutTotal() < size) {
-    // First stage.
-    const FollowerSet& set = sets[last];
-    uint8_t c;
-    if (set.count == 0) {
-      c = static_cast<uint8_t>(member.TakeBits(8));
-    } else {
-      uint32_t bits = member.PeekBits(9);
-      if (bits & 1) {
-        c = static_cast<uint8_t>(bits >> 1);
-        member.DropBits(9);
-      } else {
-        // An index past the set's count reads a follower slot left at 0.
-        c = set.followers[(bits >> 1) & ((1u << set.index_bits) - 1)];
-        member.DropBits(1 + set.index_bits);
-      }
-    }
+    uint8_t c = NextByte(member, tables, last);
     if (member.EndOfData()) return;
-    last = c;
-
-    // Second stage.
-    switch (state) {
-      case 0:
-        if (c == kEscapeByte) {
-          state = 1;
-        } else {
-          member.EmitByte(c);
-        }
-        break;
-      case 1:
-        if (c == 0) {
-          member.EmitByte(kEscapeByte);
-          state = 0;
-        } else {
-          v = c;
-          length = v & length_mask;
-          state = length == length_mask ? 2 : 3;
-        }
-        break;
-      case 2:
-        length += c;
-        state = 3;
-        break;
-      default: {
-        uint32_t distance = (v >> distance_shift) * 256 + c + 1;
-        member.CopyBack(distance, length + 3);
-        state = 0;
-        break;
-      }
+    if (c != kEscapeByte) {
+      member.EmitByte(c);
+      continue;
     }
+    c = NextByte(member, tables, last);
+    if (member.EndOfData()) return;
+    if (c == 0) {
+      member.EmitByte(kEscapeByte);
+      continue;
+    }
+    const uint32_t v = c;
+    uint32_t length = v & length_mask;
+    if (length == length_mask) {
+      c = NextByte(member, tables, last);
+      if (member.EndOfData()) return;
+      length += c;
+    }
+    c = NextByte(member, tables, last);
+    if (member.EndOfData()) return;
+    uint32_t distance = (v >> distance_shift) * 256 + c + 1;
+    member.CopyBack(distance, length + 3);
   }
 }
 

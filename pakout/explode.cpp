@@ -27,10 +27,21 @@ void Explode(Member& m) {
     return;
   }
 
+  const ShannonFanoTree::Decoder literal_code = literals.decoder();
+  const ShannonFanoTree::Decoder length_code = lengths.decoder();
+  const ShannonFanoTree::Decoder distance_code = distances.decoder();
   const int64_t size = member.UncompressedSize();
   while (!member.EndOfData() && member.OutTotal() < size) {
-    if (member.TakeBits(1)) {
-      int literal = literal_tree ? literals.Decode(member) : static_cast<int>(member.TakeBits(8));
+    uint32_t bits = member.PeekBits(9);
+    if (bits & 1) {
+      int literal;
+      if (literal_tree) {
+        member.DropBits(1);
+        literal = literal_code.Decode(member);
+      } else {
+        member.DropBits(9);
+        literal = static_cast<int>(bits >> 1);
+      }
       if (literal < 0) {
         damaged();
         return;
@@ -39,9 +50,10 @@ void Explode(Member& m) {
       if (member.EndOfData()) return;
       member.EmitByte(static_cast<uint8_t>(literal));
     } else {
+      member.DropBits(1);
       uint32_t low = member.TakeBits(low_distance_bits);
-      int high = distances.Decode(member);
-      int length_value = high < 0 ? -1 : lengths.Decode(member);
+      int high = distance_code.Decode(member);
+      int length_value = high < 0 ? -1 : length_code.Decode(member);
       if (length_value < 0) {
         damaged();
         return;

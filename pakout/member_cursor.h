@@ -71,6 +71,66 @@ class MemberCursor {
   // (1 <= back <= 8,192); positions before the member's first byte give 0.
   // The copy may overlap the bytes it produces.
   void CopyBack(uint32_t back, uint32_t length) {
+    const uint8_t* src = out_ - back;
+    if (src < base_) src += kHistorySize;
+    if (length <= static_cast<size_t>(end_ - out_) && length <= static_cast<size_t>(end_ - src) &&
+        OutTotal() >= back) {
+      // Neither side wraps: the common case, without the general loop.
+      if (src > out_) {
+        // The source lies ahead in the ring: its bytes are read before the
+        // copy reaches them.
+        std::memmove(out_, src, length);
+      } else if (back >= 8) {
+        CopyForward(out_, src, length);
+      } else {
+        // A run with a period shorter than eight: its first eight bytes one
+        // by one, then the source may lie any whole number of periods back.
+        size_t head = std::min<size_t>(length, 8);
+        for (size_t i = 0; i < head; ++i) out_[i] = src[i];
+        if (length > 8) {
+          size_t period = back * ((8 + back - 1) / back);
+          CopyForward(out_ + 8, out_ + 8 - period, length - 8);
+        }
+      }
+      out_ += length;
+      if (out_ == end_) FlushBlock();
+      return;
+    }
+    CopyBackWrapping(back, length);
+  }
+
+ private:
+  // Copies length bytes forward from src to dst, where src lies at least 8
+  // bytes before dst: eight bytes at a time never read a byte this copy has
+  // yet to write. No byte past dst + length is touched.
+  static void CopyForward(uint8_t* dst, const uint8_t* src, size_t length) {
+    if (length < 8) {
+      // Two groups that overlap when length is not a power of two.
+      if (length >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + length - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + length - 4, &b, 4);
+      } else if (length >= 2) {
+        uint16_t a, b;
+        std::memcpy(&a, src, 2);
+        std::memcpy(&b, src + length - 2, 2);
+        std::memcpy(dst, &a, 2);
+        std::memcpy(dst + length - 2, &b, 2);
+      } else if (length == 1) {
+        dst[0] = src[0];
+      }
+      return;
+    }
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) std::memcpy(dst + i, src + i, 8);
+    // The last, partial group again as a whole one: it rewrites bytes with
+    // the values they already hold.
+    if (i < length) std::memcpy(dst + length - 8, src + length - 8, 8);
+  }
+
+  void CopyBackWrapping(uint32_t back, uint32_t length) {
     int64_t from = OutTotal() - back;
     if (from < 0) {
       // Positions before the member's first byte read as zeros.
@@ -103,6 +163,8 @@ class MemberCursor {
       if (out_ == end_) FlushBlock();
     }
   }
+
+ public:
   // The output buffer from the next output byte on, and the room left in it
   // before the block is full. A decoder may store into it, then Advance().
   uint8_t* OutPosition() { return out_; }

@@ -22,30 +22,40 @@ class ShannonFanoTree {
   // Reads a description for a tree of capacity entries. False when the
   // description gives more entries than the tree holds.
   bool Read(MemberCursor& member, int capacity);
-  // The next value, or -1 when the bits match no code.
-  int Decode(MemberCursor& member) {
-    uint16_t hit = table_[member.PeekBits(table_bits_)];
-    if (hit == 0) hit = DecodeLong(member.PeekBits(16));
-    if (hit == 0) {
-      member.DropBits(max_length_);
-      return -1;
+  // What decoding needs, to be held in registers while a decoder runs.
+  struct Decoder {
+    const uint16_t* table;
+    int table_bits;
+    int max_length;
+    const ShannonFanoTree* tree;
+
+    // The next value, or -1 when the bits match no code.
+    int Decode(MemberCursor& member) const {
+      uint16_t hit = table[member.PeekBits(table_bits)];
+      if (hit == 0) hit = tree->DecodeLong(member.PeekBits(16));
+      if (hit == 0) {
+        member.DropBits(max_length);
+        return -1;
+      }
+      member.DropBits(hit >> 8);
+      return hit & 0xFF;
     }
-    member.DropBits(hit >> 8);
-    return hit & 0xFF;
-  }
+  };
+  Decoder decoder() const { return {table_.data(), table_bits_, max_length_, this}; }
+  int Decode(MemberCursor& member) const { return decoder().Decode(member); }
 
   // The entries sorted by bit length, then by value.
   const std::vector<Entry>& sorted() const { return sorted_; }
+
+  // The entry for codes longer than the table, found by the walk itself from
+  // the next 16 bits: value | length << 8, or 0 when none matches.
+  uint16_t DecodeLong(uint32_t bits) const;
 
  private:
   static constexpr int kMaxTableBits = 12;
 
   void AssignCodes();
   void BuildTable();
-  // The entry for codes longer than the table, found by the walk itself from
-  // the next 16 bits: value | length << 8, or 0 when none matches.
-  uint16_t DecodeLong(uint32_t bits) const;
-
   std::vector<Entry> sorted_;
   int max_length_ = 0;
   // first_of_length_[L] is the index in sorted_ of the first entry of length L.
