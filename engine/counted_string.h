@@ -24,7 +24,7 @@ struct CountedString {
   // Takes at most N characters of text.
   void Assign(std::string_view text) {
     size_t n = std::min(text.size(), N);
-    std::memcpy(chars, text.data(), n);
+    if (n > 0) std::memcpy(chars, text.data(), n);  // an empty view may have no data
     len = static_cast<uint8_t>(n);
   }
   // The text, never longer than N even if the length byte was damaged.

@@ -28,7 +28,7 @@ class FieldRef {
   }
   void Assign(std::string_view text) {
     size_t n = std::min(text.size(), capacity_);
-    std::memcpy(chars_, text.data(), n);
+    if (n > 0) std::memcpy(chars_, text.data(), n);  // an empty view may have no data
     *len_ = static_cast<uint8_t>(n);
   }
   size_t Capacity() const { return capacity_; }
