@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "output/printer_port.h"
 #include "platform/directory_lock.h"
 #include "shell/hangup.h"
 #include "shell/main_menu.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::EngineStartUp(*console);
+  output::OpenPrinterAtEntry(session.printer);
   shell::DetectDisplay(*console, session.screen);
   shell::StartUp(*console, session);
   shell::MainMenu(*console, session);

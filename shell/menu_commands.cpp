@@ -1,9 +1,16 @@
 // The main menu's commands, each the sequence of screens it runs.
 #include "shell/menu_commands.h"
 
+#include <initializer_list>
+
 #include "browse/find_menu.h"
 #include "lists/files_screen.h"
 #include "lists/reindex.h"
+#include "output/ascii_export.h"
+#include "output/ascii_import.h"
+#include "output/labels.h"
+#include "output/listing_screens.h"
+#include "output/merge_file.h"
 #include "records/record_entry.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
@@ -23,9 +30,39 @@ void RunFind(con::Console& console, SessionState& session) {
   browse::FindMenu(console, session);
 }
 
-void RunLabels(con::Console&, SessionState&) {}
+namespace {
 
-void RunMergeFile(con::Console&, SessionState&) {}
+// A listing's choice screens in their order; false, with the menu redrawn,
+// as soon as one of them was left with R or Esc.
+bool ChooseListing(con::Console& console, SessionState& session,
+                   std::initializer_list<void (*)(con::Console&, SessionState&)> screens) {
+  for (auto choice_screen : screens) {
+    choice_screen(console, session);
+    if (session.shell.return_to_menu) {
+      BackToMenu(console, session);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunLabels(con::Console& console, SessionState& session) {
+  if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
+  output::PrintLabels(console, session);
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  records::DrawRecordForm(console, session.screen);
+}
+
+void RunMergeFile(con::Console& console, SessionState& session) {
+  if (!ChooseListing(console, session,
+                     {output::FormatScreen, output::OrderScreen, output::ScopeScreen})) {
+    return;
+  }
+  output::WriteMergeFile(console, session);
+  records::DrawRecordForm(console, session.screen);
+}
 
 void RunFilesScreen(con::Console& console, SessionState& session) {
   lists::FilesScreen(console, session);
@@ -36,9 +73,16 @@ void RunReindex(con::Console& console, SessionState& session) {
   lists::Reindex(console, session);
 }
 
-void RunExport(con::Console&, SessionState&) {}
+void RunExport(con::Console& console, SessionState& session) {
+  if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
+  output::ExportAscii(console, session);
+  records::DrawRecordForm(console, session.screen);
+}
 
-void RunImport(con::Console&, SessionState&) {}
+void RunImport(con::Console& console, SessionState& session) {
+  output::ImportAscii(console, session);
+  records::DrawRecordForm(console, session.screen);
+}
 
 void BackToMenu(con::Console& console, SessionState& session) {
   session.shell.return_to_menu = false;

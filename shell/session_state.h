@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/listing_choices.h"
+#include "output/printer_port.h"
 #include "records/record_state.h"
 #include "screen/screen_state.h"
 #include "shell/shell_state.h"
@@ -14,6 +15,7 @@ struct SessionState {
   ShellState shell;                // current list, catalog, menu flags
   records::RecordState record;     // record buffer, current DataRef, keys, order
   output::ListingChoices listing;  // scope, scope value, merge format
+  output::PrinterPort printer;     // LPT1, open for the whole run
 
   SessionState() = default;
   SessionState(const SessionState&) = delete;  // the engine knows the blocks by address

@@ -1,0 +1,86 @@
+// The export screen and the export itself: the walk over the listing writes
+// each record's line, and the file gets the 1Ah when the walk is done.
+#include "output/ascii_export.h"
+
+#include <cstdio>
+
+#include "output/ascii_format.h"
+#include "output/listing_walk.h"
+#include "output/output_files.h"
+#include "platform/dos_files.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/key_bar_messages.h"
+#include "screen/screen_text.h"
+#include "screen/title_panel.h"
+#include "screen/windows.h"
+
+namespace output {
+
+using screen::ColourRole;
+
+int32_t ExportRecords(shell::SessionState& session, textfile::TextWriter& file,
+                      const std::function<void(int32_t)>& progress) {
+  int32_t count = 0;
+  std::string line;
+  line.reserve(kLongestAsciiLine + 2);
+  ListingWalk(session, [&] {
+    line.clear();
+    AppendAsciiLine(line, session.record.record);
+    line += "\r\n";
+    file.Write(line);
+    ++count;
+    if (progress) progress(count);
+    return true;
+  });
+  return count;
+}
+
+std::string ExportFileName(const shell::SessionState& session, std::string_view current_dir) {
+  return ListingFileName(current_dir, "ASCII", CurrentDosName(session.shell), ".ASC");
+}
+
+int32_t ExportToFile(shell::SessionState& session, const std::string& file_name,
+                     const std::function<void(int32_t)>& progress) {
+  dos::Erase(file_name);  // a missing file is no error
+  textfile::TextWriter file;
+  file.Create(file_name, "ExportAscii");
+  int32_t count = ExportRecords(session, file, progress);
+  file.Write(std::string_view(&kEndOfFile, 1));
+  file.Close();
+  return count;
+}
+
+void ExportAscii(con::Console& console, shell::SessionState& session) {
+  screen::ScreenState& scr = session.screen;
+  screen::SelectWholeScreen(console);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
+  console.ClrScr();
+  screen::DrawTitlePanel(console, scr, session.shell.list_path.View());
+  std::string file_name = ExportFileName(session, dos::CurrentDir());
+
+  screen::SelectWorkArea(console);
+  screen::SelectColours(console, scr, ColourRole::kHeading);
+  console.ClrScr();
+  screen::WriteAt(console, scr, 10, 2, ColourRole::kHeading, "Creating/Updating ASCII file: ");
+  screen::WriteAt(console, scr, screen::kAtCursor, 2, ColourRole::kValue, file_name);
+  screen::SelectColours(console, scr, ColourRole::kHeading);
+  screen::Beep(console);
+
+  int32_t count = ExportToFile(session, file_name, [&](int32_t n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
+    screen::WriteAt(console, scr, 10, 10, ColourRole::kHeading, "Exporting Record No.:");
+    screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
+    screen::SelectColours(console, scr, ColourRole::kHeading);
+  });
+
+  console.GotoXY(10, 10);
+  console.ClrEol();
+  screen::WriteAt(console, scr, 10, 10, ColourRole::kHeading, "Finished - ");
+  screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, std::to_string(count));
+  screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kHeading, " Records written");
+  screen::PressSpaceToContinue(console, scr);
+}
+
+}  // namespace output

@@ -1,0 +1,159 @@
+// The import screen and the import itself. The file is opened exactly where
+// the user typed it; records added before a line not in the format stay, and
+// are flushed like those of a complete import.
+#include "output/ascii_import.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/data_file.h"
+#include "output/ascii_format.h"
+#include "records/record_keys.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/edit_field.h"
+#include "screen/key_bar_messages.h"
+#include "screen/screen_text.h"
+#include "screen/title_panel.h"
+#include "screen/today.h"
+#include "screen/windows.h"
+#include "shell/list_files.h"
+
+namespace output {
+
+using screen::ColourRole;
+
+namespace {
+
+constexpr std::string_view kReading = "Reading ASCII merge file: ";
+constexpr std::string_view kNotFound = " FILE NOT FOUND";
+constexpr std::string_view kIncompatible = " INCOMPATIBLE FILE FORMAT - SEE MANUAL";
+constexpr std::string_view kBell = "\x07";
+
+// The column that centres a text of length on the 80-column row.
+int CentredColumn(size_t length) {
+  long col = (80 - static_cast<long>(length)) / 2;
+  return static_cast<int>(std::max(col, 1L));
+}
+
+// The name in the value colours and the message with a bell in the heading
+// colours, centred together on row 8 of a cleared work area.
+void ShowFileMessage(con::Console& console, const screen::ScreenState& scr, std::string_view name,
+                     std::string_view message) {
+  screen::SelectWorkArea(console);
+  console.ClrScr();
+  int col = CentredColumn(name.size() + message.size() + kBell.size());
+  screen::WriteAt(console, scr, col, 8, ColourRole::kValue, name);
+  screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kHeading,
+                  std::string(message) + std::string(kBell));
+  screen::PressSpaceToContinue(console, scr);
+}
+
+}  // namespace
+
+ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& session,
+                           std::string_view today, const std::function<void(int32_t)>& progress) {
+  ImportResult result;
+  records::RecordState& state = session.record;
+  records::AddressRecord& record = state.record;
+  shell::ListFileSet& list = session.shell.list;
+  std::string line;
+  line.reserve(kLongestAsciiLine + 2);
+  for (bool first = true; first || !file.AtEnd(); first = false) {
+    records::ClearRecord(record);
+    file.ReadLine(line, kLongestImportLine);
+    ++result.stopped_at;
+    if (!InAsciiFormat(line)) {
+      result.incompatible = true;
+      return result;
+    }
+    ReadAsciiLine(line, record);
+    if (record.RecordStarted.Empty()) record.RecordStarted.Assign(today);
+    if (record.FileMark.Empty()) record.FileMark.Assign("N");
+    records::SetRecordStatus(record, 0);
+
+    engine::DataRef ref = 0;
+    engine::AddRec(list.data, ref, &record);
+    state.current = ref;
+    records::BuildKeys(state);
+    shell::AddRecordKeys(list, ref, state.keys);
+    ++result.added;
+    if (progress) progress(result.added);
+  }
+  result.stopped_at = 0;
+  return result;
+}
+
+void ImportAscii(con::Console& console, shell::SessionState& session) {
+  screen::ScreenState& scr = session.screen;
+  std::string_view list_path = session.shell.list_path.View();
+  screen::SelectWholeScreen(console);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
+  console.ClrScr();
+  screen::DrawTitlePanel(console, scr, list_path);
+  screen::RefreshToday(scr.today);
+
+  screen::SelectWorkArea(console);
+  screen::SelectColours(console, scr, ColourRole::kHeading);
+  console.ClrScr();
+  screen::WriteAt(
+      console, scr, 1, 6, ColourRole::kHeading,
+      "Enter ASCII File Name Including Full Path Name [Example: C:\\Dbases\\longlist.asc]");
+  screen::SelectColours(console, scr, ColourRole::kValue);
+  // The name is kept as typed: file names here tell capitals from small
+  // letters. Whatever key ends the editing, the import goes on.
+  CountedString<60> name;
+  screen::EditField(console, scr, name, 60, 10, 7, false, false);
+
+  int col = CentredColumn(kReading.size() + name.Length());
+  console.GotoXY(col, 8);
+  console.Write(kReading);
+  screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kValue, name.View());
+  console.Write("\r\n");
+  screen::SelectColours(console, scr, ColourRole::kHeading);
+  screen::Beep(console);
+  console.Refresh();
+
+  textfile::TextReader file;
+  if (file.Open(name.View(), "ImportAscii") != dos::kOk) {
+    ShowFileMessage(console, scr, name.View(), kNotFound);
+    return;
+  }
+
+  screen::SelectWholeScreen(console);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
+  console.ClrScr();
+  screen::DrawTitlePanel(console, scr, list_path);
+  screen::SelectWorkArea(console);
+
+  ImportResult result = ImportRecords(file, session, scr.today.sort.View(), [&](int32_t n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
+    // The label in the colours in force: the title panel's the first time.
+    console.GotoXY(10, 10);
+    console.Write("Add Record No.:");
+    screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
+    screen::SelectColours(console, scr, ColourRole::kHeading);
+    console.Refresh();
+  });
+  if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible);
+
+  shell::FlushListFiles(session.shell.list);
+  file.CloseChecked("ImportAscii");
+
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
+  console.ClrScr();
+  screen::SelectColours(console, scr, ColourRole::kAttention);
+  screen::Beep(console);
+  console.GotoXY(21, 2);
+  console.Write("All Finished with Task - Wait one...");
+  console.Refresh();
+  console.Delay(screen::kMessagePauseMs);
+  screen::SelectKeyBarWindow(console);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
+  console.ClrScr();
+}
+
+}  // namespace output

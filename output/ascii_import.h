@@ -1,0 +1,37 @@
+// ASCII import: every line of an ASCII file becomes a new record of the
+// current list with its five keys; nothing is replaced or merged. The I
+// command's screen and postroll-tool import share it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/text_file.h"
+#include "shell/session_state.h"
+
+namespace output {
+
+// Lines longer than this are read as their first this many characters; no
+// line the export writes comes near it.
+inline constexpr size_t kLongestImportLine = size_t{1} << 20;
+
+struct ImportResult {
+  int32_t added = 0;          // 32 bits: a list may hold far more than 32,767
+  bool incompatible = false;  // stopped at a line not in the format
+  int64_t stopped_at = 0;     // that line's number, counted from 1
+};
+
+// Adds a record for every line of the open file, up to its end or the first
+// line not in the format (an empty file counts as one empty line). Empty
+// start dates become today (YYYYMMDD), empty marks "N". progress gets the
+// count after each record. The caller flushes the list files.
+ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& session,
+                           std::string_view today, const std::function<void(int32_t)>& progress);
+
+// The I command: asks for the file's name, imports it with a running count,
+// and names a file it cannot open or a line it cannot read.
+void ImportAscii(con::Console& console, shell::SessionState& session);
+
+}  // namespace output

@@ -1,0 +1,39 @@
+// The cycle that the order, scope and format screens share: draw the texts
+// and the key bar, wait for a key or a click, and act on it. Each screen is
+// this cycle over its own tables.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/console.h"
+#include "screen/hot_zones.h"
+#include "screen/screen_state.h"
+#include "screen/screen_text.h"
+#include "shell/session_state.h"
+
+namespace output {
+
+using ScreenStep = void (*)(con::Console& console, shell::SessionState& session);
+
+struct ChoiceScreen {
+  std::span<const screen::ScreenText> texts;  // work-area window
+  void (*frame)(con::Console& console, screen::ScreenState& state);
+  std::span<const screen::ScreenText> words;  // key-bar window
+  std::span<const screen::HotZone> zones;     // 0-based mouse cells
+  std::string_view choices;                   // the letters that choose
+  ScreenStep help;
+  // Whether an extended key other than F1 redraws the title panel as well.
+  bool title_on_other_scan;
+  ScreenStep draw_more = nullptr;   // texts that are not fixed, after the table
+  ScreenStep on_any_key = nullptr;  // run for every key taken, before it acts
+};
+
+// Shows the screen until the user picks one of its choice letters, which it
+// returns upper-cased, or leaves with R or Esc, which sets the
+// return-to-menu flag and returns 0. Help, extended keys, keys that name
+// nothing and clicks outside the zones show the screen again.
+int RunChoiceScreen(con::Console& console, shell::SessionState& session,
+                    const ChoiceScreen& screen);
+
+}  // namespace output

@@ -1,0 +1,81 @@
+// The format screen, shown before a merge file only: ASCII delimited or the
+// WordPerfect secondary-merge layout. The two examples are illustrations;
+// the merge writer's layouts are what files hold.
+#include "output/choice_screen.h"
+#include "output/listing_screens.h"
+#include "screen/key_bars.h"
+#include "screen/keyboard.h"
+#include "screen/title_panel.h"
+#include "shell/help_viewer.h"
+
+namespace output {
+namespace {
+
+using screen::kAtCursor;
+using screen::ScreenText;
+constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
+constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
+
+constexpr ScreenText kFormatTexts[] = {
+    {2, 1, kText, "This screen permits you to select either:"},
+    {2, 2, kHead, "ASCII FORMAT:"},
+    {2, 3, kText,
+     " \"Mr. Joseph Q. Jones\",\"President\",\"X Widget Corp\",\"Suite 007\",\"11 1St. "
+     "Ave.\",\""},
+    {2, 4, kText,
+     " \"Bedford, PA, 15522\",\"814 623-0000\",\"814 623-555\",\"814 000-0000\",\"Joe\""},
+    {2, 5, kHead, "WORDPERFECT FORMAT:"},
+    {2, 6, kText, " Mr. Joseph Q.Jones^R"},
+    {2, 7, kText, " President, JJ Widget Corp^R"},
+    {2, 8, kText, " Suite 007^R"},
+    {2, 9, kText, " 1101 1St. Ave.^R"},
+    {2, 10, kText, " Bedford, PA, 15522^R"},
+    {2, 11, kText, " (814)623-0000^R"},
+    {2, 12, kText, " (814) 623-555^R"},
+    {2, 13, kText, " (814) 000-000^R"},
+    {2, 14, kText, " Joe^R^E"},
+};
+
+constexpr ScreenText kFormatWords[] = {
+    {3, 2, kHead, "F1"},
+    {kAtCursor, 2, kText, "-Help"},
+    {3, 4, kHead, "R"},
+    {kAtCursor, 4, kText, "eturn"},
+    {12, 2, kText, "SELECT:"},
+    {22, 2, kHead, "A"},
+    {kAtCursor, 2, kText, "SCII Delimited Merge"},
+    {22, 3, kText, " Format"},
+    {52, 2, kHead, "W"},
+    {kAtCursor, 2, kText, "ORDPERFECT 4.2 5.0 5.1"},
+    {52, 3, kText, " Merge Format"},
+};
+
+constexpr screen::HotZone kFormatZones[] = {
+    {4, 4, 1, 14, 'A'},  {7, 7, 1, 20, 'W'},    {20, 20, 1, 8, screen::kHelpCell},
+    {22, 22, 1, 8, 'R'}, {20, 22, 20, 48, 'A'}, {20, 22, 50, 78, 'W'},
+};
+
+const ChoiceScreen kFormatScreen{
+    .texts = kFormatTexts,
+    .frame = screen::FormatKeyBar,
+    .words = kFormatWords,
+    .zones = kFormatZones,
+    .choices = "AW",
+    .help = FormatHelp,
+    .title_on_other_scan = false,
+};
+
+}  // namespace
+
+void FormatHelp(con::Console& console, shell::SessionState& session) {
+  shell::ShowHelpTopics(console, session.screen, {"{501}", "{502}"});
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+}
+
+void FormatScreen(con::Console& console, shell::SessionState& session) {
+  int key = RunChoiceScreen(console, session, kFormatScreen);
+  if (key == 'A') session.listing.merge_format = MergeFormat::kAsciiDelimited;
+  if (key == 'W') session.listing.merge_format = MergeFormat::kWordPerfect;
+}
+
+}  // namespace output

@@ -1,0 +1,24 @@
+// The three screens that choose what a listing holds before labels, a merge
+// file or an export are written: the order, the scope and the merge format.
+// Each returns with its choice made, or with the return-to-menu flag set.
+#pragma once
+
+#include "platform/console.h"
+#include "shell/session_state.h"
+
+namespace output {
+
+// N, Z, O or H: the current order becomes name, ZIP, office or home
+// telephone order.
+void OrderScreen(con::Console& console, shell::SessionState& session);
+// Z, O, H or F with a value typed on the screen, or A for all records.
+void ScopeScreen(con::Console& console, shell::SessionState& session);
+// A (ASCII delimited) or W (WordPerfect secondary merge).
+void FormatScreen(con::Console& console, shell::SessionState& session);
+
+// The screens' help topics, then the title panel; the screen shows again.
+void OrderHelp(con::Console& console, shell::SessionState& session);
+void ScopeHelp(con::Console& console, shell::SessionState& session);
+void FormatHelp(con::Console& console, shell::SessionState& session);
+
+}  // namespace output

@@ -1,0 +1,62 @@
+// The listing test and walk. The walk reads records through the current
+// order's index, so a listing comes out in the order the user chose.
+#include "output/listing_walk.h"
+
+#include "browse/record_cursor.h"
+#include "engine/data_file.h"
+#include "engine/engine_state.h"
+
+namespace output {
+
+namespace {
+
+bool IsLive(const records::AddressRecord& record) {
+  return record.Status[0] == 0 && record.Status[1] == 0 && record.Status[2] == 0 &&
+         record.Status[3] == 0;
+}
+
+}  // namespace
+
+bool InListing(const records::RecordState& state, const ListingChoices& listing) {
+  const records::AddressRecord& r = state.record;
+  std::string_view value = listing.scope_value.View();
+  switch (listing.scope) {
+    case 'Z':
+      if (r.ZipCode.View() != value) return false;
+      break;
+    case 'O':
+      if (r.OfficeAreaCode.View() != value) return false;
+      break;
+    case 'H':
+      if (r.HomeAreaCode.View() != value) return false;
+      break;
+    case 'F':
+      if (r.FileMark.View() != value) return false;
+      break;
+    default:
+      break;
+  }
+  switch (state.order) {
+    case records::IndexOrder::kOfficePhone:
+      return !r.OfficeNumber.Empty();
+    case records::IndexOrder::kHomePhone:
+      return !r.HomeNumber.Empty();
+    case records::IndexOrder::kZip:
+      return !r.ZipCode.Empty();
+    default:
+      return true;
+  }
+}
+
+void ListingWalk(shell::SessionState& session, const std::function<bool()>& step) {
+  browse::RewindAllIndexes(session.shell.list);
+  for (;;) {
+    browse::NextInOrder(session.shell.list, session.record);
+    if (!engine::EngineOk()) return;
+    engine::GetRec(session.shell.list.data, session.record.current, &session.record.record);
+    if (!IsLive(session.record.record) || !InListing(session.record, session.listing)) continue;
+    if (!step()) return;
+  }
+}
+
+}  // namespace output

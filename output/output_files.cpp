@@ -1,0 +1,23 @@
+// Listing file names.
+#include "output/output_files.h"
+
+namespace output {
+
+std::string CurrentDosName(const shell::ShellState& shell) {
+  std::string_view path = shell.list_path.View();
+  size_t cut = path.find_last_of('\\');
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string ListingFileName(std::string_view current_dir, std::string_view directory,
+                            std::string_view dos_name, std::string_view extension) {
+  std::string name(current_dir);
+  name += '\\';
+  name += directory;
+  name += '\\';
+  name += dos_name;
+  name += extension;
+  return name;
+}
+
+}  // namespace output

@@ -1,0 +1,22 @@
+// The printer port as the label run uses it.
+#include "output/printer_port.h"
+
+#include "platform/text_file.h"
+
+namespace output {
+
+void OpenPrinterAtEntry(PrinterPort& printer) {
+  dos::OpenPrinter(printer.device);
+}
+
+uint8_t ReadPrinterStatus(PrinterPort& printer) {
+  return dos::PrinterStatus(printer.device);
+}
+
+void SendToPrinter(PrinterPort& printer, std::string_view bytes) {
+  if (uint16_t code = dos::WritePrinter(printer.device, bytes)) {
+    textfile::RuntimeError(code, dos::kPrinterName);
+  }
+}
+
+}  // namespace output

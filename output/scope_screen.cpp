@@ -1,0 +1,126 @@
+// The scope screen: which records a listing takes. A ZIP/postcode, an area
+// code or a file mark is typed on the screen itself; the value is emptied by
+// every key the screen takes, so it never outlives the choice it was typed for.
+#include <string>
+
+#include "output/choice_screen.h"
+#include "output/listing_screens.h"
+#include "screen/edit_field.h"
+#include "screen/key_bars.h"
+#include "screen/keyboard.h"
+#include "screen/text_cursor.h"
+#include "screen/title_panel.h"
+#include "screen/windows.h"
+#include "shell/help_viewer.h"
+
+namespace output {
+namespace {
+
+using screen::kAtCursor;
+using screen::ScreenText;
+constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
+constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
+
+constexpr ScreenText kScopeTexts[] = {
+    {2, 1, kText, "This screen permits you to limit listing to:"},
+    {2, 2, kHead, "ZIP/POSTCODE:"},
+    {2, 3, kText, " Enter specific ZIP/POSTCODE to be listed."},
+    {2, 4, kHead, "OFFICE TELEPHONE AREA CODE:"},
+    {2, 5, kText, " Enter specific office telephone area code to list."},
+    {2, 6, kHead, "HOME TELEPHONE AREA CODE:"},
+    {2, 7, kText, " Enter specific home area code to list."},
+    {2, 8, kHead, "FILE MARK:"},
+    {2, 9, kText, "Enter specific file mark to list."},
+    {2, 10, kHead, "ALL:"},
+};
+
+constexpr ScreenText kScopeWords[] = {
+    {3, 2, kHead, "F1"},
+    {kAtCursor, 2, kText, "-Help"},
+    {12, 2, kText, "SELECT:"},
+    {3, 4, kHead, "A"},
+    {kAtCursor, 4, kText, "ll"},
+    {22, 2, kHead, "Z"},
+    {kAtCursor, 2, kText, "IP/POSTCODE"},
+    {37, 2, kHead, "O"},
+    {kAtCursor, 2, kText, "ffice Tel."},
+    {37, 3, kText, "Area Code"},
+    {52, 2, kHead, "H"},
+    {kAtCursor, 2, kText, "ome Tel."},
+    {52, 3, kText, "Area Code"},
+    {67, 2, kHead, "F"},
+    {kAtCursor, 2, kText, "ile Mark"},
+};
+
+constexpr screen::HotZone kScopeZones[] = {
+    {4, 4, 1, 13, 'Z'},    {6, 6, 1, 27, 'O'},    {8, 8, 1, 25, 'H'},
+    {10, 10, 1, 10, 'F'},  {12, 12, 1, 4, 'A'},   {20, 20, 1, 8, screen::kHelpCell},
+    {22, 22, 1, 8, 'A'},   {20, 22, 20, 33, 'Z'}, {20, 22, 35, 48, 'O'},
+    {20, 22, 50, 63, 'H'}, {20, 22, 65, 78, 'F'},
+};
+
+// The value each scope compares, as the screen asks for it.
+struct ScopePrompt {
+  char scope;
+  std::string_view prompt;
+  int width;
+};
+
+constexpr ScopePrompt kScopePrompts[] = {
+    {'Z', "Enter ZIP/PostCode: ", 15},
+    {'O', "Office Tel. AreaCode: ", 10},
+    {'H', "Home Tel. AreaCode: ", 10},
+    {'F', "File Mark Letter: ", 1},
+};
+
+constexpr int kValueRow = 11;
+constexpr int kValueCol = 30;
+
+void DrawListPath(con::Console& console, shell::SessionState& session) {
+  std::string text = " List all records in " + session.shell.list_path.Str() + " file.";
+  screen::WriteAt(console, session.screen, 2, 11, kText, text);
+}
+
+void EmptyScopeValue(con::Console& console, shell::SessionState& session) {
+  screen::SelectWorkArea(console);
+  session.listing.scope_value.Clear();
+  screen::ShowTextCursor(console, session.screen);
+}
+
+const ChoiceScreen kScopeScreen{
+    .texts = kScopeTexts,
+    .frame = screen::ChoiceKeyBar,
+    .words = kScopeWords,
+    .zones = kScopeZones,
+    .choices = "ZOHFA",
+    .help = ScopeHelp,
+    .title_on_other_scan = true,
+    .draw_more = DrawListPath,
+    .on_any_key = EmptyScopeValue,
+};
+
+}  // namespace
+
+void ScopeHelp(con::Console& console, shell::SessionState& session) {
+  shell::ShowHelpTopics(console, session.screen, {"{401}"});
+  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+}
+
+void ScopeScreen(con::Console& console, shell::SessionState& session) {
+  int key = RunChoiceScreen(console, session, kScopeScreen);
+  if (key == 0) return;
+  session.listing.scope = static_cast<char>(key);
+  for (const ScopePrompt& p : kScopePrompts) {
+    if (p.scope != key) continue;
+    console.GotoXY(2, kValueRow);
+    screen::SelectColours(console, session.screen, kText);
+    console.ClrEol();
+    console.Write(p.prompt);
+    // Whatever key ends the editing, the value as typed stands.
+    screen::EditField(console, session.screen, session.listing.scope_value, p.width, kValueCol,
+                      kValueRow, true, false);
+  }
+  screen::HideTextCursor(console);
+}
+
+}  // namespace output
