@@ -116,25 +116,27 @@ void TmuxSession::CloseTerminal() {
 
 namespace journey {
 
-bool WaitForNoProcessIn(const std::string& dir, std::chrono::milliseconds timeout) {
+std::vector<int> ProcessesIn(const std::string& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path want = fs::canonical(dir, ec);
+  std::vector<int> pids;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    int pid = std::stoi(name);
+    if (pid == ::getpid()) continue;
+    std::error_code e2;
+    fs::path cwd = fs::read_symlink(entry.path() / "cwd", e2);
+    if (!e2 && cwd == want) pids.push_back(pid);
+  }
+  return pids;
+}
+
+bool WaitForNoProcessIn(const std::string& dir, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
-    bool found = false;
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (std::stoi(name) == ::getpid()) continue;
-      std::error_code e2;
-      fs::path cwd = fs::read_symlink(entry.path() / "cwd", e2);
-      if (!e2 && cwd == want) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return true;
+    if (ProcessesIn(dir).empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace journey {
 
@@ -44,6 +45,8 @@ class TmuxSession {
 }  // namespace journey
 
 namespace journey {
+// The processes (other than this one) whose current directory is dir.
+std::vector<int> ProcessesIn(const std::string& dir);
 // Waits until no process has dir as its current directory (the program has
 // ended after its terminal closed); false after the timeout.
 bool WaitForNoProcessIn(const std::string& dir,
