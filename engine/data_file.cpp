@@ -119,6 +119,8 @@ void FlushFile(RecordFile& file) {
 }
 
 DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code) {
+  // A closed file has no slots to give (slot 0 would be its header).
+  if (file.Handle == dos::kNoHandle) FailWith(file, 0, kFileNotOpen);
   if (file.FreeHead == -1) return file.SlotCount++;
   const DataRef slot = file.FreeHead;
   // The chain holds slots of this file only, never the header.

@@ -61,6 +61,7 @@ PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
       return slot;
     }
   }
+  if (index.File.Handle == dos::kNoHandle) FailWith(index.File, page_no, kFileNotOpen);
   // Page numbers come from child links, the root and the position; one that
   // is not a page of this file means the index is damaged.
   if (page_no < 1 || page_no >= index.File.SlotCount) FailWith(index.File, page_no, kIndexDamaged);

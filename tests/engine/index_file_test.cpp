@@ -169,6 +169,22 @@ TEST_F(IndexFileTest, AReplacedDirtyPageGoesBackToItsOwnFile) {
   EXPECT_TRUE(engine::CheckIndexFile("B.IDX", 21, true).Sound());
 }
 
+TEST_F(IndexFileTest, AClosedIndexIsNotOpen) {
+  KeyIndex index;
+  engine::MakeIndex(index, "T.IDX", 10, 1);
+  AddKeys(index, 1, 3);
+  engine::CloseIndex(index);
+  EXPECT_ENGINE_FATAL({
+    DataRef ref;
+    KeyString key;
+    engine::NextKey(index, ref, key);
+  });
+  EXPECT_EQ(LogErrorLine(), "Error 103: File not open");
+  KeyIndex never_opened;
+  EXPECT_ENGINE_FATAL(AddKeys(never_opened, 1, 1));
+  EXPECT_EQ(LogErrorLine(), "Error 103: File not open");
+}
+
 // A block made again while its old pages still sit in the stack: the old
 // pages must not pass for pages of the new file.
 TEST_F(IndexFileTest, MakingAnOpenBlockAgainForgetsItsOldPages) {
