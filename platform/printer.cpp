@@ -57,10 +57,12 @@ uint8_t StatusFromParallelLines(int lines) {
 }
 
 uint8_t StatusFromUsbLines(int lines) {
-  uint8_t status =
-      static_cast<uint8_t>(lines & (printer_bits::kOutOfPaper | printer_bits::kSelected));
-  if ((lines & printer_bits::kIoError) == 0) status |= printer_bits::kIoError;  // "not error" line
-  return status;
+  // Only paper, selection and the "not error" line mean anything here; each
+  // state is reported as the BIOS reports it for a parallel printer.
+  if (lines & printer_bits::kOutOfPaper) return 0x38;
+  if ((lines & printer_bits::kSelected) == 0) return 0x08;
+  if ((lines & printer_bits::kIoError) == 0) return 0x18;
+  return 0x10;
 }
 
 uint16_t OpenPrinter(Printer& printer) {

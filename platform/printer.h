@@ -58,8 +58,8 @@ uint16_t WritePrinter(Printer& printer, std::string_view bytes);
 void ClosePrinter(Printer& printer);
 
 // The BIOS status byte for the status register of a parallel port, and for
-// the port status of a USB printer (which reports paper, selection and error
-// only; busy and acknowledge have no meaning there).
+// the port status of a USB printer, which reports paper, selection and error
+// only: 38h out of paper, 08h not selected, 18h an error, 10h ready.
 uint8_t StatusFromParallelLines(int lines);
 uint8_t StatusFromUsbLines(int lines);
 
