@@ -1,0 +1,205 @@
+// The real archives of the legacy ZIP corpus: every member of every archive
+// outside damaged/ extracts with the length and CRC-32 its header gives;
+// encrypted members are refused, later methods reported and skipped. The
+// damaged archives end without harm, and the members known intact match.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "pakout/file_services.h"
+#include "pakout/pakout_run.h"
+#include "tests/pakout/zip_builder.h"
+
+namespace pakout_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ManifestRow {
+  std::string archive;
+  int method = 0;
+  unsigned flags = 0;
+  uint64_t size = 0;
+  uint32_t crc = 0;
+};
+
+fs::path CorpusDir() {
+  const char* source = std::getenv("POSTROLL_SOURCE_DIR");
+  return fs::path(source ? source : ".") / ".." / "shared" / "testdata" / "zip";
+}
+
+// The manifest's rows by archive, in the order of the archives' local headers.
+std::map<std::string, std::vector<ManifestRow>> ReadManifest(const fs::path& file) {
+  std::map<std::string, std::vector<ManifestRow>> rows;
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);  // the column names
+  while (std::getline(in, line)) {
+    std::vector<std::string> cols;
+    std::stringstream ss(line);
+    for (std::string col; std::getline(ss, col, '\t');) cols.push_back(col);
+    if (cols.size() < 10) continue;
+    ManifestRow r;
+    r.archive = cols[0];
+    r.method = std::stoi(cols[5]);
+    r.flags = static_cast<unsigned>(std::stoul(cols[6], nullptr, 16));
+    r.size = std::stoull(cols[8]);
+    r.crc = static_cast<uint32_t>(std::stoul(cols[9], nullptr, 16));
+    rows[r.archive].push_back(r);
+  }
+  return rows;
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Get32(const Bytes& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// The member names as the local headers hold them (bytes, not decoded), from
+// the first local header on.
+std::vector<std::string> LocalNames(const Bytes& zip) {
+  std::vector<std::string> names;
+  const std::string signature = "PK\x03\x04";
+  size_t at = std::string(zip.begin(), zip.end()).find(signature);
+  while (at != std::string::npos && at + 30 <= zip.size() && Get32(zip, at) == 0x04034B50) {
+    uint32_t csize = Get32(zip, at + 18);
+    size_t name_length = zip[at + 26] | zip[at + 27] << 8;
+    size_t extra_length = zip[at + 28] | zip[at + 29] << 8;
+    names.emplace_back(zip.begin() + static_cast<long>(at + 30),
+                       zip.begin() + static_cast<long>(at + 30 + name_length));
+    at += 30 + name_length + extra_length + csize;
+  }
+  return names;
+}
+
+class PakoutCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    corpus_ = CorpusDir();
+    if (!fs::exists(corpus_ / "MANIFEST.tsv")) {
+      GTEST_SKIP() << "no corpus at " << corpus_ << " (POSTROLL_SOURCE_DIR/../shared/testdata/zip)";
+    }
+    manifest_ = ReadManifest(corpus_ / "MANIFEST.tsv");
+    work_ = fs::temp_directory_path() / ("pakout-corpus-" + std::to_string(::getpid()));
+    old_ = fs::current_path();
+  }
+  void TearDown() override {
+    if (!work_.empty()) {
+      fs::current_path(old_);
+      fs::remove_all(work_);
+    }
+  }
+  // Extracts archive into an empty directory that becomes the current one;
+  // the exit code.
+  int Extract(const std::string& archive, const std::set<std::string>& directories_first = {}) {
+    fs::current_path(old_);
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    fs::current_path(work_);
+    for (const std::string& d : directories_first) fs::create_directories(d);
+    pakout::HostFileServices files;
+    pakout::CapturedMessages screen;
+    int code = pakout::RunPakOut({(corpus_ / archive).string()}, files, screen);
+    screen_ = screen.text();
+    return code;
+  }
+
+  fs::path corpus_, work_, old_;
+  std::map<std::string, std::vector<ManifestRow>> manifest_;
+  std::string screen_;
+};
+
+std::string HostName(std::string name) {
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  return name;
+}
+
+TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
+  int checked = 0, refused = 0, unknown = 0, directories = 0, archives = 0;
+  for (const auto& [archive, rows] : manifest_) {
+    if (archive.rfind("damaged/", 0) == 0) continue;
+    SCOPED_TRACE(archive);
+    ++archives;
+    std::vector<std::string> names = LocalNames(ReadFile(corpus_ / archive));
+    ASSERT_EQ(names.size(), rows.size());
+    // A member in a directory the archive does not make needs it beforehand,
+    // as on DOS: the user makes it.
+    std::set<std::string> made, needed;
+    bool all_extractable = true;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      std::string name = HostName(names[i]);
+      if (!name.empty() && name.back() == '/') {
+        made.insert(name.substr(0, name.size() - 1));
+        continue;
+      }
+      size_t slash = name.rfind('/');
+      if (slash != std::string::npos && !made.count(name.substr(0, slash))) {
+        needed.insert(name.substr(0, slash));
+      }
+      if (rows[i].method > 6 || (rows[i].flags & 1)) all_extractable = false;
+    }
+    int code = Extract(archive, needed);
+    EXPECT_EQ(code, all_extractable ? pakout::kExitAllExtracted : pakout::kExitNotAll) << screen_;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const ManifestRow& row = rows[i];
+      std::string name = HostName(names[i]);
+      SCOPED_TRACE(name);
+      if (!name.empty() && name.back() == '/') {
+        EXPECT_TRUE(fs::is_directory(name));
+        ++directories;
+      } else if (row.flags & 1) {
+        EXPECT_FALSE(fs::exists(name)) << "an encrypted member is not written";
+        ++refused;
+      } else if (row.method > 6) {
+        EXPECT_TRUE(fs::exists(name));
+        EXPECT_EQ(fs::file_size(name), 0u);
+        ++unknown;
+      } else {
+        Bytes data = ReadFile(name);
+        EXPECT_EQ(data.size(), row.size);
+        EXPECT_EQ(Crc32(data), row.crc);
+        ++checked;
+      }
+    }
+  }
+  std::cout << archives << " archives: " << checked << " members match their CRC-32, "
+            << directories << " directories made, " << refused << " encrypted refused, " << unknown
+            << " of later methods skipped\n";
+  EXPECT_GT(checked, 500);
+}
+
+TEST_F(PakoutCorpus, DamagedArchivesEndCleanly) {
+  // ods_go.zip: its first six members (GO.C to GOFILER.H) are intact.
+  int code = Extract("damaged/ods_go.zip");
+  EXPECT_EQ(code, pakout::kExitNotAll);
+  const std::vector<ManifestRow>& rows = manifest_.at("damaged/ods_go.zip");
+  const char* intact[] = {"GO.C", "GO.H", "GO.PRJ", "GOCOUNT.PAS", "GOFILER.C", "GOFILER.H"};
+  for (size_t i = 0; i < 6; ++i) {
+    Bytes data = ReadFile(intact[i]);
+    EXPECT_EQ(data.size(), rows[i].size) << intact[i];
+    EXPECT_EQ(Crc32(data), rows[i].crc) << intact[i];
+  }
+  // ods_frac.zip: nothing is known to be intact; it must end, and say why.
+  code = Extract("damaged/ods_frac.zip");
+  EXPECT_EQ(code, pakout::kExitNotAll);
+  EXPECT_NE(screen_.find("Invalid Zipfile Header"), std::string::npos) << screen_;
+  for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+    EXPECT_TRUE(entry.is_regular_file() || entry.is_directory()) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace pakout_test

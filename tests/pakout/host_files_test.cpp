@@ -1,0 +1,117 @@
+// PAKOUT on the host's files: the member's date on the output file, an
+// existing file replaced, directories, the DOS error line for a missing
+// directory, and the program itself with its exit codes and standard output.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pakout/file_services.h"
+#include "pakout/pakout_run.h"
+#include "tests/pakout/zip_builder.h"
+
+namespace pakout_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PakoutHostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("pakout-host-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  void Write(const std::string& name, const Bytes& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  int Run(const Bytes& archive) {
+    Write("T.ZIP", archive);
+    pakout::HostFileServices files;
+    pakout::CapturedMessages screen;
+    int code = pakout::RunPakOut({"T.ZIP"}, files, screen);
+    screen_ = screen.text();
+    return code;
+  }
+
+  fs::path dir_, old_;
+  std::string screen_;
+};
+
+TEST_F(PakoutHostFiles, ExistingFileIsReplacedAndGetsTheMembersDate) {
+  Write("OLD.TXT", BytesOf("an older and much longer content"));
+  ZipMember m = StoredMember("OLD.TXT", "new");
+  m.dos_date = (10 << 9) | (5 << 5) | 17;    // 17 May 1990
+  m.dos_time = (10 << 11) | (20 << 5) | 15;  // 10:20:30
+  EXPECT_EQ(Run(BuildZip({m})), pakout::kExitAllExtracted);
+  EXPECT_EQ(Read("OLD.TXT"), "new");
+  struct tm t = {};
+  t.tm_year = 90;
+  t.tm_mon = 4;
+  t.tm_mday = 17;
+  t.tm_hour = 10;
+  t.tm_min = 20;
+  t.tm_sec = 30;
+  t.tm_isdst = -1;
+  struct stat st;
+  ASSERT_EQ(::stat("OLD.TXT", &st), 0);
+  EXPECT_EQ(st.st_mtime, ::mktime(&t));
+}
+
+TEST_F(PakoutHostFiles, DirectoriesAndTheMissingOne) {
+  EXPECT_EQ(Run(BuildZip({StoredMember("SUB/", ""), StoredMember("SUB\\A.TXT", "a"),
+                          StoredMember("NODIR/B.TXT", "b"), StoredMember("C.TXT", "c")})),
+            pakout::kExitNotAll);
+  EXPECT_EQ(screen_,
+            "Creating: SUB/ ...  done.\r\n"
+            " Extract: SUB\\A.TXT ...  done.\r\n"
+            " DOS error [dir not found] on file [NODIR/B.TXT] \r\n"
+            "Can't create output: NODIR/B.TXT\r\n");
+  EXPECT_EQ(Read("SUB/A.TXT"), "a");
+  EXPECT_FALSE(fs::exists("C.TXT")) << "the program stops at the missing directory";
+}
+
+TEST_F(PakoutHostFiles, TheProgram) {
+  auto run = [](const std::string& args, std::string& out) {
+    std::string command = std::string(PAKOUT_PROGRAM) + " " + args + " > out.txt 2>&1";
+    int status = std::system(command.c_str());
+    std::ifstream in("out.txt", std::ios::binary);
+    out.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("", out), pakout::kExitCannotStart);
+  EXPECT_NE(out.find("Usage:  PakOut FILE[.zip]\r\n"), std::string::npos) << out;
+  EXPECT_EQ(run("MISSING", out), pakout::kExitCannotStart);
+  EXPECT_EQ(out, "Can't open archive: MISSING.ZIP (file not found)\r\n");
+  Write("GOOD.ZIP", BuildZip({StoredMember("G.TXT", std::string(9000, 'g'))}));
+  EXPECT_EQ(run("GOOD", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(out, " Extract: G.TXT ....  done.\r\n");
+  EXPECT_EQ(Read("G.TXT"), std::string(9000, 'g'));
+  Write("BAD.ZIP", BuildZip({StoredMember("../escape", "x"), StoredMember("OK", "y")}));
+  EXPECT_EQ(run("BAD.ZIP", out), pakout::kExitNotAll);
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape"));
+  EXPECT_EQ(Read("OK"), "y");
+}
+
+}  // namespace
+}  // namespace pakout_test
