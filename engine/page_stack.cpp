@@ -54,6 +54,10 @@ void ResetPageStack(PageStack& stack) {
 
 PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
   PageStack& stack = Pages();
+  // Most fetches ask again for the page used last (a walk within a leaf);
+  // it is already at the end of the use order.
+  PageSlot& last = stack.Slots[stack.UseOrder[kPageSlots - 1] - 1];
+  if (last.Owner == &index && last.PageNo == page_no) return last;
   for (int i = 0; i < kPageSlots; ++i) {
     PageSlot& slot = stack.Slots[i];
     if (slot.Owner == &index && slot.PageNo == page_no) {
