@@ -14,7 +14,7 @@
 namespace pakout_test {
 namespace {
 
-class MemberIo : public ::testing::Test {
+class PakoutMemberIo : public ::testing::Test {
  protected:
   // A member whose compressed data is data followed by trailing bytes that
   // belong to what comes after it in the archive.
@@ -42,7 +42,7 @@ class MemberIo : public ::testing::Test {
   std::unique_ptr<pakout::Member> member_;
 };
 
-TEST_F(MemberIo, BitsComeLowestFirst) {
+TEST_F(PakoutMemberIo, BitsComeLowestFirst) {
   Start({0xB2, 0xFF, 0x34, 0x12});
   pakout::Member& m = *member_;
   EXPECT_EQ(m.TakeBits(3), 0b010u);
@@ -53,7 +53,7 @@ TEST_F(MemberIo, BitsComeLowestFirst) {
   EXPECT_FALSE(m.EndOfData()) << "the last bit was taken, no byte asked for yet";
 }
 
-TEST_F(MemberIo, PastTheEndTheLastByteComesAgain) {
+TEST_F(PakoutMemberIo, PastTheEndTheLastByteComesAgain) {
   Start({0x00, 0xA5}, {0x77, 0x77});
   pakout::Member& m = *member_;
   EXPECT_EQ(m.TakeBits(16), 0xA500u);
@@ -65,7 +65,7 @@ TEST_F(MemberIo, PastTheEndTheLastByteComesAgain) {
   EXPECT_EQ(m.TakeBits(12), 0xA5Au);
 }
 
-TEST_F(MemberIo, BytesStopAtTheCompressedSize) {
+TEST_F(PakoutMemberIo, BytesStopAtTheCompressedSize) {
   Bytes data(1300);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
   Start(data, {1, 2, 3});
@@ -75,7 +75,7 @@ TEST_F(MemberIo, BytesStopAtTheCompressedSize) {
   EXPECT_TRUE(member_->EndOfData());
 }
 
-TEST_F(MemberIo, FullBlocksAreWrittenWithAProgressMark) {
+TEST_F(PakoutMemberIo, FullBlocksAreWrittenWithAProgressMark) {
   Start({});
   for (int i = 0; i < 8192; ++i) member_->EmitByte(static_cast<uint8_t>(i));
   EXPECT_EQ(files_.writes, 0);
@@ -95,7 +95,7 @@ TEST_F(MemberIo, FullBlocksAreWrittenWithAProgressMark) {
 
 // Copies against the plain rule out[p] = p - back < 0 ? 0 : out[p - back],
 // over the ring's wrap, block ends, overlaps and the farthest distance.
-TEST_F(MemberIo, CopiesFollowTheBytePerByteRule) {
+TEST_F(PakoutMemberIo, CopiesFollowTheBytePerByteRule) {
   Start({});
   std::mt19937 random(8193);
   Bytes model;
