@@ -38,12 +38,13 @@ int CentredColumn(size_t length) {
 }
 
 // The name in the value colours and the message with a bell in the heading
-// colours, centred together on row 8 of a cleared work area.
+// colours, centred on row 8 of a cleared work area (the not-found message
+// counts its bell in the centring, the format message does not).
 void ShowFileMessage(con::Console& console, const screen::ScreenState& scr, std::string_view name,
-                     std::string_view message) {
+                     std::string_view message, bool centre_with_bell) {
   screen::SelectWorkArea(console);
   console.ClrScr();
-  int col = CentredColumn(name.size() + message.size() + kBell.size());
+  int col = CentredColumn(name.size() + message.size() + (centre_with_bell ? kBell.size() : 0));
   screen::WriteAt(console, scr, col, 8, ColourRole::kValue, name);
   screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kHeading,
                   std::string(message) + std::string(kBell));
@@ -117,7 +118,7 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
 
   textfile::TextReader file;
   if (file.Open(name.View(), "ImportAscii") != dos::kOk) {
-    ShowFileMessage(console, scr, name.View(), kNotFound);
+    ShowFileMessage(console, scr, name.View(), kNotFound, true);
     return;
   }
 
@@ -137,7 +138,7 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
     screen::SelectColours(console, scr, ColourRole::kHeading);
     console.Refresh();
   });
-  if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible);
+  if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible, false);
 
   shell::FlushListFiles(session.shell.list);
   file.CloseChecked("ImportAscii");

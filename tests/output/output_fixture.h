@@ -101,15 +101,16 @@ class OutputTest : public journey::JourneyTest {
     dos::ClosePrinter(session_->printer.device);
     JourneyTest::TearDown();
   }
-  // Adds the record with its five keys, as record entry does.
-  engine::DataRef Add(const records::AddressRecord& record) {
+  // Adds the record with its five keys, as record entry does, and flushes
+  // the list files (or leaves that to the caller).
+  engine::DataRef Add(const records::AddressRecord& record, bool flush = true) {
     records::RecordState state;
     state.record = record;
     records::BuildKeys(state);
     engine::DataRef ref = 0;
     engine::AddRec(session_->shell.list.data, ref, &state.record);
     shell::AddRecordKeys(session_->shell.list, ref, state.keys);
-    shell::FlushListFiles(session_->shell.list);
+    if (flush) shell::FlushListFiles(session_->shell.list);
     return ref;
   }
   engine::DataRef Add(const Fields& fields) { return Add(RecordOf(fields)); }
