@@ -4,12 +4,18 @@
 #include <cstring>
 #include <span>
 
+#include "tools/postroll_tool/exchange_commands.h"
 #include "tools/postroll_tool/tool_commands.h"
 
 namespace {
 
 constexpr tool::ToolCommand kCommands[] = {
     {"check", "[DIR]", tool::RunCheck},
+    {"import", "FILE [--list NAME]", tool::RunImport},
+    {"export",
+     "[--list NAME] [--order name|zip|office|home] "
+     "[--scope all|zip=V|office=V|home=V|mark=V]",
+     tool::RunExport},
 };
 
 void Usage(std::FILE* out) {

@@ -1,0 +1,241 @@
+// The exchange commands. The list is opened as POSTROLL opens it (start-up
+// for the current list, the catalog for a named one) on a console that
+// nobody sees; the engine's error box lands there and the command ends with
+// the engine's exit code, the details in VACCESS.ERR.
+#include "tools/postroll_tool/exchange_commands.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+#include "output/ascii_export.h"
+#include "output/ascii_import.h"
+#include "output/output_files.h"
+#include "platform/directory_lock.h"
+#include "platform/dos_files.h"
+#include "platform/process_exit.h"
+#include "platform/text_file.h"
+#include "platform/virtual_console.h"
+#include "records/record_keys.h"
+#include "screen/today.h"
+#include "shell/catalog.h"
+#include "shell/current_list.h"
+#include "shell/list_files.h"
+#include "shell/session_state.h"
+#include "shell/startup.h"
+
+namespace tool {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+struct Options {
+  std::optional<std::string> file;  // import's FILE
+  std::optional<std::string> list;
+  records::IndexOrder order = records::IndexOrder::kName;
+  char scope = 'A';
+  std::string scope_value;
+};
+
+// The scopes as the scope screen offers them, with the longest value each
+// one's field takes.
+struct ScopeOption {
+  std::string_view word;
+  char scope;
+  size_t width;
+};
+constexpr ScopeOption kScopes[] = {
+    {"zip", 'Z', 15}, {"office", 'O', 10}, {"home", 'H', 10}, {"mark", 'F', 1}};
+
+struct OrderOption {
+  std::string_view word;
+  records::IndexOrder order;
+};
+constexpr OrderOption kOrders[] = {{"name", records::IndexOrder::kName},
+                                   {"zip", records::IndexOrder::kZip},
+                                   {"office", records::IndexOrder::kOfficePhone},
+                                   {"home", records::IndexOrder::kHomePhone}};
+
+bool Fail(const char* command, const std::string& message) {
+  std::fprintf(stderr, "postroll-tool %s: %s\n", command, message.c_str());
+  return false;
+}
+
+bool ParseScope(const char* command, std::string_view text, Options& options) {
+  if (text == "all") {
+    options.scope = 'A';
+    options.scope_value.clear();
+    return true;
+  }
+  size_t eq = text.find('=');
+  std::string_view word = text.substr(0, eq);
+  for (const ScopeOption& s : kScopes) {
+    if (eq == std::string_view::npos || word != s.word) continue;
+    std::string value(text.substr(eq + 1));
+    if (value.size() > s.width) {
+      return Fail(command, "a " + std::string(s.word) + " scope value holds at most " +
+                               std::to_string(s.width) + " characters");
+    }
+    // Typed on the scope screen, letters come out as capitals.
+    options.scope = s.scope;
+    options.scope_value = records::UpperKey(value);
+    return true;
+  }
+  return Fail(command, "unknown scope '" + std::string(text) +
+                           "' (all, zip=VALUE, office=VALUE, home=VALUE or mark=VALUE)");
+}
+
+bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, bool takes_listing,
+                  Options& options) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    auto value = [&]() -> const char* { return i + 1 < args.size() ? args[++i] : nullptr; };
+    if (arg == "--list") {
+      const char* name = value();
+      if (!name) return Fail(command, "--list needs a list's DOS name");
+      options.list = name;
+    } else if (takes_listing && arg == "--order") {
+      const char* word = value();
+      bool known = false;
+      for (const OrderOption& o : kOrders) {
+        if (word && o.word == word) {
+          options.order = o.order;
+          known = true;
+        }
+      }
+      if (!known) return Fail(command, "--order takes name, zip, office or home");
+    } else if (takes_listing && arg == "--scope") {
+      const char* text = value();
+      if (!text) return Fail(command, "--scope needs a scope");
+      if (!ParseScope(command, text, options)) return false;
+    } else if (takes_file && !options.file && (arg.empty() || arg[0] != '-')) {
+      options.file = std::string(arg);
+    } else {
+      return Fail(command, "unexpected argument '" + std::string(arg) + "'");
+    }
+  }
+  if (takes_file && !options.file) return Fail(command, "which file? import FILE [--list NAME]");
+  return true;
+}
+
+// What POSTROLL keeps in memory while it runs, here for one command.
+struct ToolSession {
+  con::VirtualConsole console;  // never shown
+  shell::SessionState session;
+};
+
+ToolSession& Session() {
+  static ToolSession tool_session;
+  return tool_session;
+}
+
+// POSTROLL holds the data directory's lock while it runs; a list it has open
+// is never touched from here, since both would keep headers of their own.
+bool TakeDataDirectory(const char* command) {
+  std::string why;
+  if (!platform::LockDataDirectory(".", &why)) return Fail(command, why);
+  return true;
+}
+
+// Opens the list: the current one as POSTROLL's start-up does, or the named
+// one from the catalog. Directories and a missing catalog are made as at
+// start-up.
+bool OpenList(const char* command, const Options& options) {
+  ToolSession& t = Session();
+  shell::SessionState& session = t.session;
+  engine::EngineStartUp(t.console);
+  t.console.OnExhausted([] {
+    std::fprintf(stderr,
+                 "postroll-tool: stopped on an error in the list files; VACCESS.ERR has the "
+                 "details\n");
+    platform::ExitProgram(engine::kEngineFatalExitCode);
+  });
+  shell::DetectDisplay(t.console, session.screen);
+
+  if (!options.list) {
+    if (dos::FileExists(shell::kCatalogDataFile) && !dos::FileExists(shell::kCurrentListFile)) {
+      return Fail(command, "no current list (" + std::string(shell::kCurrentListFile) +
+                               " is missing); name one with --list NAME");
+    }
+    shell::StartUp(t.console, session);
+    return true;
+  }
+
+  if (!dos::FileExists(shell::kCatalogDataFile)) {
+    return Fail(command, "no list catalog here (" + std::string(shell::kCatalogDataFile) + ")");
+  }
+  shell::CatalogState& catalog = session.shell.catalog;
+  shell::OpenCatalog(catalog);
+  if (!engine::EngineOk()) {
+    return Fail(command, "the catalog's index is missing; start POSTROLL once to rebuild it");
+  }
+  std::string found;
+  for (const std::string& name : {*options.list, records::UpperKey(*options.list)}) {
+    KeyString key(name);
+    engine::DataRef ref = 0;
+    engine::FindKey(catalog.index, ref, key);
+    if (engine::EngineOk() && found.empty()) found = name;
+  }
+  shell::CloseCatalog(catalog);
+  if (found.empty()) return Fail(command, "no list '" + *options.list + "' in the catalog");
+  dos::MakeDir("POSTROLL");
+  dos::MakeDir("ASCII");
+  session.shell.list_path = shell::ListPathOf(found);
+  shell::OpenListFiles(t.console, session);
+  return true;
+}
+
+}  // namespace
+
+int RunImport(std::span<char*> args) {
+  const char* command = "import";
+  Options options;
+  if (!ParseOptions(command, args, true, false, options)) return kUsage;
+  if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
+  shell::SessionState& session = Session().session;
+
+  textfile::TextReader file;
+  if (uint16_t code = file.Open(*options.file, "ImportAscii")) {
+    shell::CloseListFiles(session.shell.list);
+    Fail(command, "cannot open " + *options.file + " (DOS error " + std::to_string(code) + ")");
+    return kFailed;
+  }
+  screen::RefreshToday(session.screen.today);
+  output::ImportResult result =
+      output::ImportRecords(file, session, session.screen.today.sort.View(), nullptr);
+  shell::FlushListFiles(session.shell.list);
+  file.CloseChecked("ImportAscii");
+  shell::CloseListFiles(session.shell.list);
+
+  std::string list = output::CurrentDosName(session.shell);
+  std::printf("%ld records added to %s\n", static_cast<long>(result.added), list.c_str());
+  std::fflush(stdout);
+  if (result.incompatible) {
+    Fail(command, *options.file + " line " + std::to_string(result.stopped_at) +
+                      ": not in the ASCII format; the import stopped there");
+    return kFailed;
+  }
+  return 0;
+}
+
+int RunExport(std::span<char*> args) {
+  const char* command = "export";
+  Options options;
+  if (!ParseOptions(command, args, false, true, options)) return kUsage;
+  if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
+  shell::SessionState& session = Session().session;
+
+  session.record.order = options.order;
+  session.listing.scope = options.scope;
+  session.listing.scope_value.Assign(options.scope_value);
+  std::string name = output::ExportFileName(session, dos::CurrentDir());
+  int32_t count = output::ExportToFile(session, name, nullptr);
+  shell::CloseListFiles(session.shell.list);
+  std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
+  return 0;
+}
+
+}  // namespace tool

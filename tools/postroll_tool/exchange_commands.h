@@ -1,0 +1,21 @@
+// postroll-tool import and export: a list's records in and out of the ASCII
+// exchange file from the command line, through the same code as the I and E
+// commands of the main menu.
+#pragma once
+
+#include <span>
+
+namespace tool {
+
+// import FILE [--list NAME]: adds every line of FILE to the list (the
+// current list by default). Exit code 0, or 1 when FILE cannot be opened or
+// a line is not in the format (the lines before it stay added).
+int RunImport(std::span<char*> args);
+
+// export [--list NAME] [--order name|zip|office|home]
+//        [--scope all|zip=VALUE|office=VALUE|home=VALUE|mark=VALUE]:
+// writes ASCII/NAME.ASC as the E command does; by default every record in
+// name order.
+int RunExport(std::span<char*> args);
+
+}  // namespace tool
