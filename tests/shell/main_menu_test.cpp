@@ -95,6 +95,52 @@ TEST_F(MainMenuTest, ClicksOnEveryZoneAndBorder) {
   }
 }
 
+// Each command cell, on each of its rows, runs its command: the screen it
+// opens says which, and the keys after the click leave that screen again.
+TEST_F(MainMenuTest, EveryCommandCellRunsItsCommand) {
+  struct Case {
+    int first_col, last_col;
+    std::vector<int> rows;
+    const char* shows;  // a text only that command's screen writes
+    const char* leave;  // keys that bring the menu back
+  };
+  const Case cases[] = {
+      {10, 18, {20, 21, 22}, "Goto: ", "\x1B"},  // record entry; an empty record is refused
+      {20, 28, {20, 21, 22}, "FIND BY:", "R"},
+      {30, 38, {20, 21, 22}, "This screen permits you to select either:", "R"},  // labels: order
+      {40, 48, {20, 21, 22}, "ASCII FORMAT:", "R"},                              // merge: format
+      {50, 58, {20, 21, 22}, " MAIL LIST FILE DESCRIPTION             ", "R"},   // files screen
+      {60, 68, {20, 21, 22}, "INDEXING FINISHED SUCCESSFULLY", ""},
+      {70, 78, {20}, "This screen permits you to select either:", "R"},  // export: order
+      {70,
+       78,
+       {22},
+       "Enter ASCII File Name Including Full Path Name [Example: C:\\Dbases\\longlist.asc]",
+       "\x1B "},  // import; no file name, then the space bar
+  };
+  console_->RecordWrites(true);
+  for (const Case& c : cases) {
+    for (int row : c.rows) {
+      for (int col : {c.first_col, c.last_col}) {
+        size_t before = console_->Writes().size();
+        console_->PushClick(col, row);
+        console_->PushText(c.leave);
+        EXPECT_TRUE(Pass()) << c.shows << " at " << col << "," << row;
+        bool shown = false;
+        for (size_t i = before; i < console_->Writes().size(); ++i) {
+          shown |= console_->Writes()[i].text == c.shows;
+        }
+        EXPECT_TRUE(shown) << c.shows << " at " << col << "," << row;
+        // The keys were all taken (the reindex reads none: the click's
+        // release waits for the next showing).
+        if (*c.leave)
+          EXPECT_EQ(console_->PendingInput(), 0u) << c.shows << " at " << col << "," << row;
+      }
+    }
+  }
+  ExpectSound();
+}
+
 TEST_F(MainMenuTest, KeysAndLowerCase) {
   console_->PushText("r");
   EXPECT_FALSE(Pass());
