@@ -133,8 +133,9 @@ TEST_F(MainMenuTest, EveryCommandCellRunsItsCommand) {
         EXPECT_TRUE(shown) << c.shows << " at " << col << "," << row;
         // The keys were all taken (the reindex reads none: the click's
         // release waits for the next showing).
-        if (*c.leave)
+        if (*c.leave) {
           EXPECT_EQ(console_->PendingInput(), 0u) << c.shows << " at " << col << "," << row;
+        }
       }
     }
   }
