@@ -1,0 +1,338 @@
+// Import and export of generated lists: postroll-tool against SQLite on the
+// same file. For each record count, one file of records in the ASCII
+// exchange format is generated; postroll-tool imports it into an empty data
+// directory and exports it again in name order, and SQLite loads it into a
+// table with its five key columns indexed (one transaction) and writes it
+// back out in name order. Each side runs in a child process of its own, so
+// that its wall time and peak memory are its own.
+//
+// Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
+// ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFields = 22;
+constexpr const char* kColumns[kFields] = {
+    "FirstName",      "LastName",      "Title",        "Salutation", "Position",    "Organization",
+    "Address1",       "Address2",      "City",         "StateProv",  "Country",     "ZipCode",
+    "OfficeAreaCode", "OfficeNumber",  "HomeAreaCode", "HomeNumber", "FaxAreaCode", "FaxNumber",
+    "RecordStarted",  "RecordRevised", "Remarks",      "FileMark"};
+// The columns the five indexes of a list are named after: name, ZIP/postcode,
+// file mark, office and home telephone.
+constexpr const char* kKeyColumns[] = {"LastName", "ZipCode", "FileMark", "OfficeNumber",
+                                       "HomeNumber"};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "exchange_bench: %s\n", message.c_str());
+  std::exit(1);
+}
+
+// --- the generated file ---
+
+class Generator {
+ public:
+  explicit Generator(uint64_t seed) : random_(seed) {}
+
+  std::string Line() {
+    std::string fields[kFields];
+    fields[0] = Name(3, 10);
+    fields[1] = Name(3, 12);
+    fields[2] = Pick({"", "Mr.", "Ms.", "Dr.", "Mrs."});
+    fields[3] = fields[0];
+    fields[4] = Chance(50) ? Words(20) : "";
+    fields[5] = Chance(70) ? Words(40) : "";
+    fields[6] = std::to_string(1 + Below(9999)) + " " + Name(4, 12) + " St.";
+    fields[7] = Chance(20) ? "Suite " + std::to_string(Below(999)) : "";
+    fields[8] = Name(4, 15);
+    fields[9] = Pick({"PA", "NY", "OH", "ON", "NJ", "MD"});
+    fields[10] = Pick({"", "", "USA", "Canada"});
+    fields[11] = Digits(5);
+    fields[12] = Digits(3);
+    fields[13] = Digits(3) + "-" + Digits(4);
+    if (Chance(60)) {
+      fields[14] = Digits(3);
+      fields[15] = Digits(3) + "-" + Digits(4);
+    }
+    if (Chance(30)) {
+      fields[16] = Digits(3);
+      fields[17] = Digits(3) + "-" + Digits(4);
+    }
+    fields[18] = "19" + std::to_string(80 + Below(20)) + "0" + std::to_string(1 + Below(9)) +
+                 std::to_string(10 + Below(18));
+    if (Chance(50)) fields[19] = fields[18];
+    fields[20] = Chance(40) ? Words(60) : "";
+    fields[21] = std::string(1, static_cast<char>('A' + Below(26)));
+    std::string line = "\"";
+    for (int i = 0; i < kFields; ++i) {
+      if (i) line += "\",\"";
+      line += fields[i];
+    }
+    line += "\"\r\n";
+    return line;
+  }
+
+ private:
+  uint64_t Below(uint64_t n) { return random_() % n; }
+  bool Chance(int percent) { return Below(100) < static_cast<uint64_t>(percent); }
+  std::string Pick(std::initializer_list<const char*> choices) {
+    return *(choices.begin() + Below(choices.size()));
+  }
+  std::string Digits(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + Below(10));
+    return s;
+  }
+  std::string Name(int shortest, int longest) {
+    int length = shortest + static_cast<int>(Below(longest - shortest + 1));
+    std::string s(1, static_cast<char>('A' + Below(26)));
+    for (int i = 1; i < length; ++i) s += static_cast<char>('a' + Below(26));
+    return s;
+  }
+  std::string Words(int capacity) {
+    std::string s = Name(2, 9);
+    while (s.size() + 10 < static_cast<size_t>(capacity) && Chance(60)) s += " " + Name(2, 8);
+    return s;
+  }
+  std::mt19937_64 random_;
+};
+
+void Generate(const fs::path& path, long count) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) Fail("cannot create " + path.string());
+  Generator generator(20261220 + static_cast<uint64_t>(count));
+  for (long i = 0; i < count; ++i) {
+    std::string line = generator.Line();
+    std::fwrite(line.data(), 1, line.size(), out);
+  }
+  std::fputc(0x1A, out);
+  if (std::fclose(out) != 0) Fail("cannot write " + path.string());
+}
+
+// --- running one side ---
+
+struct Measure {
+  double seconds = 0;
+  long peak_kb = 0;
+};
+
+// Runs work in a child process; its wall time and peak resident memory.
+Measure InChild(const std::function<int()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid < 0) Fail("fork failed");
+  if (pid == 0) ::_exit(work());
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid) Fail("wait4 failed");
+  Measure m;
+  m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.peak_kb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("a child failed");
+  return m;
+}
+
+int Tool(const fs::path& dir, std::vector<std::string> args) {
+  if (::chdir(dir.c_str()) != 0) return 111;
+  int null = ::open("/dev/null", O_WRONLY);
+  if (null >= 0) ::dup2(null, STDOUT_FILENO);
+  std::vector<char*> argv;
+  static std::string tool = POSTROLL_TOOL_BINARY;
+  argv.push_back(tool.data());
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(tool.c_str(), argv.data());
+  return 112;
+}
+
+// --- the SQLite side ---
+
+void Check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "exchange_bench: %s: %s\n", what, sqlite3_errmsg(db));
+    ::_exit(2);
+  }
+}
+
+// The lines of the exchange file split as the import splits them: the first
+// character dropped, fields up to each separator, the last less its quote.
+void ForEachLine(const fs::path& path, const std::function<void(std::string_view*)>& take) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) ::_exit(3);
+  std::vector<char> buffer(1 << 20);
+  std::string line;
+  std::string_view fields[kFields];
+  auto flush_line = [&] {
+    std::string_view rest = std::string_view(line).substr(line.empty() ? 0 : 1);
+    for (int i = 0; i < kFields; ++i) {
+      size_t at = rest.find("\",\"");
+      if (at == std::string_view::npos) {
+        fields[i] = rest;
+        if (!rest.empty() && rest.back() == '"') fields[i].remove_suffix(1);
+        rest = {};
+      } else {
+        fields[i] = rest.substr(0, at);
+        rest.remove_prefix(at + 3);
+      }
+    }
+    take(fields);
+    line.clear();
+  };
+  bool ended = false;
+  while (!ended) {
+    size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (n == 0) break;
+    for (size_t i = 0; i < n; ++i) {
+      char c = buffer[i];
+      if (c == 0x1A) {
+        ended = true;
+        break;
+      }
+      if (c == '\n') {
+        flush_line();
+      } else if (c != '\r') {
+        line += c;
+      }
+    }
+  }
+  if (!line.empty()) flush_line();
+  std::fclose(in);
+}
+
+int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
+  fs::path db_path = dir / "list.db";
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(db_path.c_str(), &db), db, "open");
+  std::string create = "CREATE TABLE address (";
+  for (int i = 0; i < kFields; ++i) create += std::string(i ? ", " : "") + kColumns[i] + " TEXT";
+  create += ")";
+  Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+  Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
+  for (const char* column : kKeyColumns) {
+    std::string index = std::string("CREATE INDEX by_") + column + " ON address(" + column + ")";
+    Check(sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr), db, "index");
+  }
+  std::string insert = "INSERT INTO address VALUES (";
+  for (int i = 0; i < kFields; ++i) insert += i ? ", ?" : "?";
+  insert += ")";
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr), db, "prepare");
+  long added = 0;
+  ForEachLine(file, [&](std::string_view* fields) {
+    for (int i = 0; i < kFields; ++i) {
+      sqlite3_bind_text(statement, i + 1, fields[i].data(), static_cast<int>(fields[i].size()),
+                        SQLITE_STATIC);
+    }
+    Check(sqlite3_step(statement), db, "insert");
+    sqlite3_reset(statement);
+    ++added;
+  });
+  sqlite3_finalize(statement);
+  Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+  sqlite3_close(db);
+  return added == count ? 0 : 4;
+}
+
+int SqliteExport(const fs::path& dir, long count) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open((dir / "list.db").c_str(), &db), db, "open");
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT * FROM address ORDER BY LastName, FirstName, Organization",
+                           -1, &statement, nullptr),
+        db, "prepare");
+  FILE* out = std::fopen((dir / "export.asc").c_str(), "wb");
+  if (!out) return 5;
+  std::string line;
+  long written = 0;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    line = "\"";
+    for (int i = 0; i < kFields; ++i) {
+      if (i) line += "\",\"";
+      const unsigned char* text = sqlite3_column_text(statement, i);
+      if (text)
+        line.append(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, i));
+    }
+    line += "\"\r\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+    ++written;
+  }
+  Check(rc, db, "select");
+  std::fputc(0x1A, out);
+  std::fclose(out);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return written == count ? 0 : 6;
+}
+
+long LinesIn(const fs::path& path) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return -1;
+  long lines = 0;
+  int c;
+  while ((c = std::fgetc(in)) != EOF) lines += c == '\n';
+  std::fclose(in);
+  return lines;
+}
+
+void Report(const char* phase, long count, const Measure& ours, const Measure& sqlite) {
+  double ours_rate = count / ours.seconds;
+  double sqlite_rate = count / sqlite.seconds;
+  std::printf("%s %ld %.0f %.0f %.2f %ld %ld\n", phase, count, ours_rate, sqlite_rate,
+              ours_rate / sqlite_rate, ours.peak_kb, sqlite.peak_kb);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: exchange_bench WORK_DIR COUNT...\n");
+    return 2;
+  }
+  fs::path work = fs::absolute(argv[1]);
+  std::printf("phase N ours_per_s sqlite_per_s ratio ours_peak_kb sqlite_peak_kb\n");
+  for (int a = 2; a < argc; ++a) {
+    long count = std::atol(argv[a]);
+    if (count <= 0) Fail(std::string("not a record count: ") + argv[a]);
+    fs::path base = work / std::to_string(count);
+    fs::remove_all(base);
+    fs::path ours = base / "postroll", theirs = base / "sqlite";
+    fs::create_directories(ours);
+    fs::create_directories(theirs);
+    fs::path file = base / "records.asc";
+    Generate(file, count);
+
+    Measure ours_import = InChild([&] { return Tool(ours, {"import", file.string()}); });
+    Measure sqlite_import = InChild([&] { return SqliteImport(theirs, file, count); });
+    Report("import", count, ours_import, sqlite_import);
+
+    Measure ours_export = InChild([&] { return Tool(ours, {"export"}); });
+    Measure sqlite_export = InChild([&] { return SqliteExport(theirs, count); });
+    Report("export", count, ours_export, sqlite_export);
+
+    if (LinesIn(ours / "ASCII" / "POSTROLL.ASC") != count) Fail("postroll-tool lost records");
+    if (LinesIn(theirs / "export.asc") != count) Fail("SQLite lost records");
+    fs::remove_all(base);
+  }
+  return 0;
+}
