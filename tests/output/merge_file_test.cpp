@@ -224,15 +224,20 @@ TEST_F(MergeRunTest, ConversionFormInAWordPerfectDirectory) {
 TEST_F(MergeRunTest, ConversionShowsItsMessageWaitsASecondAndClearsTheScreen) {
   output::MergeRun run{"/WP50/LETTERS", "/WP50/LETTERS\\MERGE\\SMITHCO.MRG"};
   console_->RecordWrites(true);
-  // What the screen went through, told by the last exit handler to run.
-  platform::AtProgramExit([this] {
+  // What the screen went through, told by an exit handler of the child that
+  // ends (registered there, so that no later test meets it).
+  auto report = [this] {
     bool said = console_->WasWritten("Converting Merge File to WP50 or WP51 Format");
     std::fprintf(stderr, "said=%d waited=%lld cleared=%d\n", said,
                  static_cast<long long>(console_->NowMs()),
                  console_->TextAt(20, 1, 80) == std::string(80, ' '));
-  });
-  EXPECT_EXIT(output::ConvertMergeFile(*console_, *session_, run), ::testing::ExitedWithCode(0),
-              "said=1 waited=1000 cleared=1");
+  };
+  EXPECT_EXIT(
+      {
+        platform::AtProgramExit(report);
+        output::ConvertMergeFile(*console_, *session_, run);
+      },
+      ::testing::ExitedWithCode(0), "said=1 waited=1000 cleared=1");
   EXPECT_NE(ReadFile("MERGEIT.BAT").find("WP /WP50/LETTERS\\MERGE\\SMITHCO.MRG/M SAVEQUIT\r\n"),
             std::string::npos);
 }
