@@ -1,5 +1,8 @@
-// The choice screens' shared cycle.
+// The choice screens' shared cycle: one loop of drawing, waiting and acting,
+// so that a screen shows itself again without a call growing the stack.
 #include "output/choice_screen.h"
+
+#include <optional>
 
 #include "screen/colours.h"
 #include "screen/keyboard.h"

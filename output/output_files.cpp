@@ -1,4 +1,5 @@
-// Listing file names.
+// Listing file names, built from the current directory as the run read it,
+// so the name shown, the file written and the batch line all agree.
 #include "output/output_files.h"
 
 namespace output {

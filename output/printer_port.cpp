@@ -1,4 +1,5 @@
-// The printer port as the label run uses it.
+// The printer port as the label run uses it: a write that fails is the end of
+// the program, as for every text file the program writes.
 #include "output/printer_port.h"
 
 #include "platform/text_file.h"
