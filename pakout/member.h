@@ -33,9 +33,6 @@ enum class MemberFault {
 
 inline constexpr size_t kInBufSize = 512;
 inline constexpr size_t kHistorySize = 8193;
-// Room after the history window for copies that store a few bytes more than
-// they keep; those bytes are never written out.
-inline constexpr size_t kHistorySlack = 32;
 
 class MemberCursor;
 
@@ -116,7 +113,7 @@ class Member {
   int real_bits_ = 0;
   uint8_t last_byte_ = 0;
 
-  std::array<uint8_t, kHistorySize + kHistorySlack> HistoryBuf;
+  std::array<uint8_t, kHistorySize> HistoryBuf;
   size_t fill_ = 0;      // always OutTotal() mod 8,193
   int64_t written_ = 0;  // bytes in the blocks written so far
   MemberFault fault_ = MemberFault::kNone;

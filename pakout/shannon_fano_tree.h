@@ -42,10 +42,6 @@ class ShannonFanoTree {
     }
   };
   Decoder decoder() const { return {table_.data(), table_bits_, max_length_, this}; }
-  int Decode(MemberCursor& member) const { return decoder().Decode(member); }
-
-  // The entries sorted by bit length, then by value.
-  const std::vector<Entry>& sorted() const { return sorted_; }
 
   // The entry for codes longer than the table, found by the walk itself from
   // the next 16 bits: value | length << 8, or 0 when none matches.
@@ -56,6 +52,8 @@ class ShannonFanoTree {
 
   void AssignCodes();
   void BuildTable();
+
+  // The entries sorted by bit length, then by value.
   std::vector<Entry> sorted_;
   int max_length_ = 0;
   // first_of_length_[L] is the index in sorted_ of the first entry of length L.

@@ -26,6 +26,10 @@ constexpr int kCodeLimit = 8192;  // no code of this number or above is defined
 constexpr int kTableSize = 8193;
 constexpr int kMaxCodeSize = 13;
 constexpr int16_t kFree = -1;
+// The prefix entry of the single bytes' codes. Their prefix is never followed
+// (a chain ends at a code below 257) and never compared but with kFree; being
+// outside the tables, it ends a placed walk that reaches a single byte early.
+constexpr int16_t kByteCodePrefix = 0x7FFE;
 constexpr uint16_t kMark = 0x8000;
 
 class ShrinkTables {
@@ -35,7 +39,7 @@ class ShrinkTables {
     suffix.fill(0);
     length.fill(1);
     for (int c = 255; c >= 0; --c) {
-      prefix[c] = 0;
+      prefix[c] = kByteCodePrefix;
       suffix[c] = static_cast<uint8_t>(c);
     }
     free_bits_.fill(0);
@@ -113,7 +117,9 @@ class ShrinkTables {
     free_bits_[code >> 6] = free ? free_bits_[code >> 6] | bit : free_bits_[code >> 6] & ~bit;
   }
 
+  // One bit per code from 0 to 8,191: set when the code is free.
   std::array<uint64_t, kCodeLimit / 64> free_bits_;
+
   // referenced_[c] == clear_stamp_: c is a prefix within the current clear.
   std::array<uint32_t, kTableSize> referenced_{};
   uint32_t clear_stamp_ = 0;
@@ -124,7 +130,8 @@ class ShrinkTables {
 // leaves the tables.
 bool PlaceString(const ShrinkTables& t, int code, size_t length, uint8_t* out) {
   for (size_t i = length - 1; i > 0; --i) {
-    if (code < kFirstStringCode) return false;
+    // One test for a free code, a code outside the tables, and a single
+    // byte's code met before the chain's end (see kByteCodePrefix).
     uint16_t p = static_cast<uint16_t>(t.prefix[code]);
     if (p >= kTableSize) return false;
     out[i] = t.suffix[code];
