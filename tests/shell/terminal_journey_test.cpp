@@ -2,8 +2,11 @@
 // leaving with R; and a terminal closed under the menu, after which the list
 // files are whole and open again.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "engine/engine_state.h"
 #include "shell/list_files.h"
@@ -67,6 +70,34 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
   engine::EngineStartUp(*console_);
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+}
+
+TEST_F(TerminalJourneyTest, SecondStartInTheSameDirectoryIsRefusedAndTouchesNothing) {
+  journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << tmux.Screen();
+  auto snapshot = [this] {
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      if (!e.is_regular_file()) continue;
+      std::string rel = std::filesystem::relative(e.path(), dir_).string();
+      files[rel] = {ReadFile(rel), std::filesystem::last_write_time(e.path())};
+    }
+    return files;
+  };
+  auto before = snapshot();
+  std::string command = "cd '" + dir_.string() + "' && " + POSTROLL_BINARY + " 2>&1 </dev/null";
+  std::string said;
+  int status = 0;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    status = ::pclose(p);
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  EXPECT_NE(said.find("POSTROLL is already running in this directory"), std::string::npos) << said;
+  EXPECT_EQ(snapshot(), before);
+  tmux.Text("r");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 }  // namespace
