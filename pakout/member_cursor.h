@@ -76,8 +76,11 @@ class MemberCursor {
     if (length <= static_cast<size_t>(end_ - out_) && length <= static_cast<size_t>(end_ - src) &&
         OutTotal() >= back) {
       // Neither side wraps: the common case, without the general loop.
-      if (src > out_) {
-        // The source lies ahead in the ring: its bytes are read before the
+      if (src >= out_ + length) {
+        // The source lies ahead in the ring, clear of the bytes written.
+        CopyForward(out_, src, length);
+      } else if (src > out_) {
+        // Ahead, but within reach of the copy: its bytes are read before the
         // copy reaches them.
         std::memmove(out_, src, length);
       } else if (back >= 8) {
@@ -101,8 +104,9 @@ class MemberCursor {
 
  private:
   // Copies length bytes forward from src to dst, where src lies at least 8
-  // bytes before dst: eight bytes at a time never read a byte this copy has
-  // yet to write. No byte past dst + length is touched.
+  // bytes before dst (eight bytes at a time never read a byte this copy has
+  // yet to write) or wholly after dst + length. No byte past dst + length is
+  // touched.
   static void CopyForward(uint8_t* dst, const uint8_t* src, size_t length) {
     if (length < 8) {
       // Two groups that overlap when length is not a power of two.

@@ -29,8 +29,9 @@ class ShannonFanoTree {
     int max_length;
     const ShannonFanoTree* tree;
 
-    // The next value, or -1 when the bits match no code.
-    int Decode(MemberCursor& member) const {
+    // The next value, or -1 when the bits match no code. Inlined, so that the
+    // decoder's cursor stays in registers.
+    [[gnu::always_inline]] int Decode(MemberCursor& member) const {
       uint16_t hit = table[member.PeekBits(table_bits)];
       if (hit == 0) hit = tree->DecodeLong(member.PeekBits(16));
       if (hit == 0) {
