@@ -30,7 +30,8 @@ constexpr int16_t kFree = -1;
 // (a chain ends at a code below 257) and never compared but with kFree; being
 // outside the tables, it ends a placed walk that reaches a single byte early.
 constexpr int16_t kByteCodePrefix = 0x7FFE;
-constexpr uint16_t kMark = 0x8000;
+// A free code that a partial clear unmarks: kFree without its top (mark) bit.
+constexpr int16_t kUnmarkedFree = 0x7FFF;
 
 class ShrinkTables {
  public:
@@ -80,7 +81,7 @@ class ShrinkTables {
       if (p >= kTableSize) return false;
       referenced_[p] = clear_stamp_;
       if (p >= next_free && prefix[p] == kFree) {
-        prefix[p] = static_cast<int16_t>(~kMark);
+        prefix[p] = kUnmarkedFree;
         SetFree(p, false);
       }
     }
@@ -101,8 +102,7 @@ class ShrinkTables {
     return true;
   }
 
-  // The prefix of each code, kFree for an undefined one; during a partial
-  // clear the top bit marks a code to be freed.
+  // The prefix of each code, kFree for an undefined one.
   std::array<int16_t, kTableSize> prefix;
   std::array<uint8_t, kTableSize> suffix;
   // The length of each string when its code was defined: a hint for placing
