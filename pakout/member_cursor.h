@@ -2,6 +2,8 @@
 // While a decoder runs, the state lives in this local object, which the
 // compiler keeps in registers; it goes back to the Member whenever the Member
 // itself must act (a new input block, a full output block) and at the end.
+// Every function here is inlined: were the object's address to reach a call,
+// its state would live in memory.
 #pragma once
 
 #include <algorithm>
@@ -28,11 +30,11 @@ class MemberCursor {
   // --- Bits.
 
   // The next n bits (1 to 24) without taking them.
-  uint32_t PeekBits(int n) {
+  [[gnu::always_inline]] uint32_t PeekBits(int n) {
     if (count_ < n) Refill(n);
     return static_cast<uint32_t>(buf_) & ((1u << n) - 1);
   }
-  void DropBits(int n) {
+  [[gnu::always_inline]] void DropBits(int n) {
     buf_ >>= n;
     count_ -= n;
     if (padded_) {
@@ -43,7 +45,7 @@ class MemberCursor {
       }
     }
   }
-  uint32_t TakeBits(int n) {
+  [[gnu::always_inline]] uint32_t TakeBits(int n) {
     uint32_t value = PeekBits(n);
     DropBits(n);
     return value;
@@ -53,11 +55,11 @@ class MemberCursor {
   // --- Output.
 
   int64_t OutTotal() const { return written_ + (out_ - base_); }
-  void EmitByte(uint8_t b) {
+  [[gnu::always_inline]] void EmitByte(uint8_t b) {
     *out_++ = b;
     if (out_ == end_) FlushBlock();
   }
-  void EmitBytes(const uint8_t* bytes, size_t count) {
+  [[gnu::always_inline]] void EmitBytes(const uint8_t* bytes, size_t count) {
     while (count > 0) {
       size_t n = std::min(count, static_cast<size_t>(end_ - out_));
       std::memcpy(out_, bytes, n);
@@ -70,7 +72,7 @@ class MemberCursor {
   // Emits length bytes copied from output position OutTotal() - back onward
   // (1 <= back <= 8,192); positions before the member's first byte give 0.
   // The copy may overlap the bytes it produces.
-  void CopyBack(uint32_t back, uint32_t length) {
+  [[gnu::always_inline]] void CopyBack(uint32_t back, uint32_t length) {
     const uint8_t* src = out_ - back;
     if (src < base_) src += kHistorySize;
     if (length <= static_cast<size_t>(end_ - out_) && length <= static_cast<size_t>(end_ - src) &&
@@ -107,7 +109,7 @@ class MemberCursor {
   // bytes before dst (eight bytes at a time never read a byte this copy has
   // yet to write) or wholly after dst + length. No byte past dst + length is
   // touched.
-  static void CopyForward(uint8_t* dst, const uint8_t* src, size_t length) {
+  [[gnu::always_inline]] static void CopyForward(uint8_t* dst, const uint8_t* src, size_t length) {
     if (length < 8) {
       // Two groups that overlap when length is not a power of two.
       if (length >= 4) {
@@ -134,7 +136,7 @@ class MemberCursor {
     if (i < length) std::memcpy(dst + length - 8, src + length - 8, 8);
   }
 
-  void CopyBackWrapping(uint32_t back, uint32_t length) {
+  [[gnu::always_inline]] void CopyBackWrapping(uint32_t back, uint32_t length) {
     int64_t from = OutTotal() - back;
     if (from < 0) {
       // Positions before the member's first byte read as zeros.
@@ -173,19 +175,19 @@ class MemberCursor {
   // before the block is full. A decoder may store into it, then Advance().
   uint8_t* OutPosition() { return out_; }
   size_t OutRoom() const { return static_cast<size_t>(end_ - out_); }
-  void Advance(size_t count) {
+  [[gnu::always_inline]] void Advance(size_t count) {
     out_ += count;
     if (out_ == end_) FlushBlock();
   }
 
-  void Fail(MemberFault fault) {
+  [[gnu::always_inline]] void Fail(MemberFault fault) {
     end_of_data_ = true;
     Store();
     m_.Fail(fault);
   }
 
  private:
-  void Load() {
+  [[gnu::always_inline]] void Load() {
     buf_ = m_.bit_buf_;
     count_ = m_.bit_count_;
     in_ = m_.InBuf.data() + m_.in_pos_;
@@ -196,7 +198,7 @@ class MemberCursor {
     out_ = base_ + m_.fill_;
     written_ = m_.written_;
   }
-  void Store() {
+  [[gnu::always_inline]] void Store() {
     m_.bit_buf_ = buf_;
     m_.bit_count_ = count_;
     m_.in_pos_ = static_cast<size_t>(in_ - m_.InBuf.data());
@@ -207,7 +209,7 @@ class MemberCursor {
     m_.fill_ = static_cast<size_t>(out_ - base_);
     m_.written_ = written_;
   }
-  void Refill(int n) {
+  [[gnu::always_inline]] void Refill(int n) {
     if (in_end_ - in_ >= 8) {
       // Whole bytes that fit above the bits at hand, at least five.
       uint64_t word;
@@ -223,7 +225,7 @@ class MemberCursor {
     m_.FillBits(n);
     Load();
   }
-  void FlushBlock() {
+  [[gnu::always_inline]] void FlushBlock() {
     Store();
     m_.WriteBlock();
     Load();

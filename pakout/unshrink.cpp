@@ -128,7 +128,8 @@ class ShrinkTables {
 // Writes the string of code into out[0, length) by its prefix chain. False,
 // with nothing promised about out, when the chain is not `length` long or
 // leaves the tables.
-bool PlaceString(const ShrinkTables& t, int code, size_t length, uint8_t* out) {
+[[gnu::always_inline]] inline bool PlaceString(const ShrinkTables& t, int code, size_t length,
+                                               uint8_t* out) {
   for (size_t i = length - 1; i > 0; --i) {
     // One test for a free code, a code outside the tables, and a single
     // byte's code met before the chain's end (see kByteCodePrefix).
@@ -146,8 +147,8 @@ bool PlaceString(const ShrinkTables& t, int code, size_t length, uint8_t* out) {
 // length, a hint), followed by extra when add_extra is set; first_byte
 // becomes the string's first byte and length its true length (with extra).
 // False, with the member failed, when the chain leaves the tables.
-bool WalkString(ShrinkTables& t, MemberCursor& in, int code, size_t& length, bool add_extra,
-                uint8_t& first_byte) {
+[[gnu::always_inline]] inline bool WalkString(ShrinkTables& t, MemberCursor& in, int code,
+                                              size_t& length, bool add_extra, uint8_t& first_byte) {
   const size_t total = length + (add_extra ? 1 : 0);
   uint8_t* out = in.OutPosition();
   if (total <= in.OutRoom() && PlaceString(t, code, length, out)) {

@@ -135,30 +135,33 @@ int main(int argc, char** argv) {
   }
 
   const fs::path run_dir = work / "run";
-  std::printf("PAKOUT extraction, median of %d runs into an empty directory (MB = 10^6 bytes)\n\n",
-              runs);
-  std::printf("%-24s %-9s %10s %10s %10s %9s\n", "archive", "method", "output MB", "median ms",
-              "MB/s", "x stored");
+  std::printf(
+      "PAKOUT extraction into an empty directory, %d runs each: the median and the best run\n"
+      "(MB = 10^6 bytes of output; x stored = time over the stored archive's time)\n\n",
+      runs);
+  std::printf("%-18s %-8s %9s %9s %8s %9s %8s %8s\n", "archive", "method", "output MB", "median ms",
+              "MB/s", "x stored", "best ms", "x stored");
   auto row = [](const std::string& name, const char* method, uint64_t bytes, const Timing& t,
-                double ratio) {
+                const Timing& stored) {
     double mb = static_cast<double>(bytes) / 1e6;
-    std::printf("%-24s %-9s %10.3f %10.2f %10.1f %9.2f\n", name.c_str(), method, mb, t.median_ms,
-                mb / (t.median_ms / 1000.0), ratio);
+    std::printf("%-18s %-8s %9.3f %9.2f %8.1f %9.2f %8.2f %8.2f\n", name.c_str(), method, mb,
+                t.median_ms, mb / (t.median_ms / 1000.0), t.median_ms / stored.median_ms, t.best_ms,
+                t.best_ms / stored.best_ms);
   };
   for (Baseline& b : baselines) {
     b.timing = Time(b.archive, run_dir, runs);
-    row(b.archive.filename().string(), "stored", b.bytes, b.timing, 1.0);
+    row(b.archive.filename().string(), "stored", b.bytes, b.timing, b.timing);
   }
   bool within = true;
   for (const Case& c : kCases) {
     const Baseline& b = *std::find_if(baselines.begin(), baselines.end(),
                                       [&](const Baseline& x) { return x.set == c.file_set; });
     Timing t = Time(corpus / c.archive, run_dir, runs);
-    double ratio = t.median_ms / b.timing.median_ms;
-    if (ratio > 3.0) within = false;
-    row(c.archive, c.method, b.bytes, t, ratio);
+    if (t.median_ms > 3.0 * b.timing.median_ms) within = false;
+    row(c.archive, c.method, b.bytes, t, b.timing);
   }
-  std::printf("\ngoal, every method within 3x of stored: %s\n", within ? "met" : "NOT met");
+  std::printf("\ngoal, every method within 3x of stored (medians): %s\n",
+              within ? "met" : "NOT met");
   fs::remove_all(work);
   return 0;
 }
