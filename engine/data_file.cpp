@@ -44,11 +44,8 @@ uint16_t BindFile(RecordFile& file, std::string_view name, bool create) {
   file = RecordFile{};
   if (name.size() > kMaxFileName) return dos::kPathNotFound;
   file.Name.Assign(name);
-  const uint16_t code = create ? dos::Create(name, file.Handle)
-                               : dos::Open(name, dos::OpenMode::kReadWrite, file.Handle);
-  // Slots and pages are read again and again; the cache spares the system calls.
-  if (code == dos::kOk) dos::EnableReadCache(file.Handle);
-  return code;
+  return create ? dos::Create(name, file.Handle)
+                : dos::Open(name, dos::OpenMode::kReadWrite, file.Handle);
 }
 
 void WriteHeaderSlot(RecordFile& file) {

@@ -41,13 +41,6 @@ uint16_t Create(std::string_view path, Handle& handle);
 uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
 // Opens a file for appending, creating it when missing (the printer file).
 uint16_t OpenAppend(std::string_view path, Handle& handle);
-// Gives an open handle of a regular file a read cache: the layer keeps its
-// position (Seek makes no system call), reads are served from cached blocks
-// where it can, and writes go to the file at once and into the cache. The
-// cache is coherent with what this handle writes; nothing else may change the
-// file while the handle is open. Close forgets the cached bytes.
-void EnableReadCache(Handle handle);
-bool HasReadCache(Handle handle);
 // Reads up to count bytes; done < count only at the end of the file.
 uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done);
 // Writes count bytes; a write that transfers nothing reports kDiskWriteError.
