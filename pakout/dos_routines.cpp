@@ -58,7 +58,10 @@ dos::Handle DosRoutines::Create(std::string_view name) {
 
 int64_t DosRoutines::Read(dos::Handle handle, void* buffer, size_t count) {
   size_t done = 0;
-  if (!Check(files_.Read(handle, buffer, count, done))) return -1;
+  if (!Check(files_.Read(handle, buffer, count, done))) {
+    ++input_errors_;
+    return -1;
+  }
   return static_cast<int64_t>(done);
 }
 
@@ -76,7 +79,10 @@ int DosRoutines::Flush(dos::Handle handle) {
 
 int64_t DosRoutines::Seek(dos::Handle handle, int64_t offset, dos::SeekFrom from) {
   int64_t position = 0;
-  if (!Check(files_.Seek(handle, offset, from, &position))) return -1;
+  if (!Check(files_.Seek(handle, offset, from, &position))) {
+    ++input_errors_;
+    return -1;
+  }
   return position;
 }
 

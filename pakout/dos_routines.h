@@ -43,6 +43,9 @@ class DosRoutines {
   uint16_t last_error() const { return last_error_; }
   // How many error lines have been written.
   int errors_reported() const { return errors_reported_; }
+  // How many reads or repositionings failed: PAKOUT reads and moves in the
+  // archive only, so these say the archive could not be read.
+  int input_errors() const { return input_errors_; }
   const std::string& current_name() const { return current_name_; }
 
  private:
@@ -55,6 +58,7 @@ class DosRoutines {
   std::string current_name_ = "Nul";
   uint16_t last_error_ = dos::kOk;
   int errors_reported_ = 0;
+  int input_errors_ = 0;
 };
 
 }  // namespace pakout

@@ -1,9 +1,11 @@
 // One member from its header to "  done.". Members are refused before anything
 // is created when their name would leave the current directory, when they have
-// no name, or when they are encrypted; their data is passed over.
+// no name, or when they are encrypted; their data is passed over. A directory
+// entry (a name ending in a separator) makes its directory.
 #include "pakout/extract_member.h"
 
 #include <string>
+#include <string_view>
 
 #include "pakout/decoders.h"
 #include "pakout/member_name.h"
@@ -69,6 +71,20 @@ std::string Ending(const Member& member) {
   return "  done.";
 }
 
+// Makes the directories of path (its parts before the last separator, or all
+// of it when whole is set) that do not exist yet, from the top down. False
+// after the error line of the one that could not be made.
+bool MakeDirectories(DosRoutines& dos, const std::string& path, bool whole) {
+  for (size_t i = 0; i <= path.size(); ++i) {
+    bool end = i == path.size();
+    if (!end && path[i] != '/' && path[i] != '\\') continue;
+    if (end && !whole) break;
+    if (i == 0 || path[i - 1] == '/' || path[i - 1] == '\\') continue;  // an empty part
+    if (dos.MakeDir(std::string_view(path).substr(0, i)) < 0) return false;
+  }
+  return true;
+}
+
 MemberResult Skip(Member& member, MessageOut& screen, const std::string& shown,
                   const char* reason) {
   screen.Line(" Skipped: " + shown + " ... " + reason);
@@ -96,11 +112,7 @@ MemberResult ExtractMember(DosRoutines& dos, dos::Handle archive, MessageOut& sc
   if (IsDirectoryEntry(header.name)) {
     Member member(dos, archive, dos::kNoHandle, screen, header);
     member.SkipRest();
-    std::string directory = header.name;
-    while (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
-      directory.pop_back();
-    }
-    if (dos.MakeDir(directory) < 0) {
+    if (!MakeDirectories(dos, header.name, true)) {
       screen.Line("Can't create output: " + shown);
       return MemberResult::kStopProgram;
     }
@@ -112,7 +124,9 @@ MemberResult ExtractMember(DosRoutines& dos, dos::Handle archive, MessageOut& sc
     return Skip(member, screen, shown, "encrypted; a password is needed.");
   }
 
-  dos::Handle output = dos.Create(header.name);
+  // The member's directories are made when missing; one that cannot be made
+  // stops the program as a file that cannot be created does.
+  dos::Handle output = MakeDirectories(dos, header.name, false) ? dos.Create(header.name) : -1;
   if (output < 0) {
     screen.Line("Can't create output: " + shown);
     return MemberResult::kStopProgram;

@@ -45,6 +45,7 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
   }
   bool all_extracted = WalkArchive(dos, archive, screen);
   dos.Close(archive);
+  if (dos.input_errors() > 0) return kExitCannotStart;
   if (dos.errors_reported() > 0) all_extracted = false;
   return all_extracted ? kExitAllExtracted : kExitNotAll;
 }

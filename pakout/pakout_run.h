@@ -13,7 +13,7 @@ namespace pakout {
 // Exit codes.
 inline constexpr int kExitAllExtracted = 0;  // every member was extracted whole
 inline constexpr int kExitNotAll = 1;        // some member was not (the lines say which)
-inline constexpr int kExitCannotStart = 2;   // usage error, or the archive cannot be opened
+inline constexpr int kExitCannotStart = 2;   // usage error, or the archive cannot be opened or read
 
 // The archive name for the command-line argument: ".ZIP" is added when the
 // argument holds no full stop anywhere.

@@ -3,6 +3,7 @@
 // prints MB/s of output for each with the ratio of its time to the stored one.
 //
 //   pakout_bench CORPUS_DIR [WORK_DIR] [RUNS]
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +163,9 @@ int main(int argc, char** argv) {
   }
   std::printf("\ngoal, every method within 3x of stored (medians): %s\n",
               within ? "met" : "NOT met");
+  struct rusage usage;
+  ::getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory of the benchmark process: %ld KB\n", usage.ru_maxrss);
   fs::remove_all(work);
   return 0;
 }

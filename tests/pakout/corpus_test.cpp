@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include "pakout/file_services.h"
@@ -102,12 +101,11 @@ class PakoutCorpus : public ::testing::Test {
   }
   // Extracts archive into an empty directory that becomes the current one;
   // the exit code.
-  int Extract(const std::string& archive, const std::set<std::string>& directories_first = {}) {
+  int Extract(const std::string& archive) {
     fs::current_path(old_);
     fs::remove_all(work_);
     fs::create_directories(work_);
     fs::current_path(work_);
-    for (const std::string& d : directories_first) fs::create_directories(d);
     pakout::HostFileServices files;
     pakout::CapturedMessages screen;
     int code = pakout::RunPakOut({(corpus_ / archive).string()}, files, screen);
@@ -135,23 +133,11 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
     ++archives;
     std::vector<std::string> names = LocalNames(ReadFile(corpus_ / archive));
     ASSERT_EQ(names.size(), rows.size());
-    // A member in a directory the archive does not make needs it beforehand,
-    // as on DOS: the user makes it.
-    std::set<std::string> made, needed;
     bool all_extractable = true;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      std::string name = HostName(names[i]);
-      if (!name.empty() && name.back() == '/') {
-        made.insert(name.substr(0, name.size() - 1));
-        continue;
-      }
-      size_t slash = name.rfind('/');
-      if (slash != std::string::npos && !made.count(name.substr(0, slash))) {
-        needed.insert(name.substr(0, slash));
-      }
-      if (rows[i].method > 6 || (rows[i].flags & 1)) all_extractable = false;
+    for (const ManifestRow& row : rows) {
+      if (row.method > 6 || (row.flags & 1)) all_extractable = false;
     }
-    int code = Extract(archive, needed);
+    int code = Extract(archive);
     EXPECT_EQ(code, all_extractable ? pakout::kExitAllExtracted : pakout::kExitNotAll) << screen_;
     for (size_t i = 0; i < rows.size(); ++i) {
       const ManifestRow& row = rows[i];

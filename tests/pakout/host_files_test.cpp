@@ -1,6 +1,6 @@
 // PAKOUT on the host's files: the member's date on the output file, an
-// existing file replaced, directories, the DOS error line for a missing
-// directory, and the program itself with its exit codes and standard output.
+// existing file replaced, directories made and one that cannot be, and the
+// program itself with its exit codes and standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,17 +77,21 @@ TEST_F(PakoutHostFiles, ExistingFileIsReplacedAndGetsTheMembersDate) {
   EXPECT_EQ(st.st_mtime, ::mktime(&t));
 }
 
-TEST_F(PakoutHostFiles, DirectoriesAndTheMissingOne) {
+TEST_F(PakoutHostFiles, Directories) {
+  Write("FILE", BytesOf("in the way"));
   EXPECT_EQ(Run(BuildZip({StoredMember("SUB/", ""), StoredMember("SUB\\A.TXT", "a"),
-                          StoredMember("NODIR/B.TXT", "b"), StoredMember("C.TXT", "c")})),
+                          StoredMember("NEW/DEEP/B.TXT", "b"), StoredMember("FILE/C.TXT", "c"),
+                          StoredMember("D.TXT", "d")})),
             pakout::kExitNotAll);
   EXPECT_EQ(screen_,
             "Creating: SUB/ ...  done.\r\n"
             " Extract: SUB\\A.TXT ...  done.\r\n"
-            " DOS error [dir not found] on file [NODIR/B.TXT] \r\n"
-            "Can't create output: NODIR/B.TXT\r\n");
+            " Extract: NEW/DEEP/B.TXT ...  done.\r\n"
+            " DOS error [access denied] on file [FILE] \r\n"
+            "Can't create output: FILE/C.TXT\r\n");
   EXPECT_EQ(Read("SUB/A.TXT"), "a");
-  EXPECT_FALSE(fs::exists("C.TXT")) << "the program stops at the missing directory";
+  EXPECT_EQ(Read("NEW/DEEP/B.TXT"), "b");
+  EXPECT_FALSE(fs::exists("D.TXT")) << "the program stops at the directory it cannot make";
 }
 
 TEST_F(PakoutHostFiles, TheProgram) {

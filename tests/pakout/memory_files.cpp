@@ -7,8 +7,13 @@
 namespace pakout_test {
 
 std::string MemoryFiles::Normal(std::string_view path) {
-  std::string name(path);
-  std::replace(name.begin(), name.end(), '\\', '/');
+  // As the host takes paths: "\\" is "/", and repeated separators are one.
+  std::string name;
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c == '/' && !name.empty() && name.back() == '/') continue;
+    name += c;
+  }
   return name;
 }
 

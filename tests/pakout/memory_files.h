@@ -1,6 +1,6 @@
 // File services on files held in memory, for tests and fuzz targets: no disk,
-// names with "\" or "/" alike, a directory must exist before a file is made in
-// it, and the failures a test asks for.
+// names with "\" or "/" alike (repeated ones as one), a directory must exist
+// before a file is made in it, and the failures a test asks for.
 #pragma once
 
 #include <cstdint>

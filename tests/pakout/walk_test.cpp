@@ -198,25 +198,39 @@ TEST(PakoutWalk, FlagBitsOtherThanTheLowThreeAreIgnored) {
 
 TEST(PakoutWalk, DirectoryEntriesMakeDirectories) {
   MemoryFiles files;
-  RunResult r =
-      RunOnArchive(files, BuildZip({StoredMember("D/", ""), StoredMember("D/E\\", ""),
-                                    StoredMember("D/E/F.TXT", "inside"), StoredMember("D/", "")}));
+  RunResult r = RunOnArchive(files, BuildZip({StoredMember("D/", ""), StoredMember("D/E\\", ""),
+                                              StoredMember("D/E/F.TXT", "inside"),
+                                              StoredMember("X/Y/", ""), StoredMember("D/", "")}));
   EXPECT_EQ(r.screen,
             "Creating: D/ ...  done.\r\nCreating: D/E\\ ...  done.\r\n"
-            " Extract: D/E/F.TXT ...  done.\r\nCreating: D/ ...  done.\r\n");
+            " Extract: D/E/F.TXT ...  done.\r\nCreating: X/Y/ ...  done.\r\n"
+            "Creating: D/ ...  done.\r\n");
   EXPECT_EQ(r.exit_code, kExitAllExtracted);
   EXPECT_TRUE(files.directories().count("D/E"));
+  EXPECT_TRUE(files.directories().count("X/Y"));
   EXPECT_EQ(Text(files.Get("D/E/F.TXT").data), "inside");
 }
 
-TEST(PakoutWalk, MissingDirectoryStopsTheProgram) {
+TEST(PakoutWalk, MissingDirectoriesAreMade) {
   MemoryFiles files;
-  RunResult r = RunOnArchive(files, BuildZip({StoredMember("A", "1"), StoredMember("NODIR/X", "2"),
-                                              StoredMember("B", "3")}));
+  RunResult r = RunOnArchive(
+      files, BuildZip({StoredMember("NODIR/X", "1"), StoredMember("A\\B//C.TXT", "2")}));
+  EXPECT_EQ(r.screen, " Extract: NODIR/X ...  done.\r\n Extract: A\\B//C.TXT ...  done.\r\n");
+  EXPECT_EQ(r.exit_code, kExitAllExtracted);
+  EXPECT_EQ(Text(files.Get("NODIR/X").data), "1");
+  EXPECT_EQ(Text(files.Get("A/B//C.TXT").data), "2");
+  EXPECT_TRUE(files.directories().count("A/B"));
+}
+
+TEST(PakoutWalk, DirectoryThatCannotBeMadeStopsTheProgram) {
+  MemoryFiles files;
+  files.Put("F", BytesOf("a file in the way"));
+  RunResult r = RunOnArchive(
+      files, BuildZip({StoredMember("A", "1"), StoredMember("F/X", "2"), StoredMember("B", "3")}));
   EXPECT_EQ(r.screen,
             " Extract: A ...  done.\r\n"
-            " DOS error [dir not found] on file [NODIR/X] \r\n"
-            "Can't create output: NODIR/X\r\n");
+            " DOS error [access denied] on file [F] \r\n"
+            "Can't create output: F/X\r\n");
   EXPECT_EQ(r.exit_code, kExitNotAll);
   EXPECT_TRUE(files.Has("A"));
   EXPECT_FALSE(files.Has("B"));
@@ -294,7 +308,7 @@ TEST(PakoutWalk, FileErrorsGiveTheDosErrorLine) {
     RunResult r = RunOnArchive(files, BuildZip({StoredMember("BIG", big)}));
     EXPECT_NE(r.screen.find(" DOS error [100] on file [BIG] \r\n"), std::string::npos) << r.screen;
     EXPECT_NE(r.screen.find("  read error: member incomplete.\r\n"), std::string::npos);
-    EXPECT_EQ(r.exit_code, kExitNotAll);
+    EXPECT_EQ(r.exit_code, pakout::kExitCannotStart) << "the archive cannot be read";
   }
   {
     MemoryFiles files;
