@@ -11,6 +11,7 @@
 #include "browse/record_cursor.h"
 #include "browse/record_viewer.h"
 #include "records/address_record.h"
+#include "records/record_form.h"
 #include "records/record_keys.h"
 #include "screen/colours.h"
 #include "screen/edit_field.h"
@@ -25,13 +26,14 @@ using screen::ColourRole;
 using screen::kAtCursor;
 using screen::ScreenText;
 
+using records::kExampleCol;
+using records::kExampleRow;
+
 namespace {
 
 constexpr ColourRole kHot = ColourRole::kHotLetter;
 constexpr ColourRole kWord = ColourRole::kLabel;
 
-constexpr int kExampleRow = 14;
-constexpr int kExampleCol = 11;
 constexpr int kHintCol = 30;
 
 // The screens' own key-bar words: two runs of three rows, at columns 22 and

@@ -16,9 +16,9 @@ namespace browse {
 
 using records::IndexOrder;
 
-namespace {
+using records::kExampleRow;
 
-constexpr int kExampleRow = 14;
+namespace {
 
 // One engine operation on the order's index with its key buffer. The current
 // DataRef and the key buffer change only when the operation delivers a key.

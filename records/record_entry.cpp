@@ -33,9 +33,7 @@ namespace {
 constexpr ColourRole kHot = ColourRole::kHotLetter;
 constexpr ColourRole kWord = ColourRole::kLabel;
 
-// Work-area rows below the form.
-constexpr int kExampleRow = 14;
-constexpr int kExampleCol = 11;
+// The first-record message sits below the form.
 constexpr int kFirstRecordRow = 16;
 
 // The entry key bar's words, in key-bar window coordinates (row 2 is screen

@@ -12,6 +12,11 @@
 
 namespace records {
 
+// The example line below the form (work-area row 14): its label at column 1,
+// the example text from column 11. Entry and the find screens write it.
+inline constexpr int kExampleRow = 14;
+inline constexpr int kExampleCol = 11;
+
 // Clears the work area in the label colours and draws every label and
 // underline, without values.
 void DrawRecordForm(con::Console& console, const screen::ScreenState& state);
