@@ -13,7 +13,9 @@ std::vector<std::function<void()>>& Handlers() {
 }
 }  // namespace
 
-void AtProgramExit(std::function<void()> handler) { Handlers().push_back(std::move(handler)); }
+void AtProgramExit(std::function<void()> handler) {
+  Handlers().push_back(std::move(handler));
+}
 
 void RunExitHandlers() {
   auto& handlers = Handlers();
