@@ -7,13 +7,13 @@
 #include "records/address_record.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
+#include "screen/help_viewer.h"
 #include "screen/hot_zones.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/help_viewer.h"
 
 namespace browse {
 
@@ -108,7 +108,7 @@ Choice ReadChoice(con::Console& console, shell::SessionState& session, int* key)
       return Choice::kLeave;
   }
   *key = screen::UpperCaseKey(*key);
-  session.shell.last_key = *key;
+  session.screen.last_key = *key;
   if (*key == 0) {
     if (!console.KeyPressed()) return Choice::kLeave;
     if (console.ReadKey() == con::scan::kF1) return Choice::kHelp;
@@ -143,16 +143,16 @@ void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
 }
 
 void FindHelp(con::Console& console, shell::SessionState& session) {
-  shell::ShowHelpTopics(console, session.screen, {"{F01}", "{F02}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{F01}", "{F02}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
 
 void FindMenu(con::Console& console, shell::SessionState& session) {
   for (;;) {
     records::ClearRecord(session.record.record);
-    RewindAllIndexes(session.shell.list);
-    session.shell.last_key = 0;
+    RewindAllIndexes(session.store.list);
+    session.screen.last_key = 0;
     session.screen.mouse.left_down = false;
     session.screen.mouse.right_down = false;
     DrawFindMenu(console, session);

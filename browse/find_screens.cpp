@@ -328,7 +328,7 @@ void RunSearchScreen(con::Console& console, shell::SessionState& session,
 
   records::BuildKeys(session.record);
   session.record.order = screen_def.order;
-  if (SeekOrLast(console, state, session.shell.list, session.record)) {
+  if (SeekOrLast(console, state, session.store.list, session.record)) {
     RecordViewer(console, session);
   }
 }

@@ -23,7 +23,7 @@ namespace {
 // One engine operation on the order's index with its key buffer. The current
 // DataRef and the key buffer change only when the operation delivers a key.
 template <typename Operation>
-void StepWithKey(shell::ListFileSet& list, records::RecordState& record, Operation op) {
+void StepWithKey(store::ListFileSet& list, records::RecordState& record, Operation op) {
   auto run = [&](auto& key_buffer) {
     KeyString key(key_buffer.View());
     engine::DataRef ref = record.current;
@@ -74,7 +74,7 @@ std::string OrderKey(const records::RecordState& record) {
 
 }  // namespace
 
-engine::KeyIndex& OrderIndex(shell::ListFileSet& list, IndexOrder order) {
+engine::KeyIndex& OrderIndex(store::ListFileSet& list, IndexOrder order) {
   switch (order) {
     case IndexOrder::kOfficePhone:
       return list.office;
@@ -90,7 +90,7 @@ engine::KeyIndex& OrderIndex(shell::ListFileSet& list, IndexOrder order) {
   }
 }
 
-void RewindAllIndexes(shell::ListFileSet& list) {
+void RewindAllIndexes(store::ListFileSet& list) {
   engine::RewindIndex(list.name);
   engine::RewindIndex(list.office);
   engine::RewindIndex(list.home);
@@ -98,7 +98,7 @@ void RewindAllIndexes(shell::ListFileSet& list) {
   engine::RewindIndex(list.zip);
 }
 
-void SeekCurrentOrder(con::Console& console, shell::ListFileSet& list,
+void SeekCurrentOrder(con::Console& console, store::ListFileSet& list,
                       records::RecordState& record) {
   StepWithKey(list, record, engine::SearchKey);
   screen::SelectWorkArea(console);
@@ -106,15 +106,15 @@ void SeekCurrentOrder(con::Console& console, shell::ListFileSet& list,
   console.ClrEol();
 }
 
-void NextInOrder(shell::ListFileSet& list, records::RecordState& record) {
+void NextInOrder(store::ListFileSet& list, records::RecordState& record) {
   StepWithKey(list, record, engine::NextKey);
 }
 
-void PrevInOrder(shell::ListFileSet& list, records::RecordState& record) {
+void PrevInOrder(store::ListFileSet& list, records::RecordState& record) {
   StepWithKey(list, record, engine::PrevKey);
 }
 
-bool SeekOrLast(con::Console& console, const screen::ScreenState& state, shell::ListFileSet& list,
+bool SeekOrLast(con::Console& console, const screen::ScreenState& state, store::ListFileSet& list,
                 records::RecordState& record) {
   screen::SelectWorkArea(console);
   screen::SelectColours(console, state, screen::ColourRole::kHeading);
@@ -130,7 +130,7 @@ bool SeekOrLast(con::Console& console, const screen::ScreenState& state, shell::
   return engine::EngineOk();
 }
 
-bool SeekPast(shell::ListFileSet& list, records::RecordState& record, records::DataRef gone) {
+bool SeekPast(store::ListFileSet& list, records::RecordState& record, records::DataRef gone) {
   const std::string gone_key = OrderKey(record);
   StepWithKey(list, record, engine::SearchKey);
   // Equal keys stand in DataRef order: the ones below the deleted record's

@@ -8,41 +8,41 @@
 #include "platform/console.h"
 #include "records/record_state.h"
 #include "screen/screen_state.h"
-#include "shell/shell_state.h"
+#include "store/store_state.h"
 
 namespace browse {
 
 // The index the order walks: name .NAX, office .OTX, home .HTX, mark .MAX,
 // ZIP .ZIX.
-engine::KeyIndex& OrderIndex(shell::ListFileSet& list, records::IndexOrder order);
+engine::KeyIndex& OrderIndex(store::ListFileSet& list, records::IndexOrder order);
 
 // Clears the position of all five indexes (name, office, home, mark, ZIP),
 // so the next step forward starts at the first record of any order.
-void RewindAllIndexes(shell::ListFileSet& list);
+void RewindAllIndexes(store::ListFileSet& list);
 
 // SearchKey with the order's key buffer: EngineOk true with the cursor on the
 // first record whose key is not less; false, with no position, when every key
 // is less. Then selects the work area and clears its example line (row 14).
-void SeekCurrentOrder(con::Console& console, shell::ListFileSet& list,
+void SeekCurrentOrder(con::Console& console, store::ListFileSet& list,
                       records::RecordState& record);
 
 // One step forward (NextKey) or back (PrevKey). At either end EngineOk is
 // false, the current DataRef and key stay, and the position is cleared, so a
 // further step starts again from the other end.
-void NextInOrder(shell::ListFileSet& list, records::RecordState& record);
-void PrevInOrder(shell::ListFileSet& list, records::RecordState& record);
+void NextInOrder(store::ListFileSet& list, records::RecordState& record);
+void PrevInOrder(store::ListFileSet& list, records::RecordState& record);
 
 // For the find screens, once the search key is in the order's key buffer: the
 // form is drawn and the cursor put on the first record not less than the key,
 // or, when the key lies beyond the order, on the last record after the
 // message "BEYOND RECORD RANGE - GETTING LAST RECORD". False only when the
 // order holds no record at all.
-bool SeekOrLast(con::Console& console, const screen::ScreenState& state, shell::ListFileSet& list,
+bool SeekOrLast(con::Console& console, const screen::ScreenState& state, store::ListFileSet& list,
                 records::RecordState& record);
 
 // After the record at gone (whose key is still in the order's key buffer) has
 // left the index: the cursor on the first record after it in the order, or on
 // the last record when it was the last. False when the order is empty.
-bool SeekPast(shell::ListFileSet& list, records::RecordState& record, records::DataRef gone);
+bool SeekPast(store::ListFileSet& list, records::RecordState& record, records::DataRef gone);
 
 }  // namespace browse

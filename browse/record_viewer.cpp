@@ -8,7 +8,9 @@
 #include "engine/engine_state.h"
 #include "records/record_edit.h"
 #include "records/record_form.h"
+#include "records/status_panel.h"
 #include "screen/colours.h"
+#include "screen/help_viewer.h"
 #include "screen/hot_zones.h"
 #include "screen/key_bar_messages.h"
 #include "screen/key_bars.h"
@@ -17,9 +19,7 @@
 #include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/help_viewer.h"
-#include "shell/list_files.h"
-#include "shell/status_panel.h"
+#include "store/list_files.h"
 
 namespace browse {
 
@@ -97,7 +97,7 @@ Command ReadCommand(con::Console& console, shell::SessionState& session) {
       return Command::kLeave;
   }
   key = screen::UpperCaseKey(key);
-  session.shell.last_key = key;
+  session.screen.last_key = key;
   if (key != 0) return CommandOfKey(key);
   if (!console.KeyPressed()) return Command::kLeave;
   switch (console.ReadKey()) {
@@ -116,7 +116,7 @@ Command ReadCommand(con::Console& console, shell::SessionState& session) {
 // the failed step cleared the position, so the step the other way delivers
 // that end again.
 void Step(con::Console& console, shell::SessionState& session, bool forward) {
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   records::RecordState& rec = session.record;
   if (forward) {
     NextInOrder(list, rec);
@@ -141,24 +141,24 @@ void DrawViewerKeyBar(con::Console& console, shell::SessionState& session) {
   screen::SelectWorkArea(console);
   console.GotoXY(2, 14);
   console.ClrEol();
-  shell::ShowStatusAndRecord(console, session);
+  records::ShowStatusAndRecord(console, session.screen, session.store, session.record);
   screen::MenuKeyBar(console, session.screen);
   screen::SelectKeyBarWindow(console);
   screen::DrawScreenTexts(console, session.screen, kViewerWords);
 }
 
 void ViewerHelp(con::Console& console, shell::SessionState& session) {
-  shell::ShowHelpTopics(console, session.screen, {"{301}", "{302}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{301}", "{302}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
 
 void RecordViewer(con::Console& console, shell::SessionState& session) {
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   records::RecordState& rec = session.record;
   for (;;) {
     engine::GetRec(list.data, rec.current, &rec.record);
-    session.shell.last_key = 0;
+    session.screen.last_key = 0;
     DrawViewerKeyBar(console, session);
 
     switch (ReadCommand(console, session)) {
@@ -173,7 +173,7 @@ void RecordViewer(con::Console& console, shell::SessionState& session) {
         break;
       case Command::kEdit:
         records::EditRecord(console, session);
-        shell::FlushListFiles(list);
+        store::FlushListFiles(list);
         records::DrawRecordForm(console, session.screen);
         break;
       case Command::kDelete: {
@@ -182,7 +182,7 @@ void RecordViewer(con::Console& console, shell::SessionState& session) {
           records::DrawRecordForm(console, session.screen);
           return;
         }
-        shell::FlushListFiles(list);
+        store::FlushListFiles(list);
         records::DrawRecordForm(console, session.screen);
         // The freed slot is never shown again: the viewer goes on with the
         // record that now follows in the order. A refused deletion of the

@@ -10,9 +10,9 @@
 #include "screen/screen_text.h"
 #include "screen/text_cursor.h"
 #include "screen/windows.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/list_files.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 
 namespace lists {
 
@@ -38,14 +38,14 @@ constexpr int kDescriptionCol = 7, kDescriptionRow = 3;
 // The new list's files in the order they are made; all indexes allow
 // duplicate keys.
 struct NewIndex {
-  engine::KeyIndex shell::ListFileSet::*index;
+  engine::KeyIndex store::ListFileSet::*index;
   const char* extension;
   uint8_t key_len;
 };
 constexpr NewIndex kNewIndexes[] = {
-    {&shell::ListFileSet::zip, ".ZIX", 30},    {&shell::ListFileSet::mark, ".MAX", 21},
-    {&shell::ListFileSet::office, ".OTX", 38}, {&shell::ListFileSet::home, ".HTX", 38},
-    {&shell::ListFileSet::name, ".NAX", 40},
+    {&store::ListFileSet::zip, ".ZIX", 30},    {&store::ListFileSet::mark, ".MAX", 21},
+    {&store::ListFileSet::office, ".OTX", 38}, {&store::ListFileSet::home, ".HTX", 38},
+    {&store::ListFileSet::name, ".NAX", 40},
 };
 
 // A refusal on the cleared key-bar window: one or two lines in the value
@@ -68,29 +68,29 @@ void KeyBarRefusal(con::Console& console, const screen::ScreenState& state, std:
 
 // Asks until the description is not empty; the entry buffer holds it as typed.
 void AskDescription(con::Console& console, shell::SessionState& session) {
-  shell::CatalogEntry& entry = session.shell.catalog.entry;
+  store::CatalogEntry& entry = session.store.catalog.entry;
   do {
     screen::SelectColours(console, session.screen, ColourRole::kNormal);
-    shell::ClearCatalogEntry(entry);
+    store::ClearCatalogEntry(entry);
     screen::SelectWorkArea(console);
     console.ClrScr();
     screen::DrawScreenTexts(console, session.screen, kPromptHeading);
     screen::EditField(console, session.screen, entry.Description,
-                      static_cast<int>(shell::kDescriptionWidth), kDescriptionCol, kDescriptionRow,
+                      static_cast<int>(store::kDescriptionWidth), kDescriptionCol, kDescriptionRow,
                       /*upper_case=*/true, /*hints=*/false);
   } while (entry.Description.Empty());
 }
 
 // Makes the six files of the list path, empty, and closes them again. They
 // go through the current list's control blocks, which are closed here.
-void MakeNewListFiles(shell::ListFileSet& list, std::string_view path) {
-  const std::string data_name = shell::ListFileName(path, ".DAT");
-  engine::MakeFile(list.data, data_name, shell::kListRecordSize);
+void MakeNewListFiles(store::ListFileSet& list, std::string_view path) {
+  const std::string data_name = store::ListFileName(path, ".DAT");
+  engine::MakeFile(list.data, data_name, store::kListRecordSize);
   if (!engine::EngineOk()) engine::EngineFatal(data_name, 0);
   for (const NewIndex& spec : kNewIndexes) {
-    engine::MakeIndex(list.*spec.index, shell::ListFileName(path, spec.extension), spec.key_len, 1);
+    engine::MakeIndex(list.*spec.index, store::ListFileName(path, spec.extension), spec.key_len, 1);
   }
-  shell::CloseListFiles(list);
+  store::CloseListFiles(list);
 }
 
 void ShowInitiating(con::Console& console, const screen::ScreenState& state,
@@ -111,21 +111,21 @@ void ShowInitiating(con::Console& console, const screen::ScreenState& state,
 
 std::string StoredDescription(std::string_view typed) {
   std::string description = screen::TrimBlanks(typed);
-  if (description.size() > shell::kDescriptionWidth) description.resize(shell::kDescriptionWidth);
-  while (description.size() < shell::kDescriptionWidth) description.push_back(kPadding);
+  if (description.size() > store::kDescriptionWidth) description.resize(store::kDescriptionWidth);
+  while (description.size() < store::kDescriptionWidth) description.push_back(kPadding);
   return description;
 }
 
 std::string DosNameOf(std::string_view description) {
   std::string name = records::KeepKeyChars(description);
-  if (name.size() > shell::kDosNameWidth) name.resize(shell::kDosNameWidth);
+  if (name.size() > store::kDosNameWidth) name.resize(store::kDosNameWidth);
   return name;
 }
 
 FilesOutcome AddList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  shell::ShellState& shell = session.shell;
-  shell::CatalogState& catalog = shell.catalog;
-  shell::CloseListFiles(shell.list);
+  store::StoreState& store = session.store;
+  store::CatalogState& catalog = store.catalog;
+  store::CloseListFiles(store.list);
 
   // A description with no key character would give a list without a file
   // name: it is refused like an empty one, with the reason shown.
@@ -143,7 +143,7 @@ FilesOutcome AddList(con::Console& console, shell::SessionState& session, Catalo
   catalog.entry.DosName.Assign(dos_name);
   catalog.entry.Status[0] = catalog.entry.Status[1] = catalog.entry.Status[2] =
       catalog.entry.Status[3] = 0;
-  shell.list_path = shell::ListPathOf(dos_name);
+  store.list_path = store::ListPathOf(dos_name);
 
   KeyString key(dos_name);
   engine::DataRef found = 0;
@@ -156,9 +156,9 @@ FilesOutcome AddList(con::Console& console, shell::SessionState& session, Catalo
     return FilesOutcome::kMainMenu;
   }
 
-  shell::AddCatalogEntry(catalog);
+  store::AddCatalogEntry(catalog);
   ShowInitiating(console, session.screen, catalog.entry.Description.View());
-  MakeNewListFiles(shell.list, shell.list_path.View());
+  MakeNewListFiles(store.list, store.list_path.View());
   UseSelectedList(console, session);
   return FilesOutcome::kMainMenu;
 }

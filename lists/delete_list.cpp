@@ -17,9 +17,9 @@
 #include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/list_files.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 
 namespace lists {
 
@@ -67,11 +67,11 @@ std::optional<int> AskListNumber(con::Console& console, const screen::ScreenStat
 // The record count of the list in the entry buffer: the open control block's
 // when it is the current list, else what its data file's header says.
 std::string RecordCountText(const shell::SessionState& session) {
-  const shell::CatalogEntry& entry = session.shell.catalog.entry;
-  const CountedString<35> path = shell::ListPathOf(entry.DosName.View());
+  const store::CatalogEntry& entry = session.store.catalog.entry;
+  const CountedString<35> path = store::ListPathOf(entry.DosName.View());
   std::optional<int32_t> count;
-  if (path == session.shell.list_path && session.shell.list.data.Handle != dos::kNoHandle) {
-    count = engine::LiveRecs(session.shell.list.data);
+  if (path == session.store.list_path && session.store.list.data.Handle != dos::kNoHandle) {
+    count = engine::LiveRecs(session.store.list.data);
   } else {
     count = StoredRecordCount(path.View());
   }
@@ -88,7 +88,7 @@ void ShowEntry(con::Console& console, const shell::SessionState& session, int n)
   screen::SelectWorkArea(console);
   console.ClrScr();
   screen::DrawScreenTexts(console, session.screen, kConfirmHeading);
-  WriteListLine(console, session.screen, 6, n, session.shell.catalog.entry);
+  WriteListLine(console, session.screen, 6, n, session.store.catalog.entry);
   console.Write("  ");
   console.Write(RecordCountText(session));
 }
@@ -99,7 +99,7 @@ std::vector<std::string_view> EraseListFiles(std::string_view list_path) {
   std::vector<std::string_view> failed;
   const std::string folder = dos::CurrentDir() + "\\";
   for (std::string_view extension : kEraseOrder) {
-    if (dos::Erase(folder + shell::ListFileName(list_path, extension)) != dos::kOk) {
+    if (dos::Erase(folder + store::ListFileName(list_path, extension)) != dos::kOk) {
       failed.push_back(extension);
     }
   }
@@ -142,7 +142,7 @@ void ShowDeleted(con::Console& console, const screen::ScreenState& state) {
 
 std::optional<int32_t> StoredRecordCount(std::string_view list_path) {
   dos::Handle handle = dos::kNoHandle;
-  if (dos::Open(shell::ListFileName(list_path, ".DAT"), dos::OpenMode::kRead, handle) != dos::kOk) {
+  if (dos::Open(store::ListFileName(list_path, ".DAT"), dos::OpenMode::kRead, handle) != dos::kOk) {
     return std::nullopt;
   }
   uint8_t header[kHeaderBytes] = {};
@@ -151,18 +151,18 @@ std::optional<int32_t> StoredRecordCount(std::string_view list_path) {
   const bool read = dos::Read(handle, header, sizeof header, done) == dos::kOk &&
                     done == sizeof header && dos::FileSize(handle, size) == dos::kOk;
   dos::Close(handle);
-  if (!read || engine::GetLe16(header + 12) != shell::kListRecordSize) return std::nullopt;
-  const int64_t live = size / shell::kListRecordSize - engine::GetLe32(header + 4) - 1;
+  if (!read || engine::GetLe16(header + 12) != store::kListRecordSize) return std::nullopt;
+  const int64_t live = size / store::kListRecordSize - engine::GetLe32(header + 4) - 1;
   if (live < 0) return std::nullopt;
   return static_cast<int32_t>(live);
 }
 
 FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  shell::ShellState& shell = session.shell;
-  shell::CatalogState& catalog = shell.catalog;
+  store::StoreState& store = session.store;
+  store::CatalogState& catalog = store.catalog;
   const screen::ScreenState& scr = session.screen;
 
-  shell::ClearCatalogEntry(catalog.entry);
+  store::ClearCatalogEntry(catalog.entry);
   std::optional<int> n = AskListNumber(console, scr, page);
   if (!n || !SelectListEntry(session, page, *n)) return FilesOutcome::kShowAgain;
 
@@ -184,10 +184,10 @@ FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, Cat
   screen::Beep(console);
   console.Refresh();
   int answer = screen::ReadPromptKey(console);
-  if (answer == 'N') screen::DrawTitlePanel(console, scr, shell.list_path.View());
+  if (answer == 'N') screen::DrawTitlePanel(console, scr, store.list_path.View());
   if (answer != 'Y') return FilesOutcome::kStartOver;
 
-  shell.list_path = shell::ListPathOf(catalog.entry.DosName.View());
+  store.list_path = store::ListPathOf(catalog.entry.DosName.View());
   KeyString key(catalog.entry.DosName.View());
   engine::DataRef ref = catalog.entry_ref;
   engine::DeleteKey(catalog.index, ref, key);
@@ -197,8 +197,8 @@ FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, Cat
   engine::FlushFile(catalog.file);
   engine::FlushIndex(catalog.index);
 
-  shell::CloseListFiles(shell.list);
-  const CountedString<35> deleted = shell.list_path;
+  store::CloseListFiles(store.list);
+  const CountedString<35> deleted = store.list_path;
   std::vector<std::string_view> failed = EraseListFiles(deleted.View());
   if (!failed.empty()) ReportFilesLeft(console, scr, deleted.View(), failed);
   ShowDeleted(console, scr);

@@ -13,6 +13,7 @@
 #include "records/record_form.h"
 #include "records/record_keys.h"
 #include "screen/colours.h"
+#include "screen/help_viewer.h"
 #include "screen/hot_zones.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
@@ -20,10 +21,9 @@
 #include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/help_viewer.h"
-#include "shell/list_files.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 
 namespace lists {
 
@@ -91,7 +91,7 @@ void DrawFilesKeyBar(con::Console& console, shell::SessionState& session) {
   screen::MenuKeyBar(console, session.screen);
   screen::SelectKeyBarWindow(console);
   screen::DrawScreenTexts(console, session.screen, kFilesWords);
-  if (engine::LiveRecs(session.shell.catalog.file) > kListsPerPage) {
+  if (engine::LiveRecs(session.store.catalog.file) > kListsPerPage) {
     screen::DrawScreenTexts(console, session.screen, kPageWords);
   }
 }
@@ -103,9 +103,9 @@ void ClearWorkArea(con::Console& console) {
 
 // Leaving with R, Esc or a right click: the current list stays current.
 FilesOutcome LeaveFilesScreen(con::Console& console, shell::SessionState& session) {
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   ClearWorkArea(console);
-  shell::CloseCatalog(session.shell.catalog);
+  store::CloseCatalog(session.store.catalog);
   records::DrawRecordForm(console, session.screen);
   return FilesOutcome::kMainMenu;
 }
@@ -115,7 +115,7 @@ FilesOutcome UseListNumber(con::Console& console, shell::SessionState& session,
   // The entry is read before the current list is closed, so that a name the
   // index lacks leaves everything as it was.
   if (!SelectListEntry(session, page, n)) return FilesOutcome::kShowAgain;
-  shell::CloseListFiles(session.shell.list);
+  store::CloseListFiles(session.store.list);
   ClearWorkArea(console);
   UseSelectedList(console, session);
   return FilesOutcome::kMainMenu;
@@ -144,7 +144,7 @@ FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session
       return FilesOutcome::kShowAgain;  // both buttons
   }
   key = screen::UpperCaseKey(key);
-  session.shell.last_key = key;
+  session.screen.last_key = key;
 
   if (key >= '0' && key <= '9') return UseListNumber(console, session, page, key - '0');
   switch (key) {
@@ -178,16 +178,16 @@ FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session
 // The start, and every start over: a fresh index and the first page.
 void StartFilesScreen(con::Console& console, shell::SessionState& session, CatalogPage& page) {
   page = CatalogPage{};
-  shell::ClearCatalogEntry(session.shell.catalog.entry);
+  store::ClearCatalogEntry(session.store.catalog.entry);
   ClearWorkArea(console);
-  RebuildCatalogIndex(console, session);
+  RebuildCatalogIndex(console, session.screen, session.store);
   ListCatalogPage(console, session, page);
 }
 
 }  // namespace
 
 void FilesScreen(con::Console& console, shell::SessionState& session) {
-  if (!session.shell.catalog.open) shell::OpenCatalog(session.shell.catalog);
+  if (!session.store.catalog.open) store::OpenCatalog(session.store.catalog);
   CatalogPage page;
   FilesOutcome outcome = FilesOutcome::kStartOver;
   while (outcome != FilesOutcome::kMainMenu) {
@@ -197,8 +197,8 @@ void FilesScreen(con::Console& console, shell::SessionState& session) {
 }
 
 void WriteListLine(con::Console& console, const screen::ScreenState& state, int row, int number,
-                   const shell::CatalogEntry& entry) {
-  std::string description = records::PadRight(entry.Description.View(), shell::kDescriptionWidth);
+                   const store::CatalogEntry& entry) {
+  std::string description = records::PadRight(entry.Description.View(), store::kDescriptionWidth);
   char name[16];
   std::snprintf(name, sizeof name, "%8.*s", static_cast<int>(entry.DosName.Length()),
                 entry.DosName.chars);
@@ -211,7 +211,7 @@ void WriteListLine(con::Console& console, const screen::ScreenState& state, int 
 }
 
 void ListCatalogPage(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  shell::CatalogState& catalog = session.shell.catalog;
+  store::CatalogState& catalog = session.store.catalog;
   page.count = 0;
   ClearWorkArea(console);
   screen::DrawScreenTexts(console, session.screen, kListingHeading);
@@ -220,7 +220,7 @@ void ListCatalogPage(con::Console& console, shell::SessionState& session, Catalo
     KeyString key;
     engine::NextKey(catalog.index, ref, key);
     if (!engine::EngineOk()) break;
-    shell::GetCatalogEntry(catalog, ref);
+    store::GetCatalogEntry(catalog, ref);
     if (!catalog.entry.IsLive()) continue;
     WriteListLine(console, session.screen, page.count + 4, page.count, catalog.entry);
     page.dos_names[page.count] = catalog.entry.DosName;
@@ -231,33 +231,33 @@ void ListCatalogPage(con::Console& console, shell::SessionState& session, Catalo
 
 bool SelectListEntry(shell::SessionState& session, const CatalogPage& page, int n) {
   if (n < 0 || n >= page.count) return false;
-  shell::CatalogState& catalog = session.shell.catalog;
+  store::CatalogState& catalog = session.store.catalog;
   KeyString key(page.dos_names[n].View());
   engine::DataRef ref = 0;
   engine::FindKey(catalog.index, ref, key);
   if (!engine::EngineOk()) return false;
-  shell::GetCatalogEntry(catalog, ref);
+  store::GetCatalogEntry(catalog, ref);
   return true;
 }
 
 void FilesHelp(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  shell::ShowHelpTopics(console, session.screen, {"{601}", "{602}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{601}", "{602}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   ListCatalogPage(console, session, page);
 }
 
 void UseSelectedList(con::Console& console, shell::SessionState& session) {
-  shell::WriteCurrentListName(session.shell);
-  shell::OpenListFiles(console, session);
-  shell::CloseCatalog(session.shell.catalog);
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  store::WriteCurrentListName(session.store);
+  OpenCurrentList(console, session.screen, session.store, session.record);
+  store::CloseCatalog(session.store.catalog);
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   ClearWorkArea(console);
   records::DrawRecordForm(console, session.screen);
 }
 
 void UseFirstList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
   // A search for the new name may have left the position anywhere.
-  engine::RewindIndex(session.shell.catalog.index);
+  engine::RewindIndex(session.store.catalog.index);
   ListCatalogPage(console, session, page);
   SelectListEntry(session, page, 0);
   UseSelectedList(console, session);

@@ -10,8 +10,8 @@
 
 #include "engine/counted_string.h"
 #include "platform/console.h"
-#include "shell/catalog_entry.h"
 #include "shell/session_state.h"
+#include "store/catalog_entry.h"
 
 namespace lists {
 
@@ -21,7 +21,7 @@ inline constexpr int kPageCell = 225;
 
 // The lists shown on the current page, numbered 0 to count - 1 on screen.
 struct CatalogPage {
-  std::array<CountedString<shell::kDosNameWidth>, kListsPerPage> dos_names{};
+  std::array<CountedString<store::kDosNameWidth>, kListsPerPage> dos_names{};
   int count = 0;
 };
 
@@ -69,7 +69,7 @@ void FilesHelp(con::Console& console, shell::SessionState& session, CatalogPage&
 // description, the DOS name right-aligned in 8 columns and ".DAT". The
 // caller continues the line at the cursor.
 void WriteListLine(con::Console& console, const screen::ScreenState& state, int row, int number,
-                   const shell::CatalogEntry& entry);
+                   const store::CatalogEntry& entry);
 
 // The end of every command that changes the current list: the DOS name in
 // the catalog entry buffer becomes current, its files are opened, the

@@ -37,7 +37,7 @@ int32_t ExportRecords(shell::SessionState& session, textfile::TextWriter& file,
 }
 
 std::string ExportFileName(const shell::SessionState& session, std::string_view current_dir) {
-  return ListingFileName(current_dir, "ASCII", CurrentDosName(session.shell), ".ASC");
+  return ListingFileName(current_dir, "ASCII", CurrentDosName(session.store), ".ASC");
 }
 
 int32_t ExportToFile(shell::SessionState& session, const std::string& file_name,
@@ -56,7 +56,7 @@ void ExportAscii(con::Console& console, shell::SessionState& session) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
   std::string file_name = ExportFileName(session, dos::CurrentDir());
 
   screen::SelectWorkArea(console);

@@ -18,7 +18,7 @@
 #include "screen/title_panel.h"
 #include "screen/today.h"
 #include "screen/windows.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 
 namespace output {
 
@@ -58,7 +58,7 @@ ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& sess
   ImportResult result;
   records::RecordState& state = session.record;
   records::AddressRecord& record = state.record;
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   std::string line;
   line.reserve(kLongestAsciiLine + 2);
   for (bool first = true; first || !file.AtEnd(); first = false) {
@@ -78,7 +78,7 @@ ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& sess
     engine::AddRec(list.data, ref, &record);
     state.current = ref;
     records::BuildKeys(state);
-    shell::AddRecordKeys(list, ref, state.keys);
+    store::AddRecordKeys(list, ref, state.keys);
     ++result.added;
     if (progress) progress(result.added);
   }
@@ -88,7 +88,7 @@ ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& sess
 
 void ImportAscii(con::Console& console, shell::SessionState& session) {
   screen::ScreenState& scr = session.screen;
-  std::string_view list_path = session.shell.list_path.View();
+  std::string_view list_path = session.store.list_path.View();
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
@@ -140,7 +140,7 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
   });
   if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible, false);
 
-  shell::FlushListFiles(session.shell.list);
+  store::FlushListFiles(session.store.list);
   file.CloseChecked("ImportAscii");
 
   screen::SelectKeyBarWindow(console);

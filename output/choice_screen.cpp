@@ -52,7 +52,7 @@ int RunChoiceScreen(con::Console& console, shell::SessionState& session,
     std::optional<int> taken = TakeKey(console, session, choice);
     if (!taken) continue;
     int key = screen::UpperCaseKey(*taken);
-    session.shell.last_key = key;
+    session.screen.last_key = key;
     if (choice.on_any_key) choice.on_any_key(console, session);
 
     if (key == 0) {
@@ -60,7 +60,7 @@ int RunChoiceScreen(con::Console& console, shell::SessionState& session,
       if (scan == con::scan::kF1) {
         choice.help(console, session);
       } else if (choice.title_on_other_scan) {
-        screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+        screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
       }
       continue;
     }
@@ -69,7 +69,7 @@ int RunChoiceScreen(con::Console& console, shell::SessionState& session,
       continue;
     }
     if (key == 'R' || key == screen::kEsc) {
-      session.shell.return_to_menu = true;
+      session.screen.return_to_menu = true;
       return 0;
     }
     if (choice.choices.find(static_cast<char>(key)) != std::string_view::npos) {

@@ -3,10 +3,10 @@
 // the merge writer's layouts are what files hold.
 #include "output/choice_screen.h"
 #include "output/listing_screens.h"
+#include "screen/help_viewer.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
-#include "shell/help_viewer.h"
 
 namespace output {
 namespace {
@@ -68,8 +68,8 @@ const ChoiceScreen kFormatScreen{
 }  // namespace
 
 void FormatHelp(con::Console& console, shell::SessionState& session) {
-  shell::ShowHelpTopics(console, session.screen, {"{501}", "{502}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{501}", "{502}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
 }
 
 void FormatScreen(con::Console& console, shell::SessionState& session) {

@@ -35,7 +35,7 @@ void ShowProgress(con::Console& console, shell::SessionState& session, int32_t l
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
   screen::SelectWorkArea(console);
   console.ClrScr();
   // In the panel-label colours the title panel leaves selected.
@@ -164,7 +164,7 @@ void PrintLabels(con::Console& console, shell::SessionState& session) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   console.ClrScr();

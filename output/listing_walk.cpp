@@ -49,11 +49,11 @@ bool InListing(const records::RecordState& state, const ListingChoices& listing)
 }
 
 void ListingWalk(shell::SessionState& session, const std::function<bool()>& step) {
-  browse::RewindAllIndexes(session.shell.list);
+  browse::RewindAllIndexes(session.store.list);
   for (;;) {
-    browse::NextInOrder(session.shell.list, session.record);
+    browse::NextInOrder(session.store.list, session.record);
     if (!engine::EngineOk()) return;
-    engine::GetRec(session.shell.list.data, session.record.current, &session.record.record);
+    engine::GetRec(session.store.list.data, session.record.current, &session.record.record);
     if (!IsLive(session.record.record) || !InListing(session.record, session.listing)) continue;
     if (!step()) return;
   }

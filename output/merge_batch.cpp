@@ -10,7 +10,6 @@
 #include "screen/screen_text.h"
 #include "screen/text_cursor.h"
 #include "screen/windows.h"
-#include "shell/exit_to_host.h"
 
 namespace output {
 
@@ -24,7 +23,7 @@ constexpr std::string_view kHostStart = "WPSTART";
 [[noreturn]] void EndWithBatch(con::Console& console, shell::SessionState& session,
                                const std::vector<std::string>& lines, std::string_view place) {
   textfile::TextWriter batch;
-  batch.Create(shell::kExitBatchFile, place);
+  batch.Create(kHostBatchFile, place);
   for (const std::string& line : lines) batch.WriteLine(line);
   batch.Close();
   screen::ShowTextCursor(console, session.screen);

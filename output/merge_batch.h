@@ -14,6 +14,9 @@
 
 namespace output {
 
+// The batch file the host menu system runs when the program ends.
+inline constexpr std::string_view kHostBatchFile = "MERGEIT.BAT";
+
 // The first directory level below the root is WP51 or WP50 (/WP51,
 // /WP50/LETTERS), where the word processor and its macro live.
 bool InWordPerfectDirectory(std::string_view current_dir);

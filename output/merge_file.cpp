@@ -14,7 +14,6 @@
 #include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/exit_to_host.h"
 
 namespace output {
 
@@ -135,15 +134,15 @@ void WriteDelimitedRecord(textfile::TextWriter& file, const records::AddressReco
 
 void WriteMergeFile(con::Console& console, shell::SessionState& session) {
   screen::ScreenState& scr = session.screen;
-  dos::Erase(shell::kExitBatchFile);  // a missing batch is no error
+  dos::Erase(kHostBatchFile);  // a missing batch is no error
 
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
   MergeRun run;
   run.current_dir = dos::CurrentDir();
-  run.file_name = ListingFileName(run.current_dir, "MERGE", CurrentDosName(session.shell), ".MRG");
+  run.file_name = ListingFileName(run.current_dir, "MERGE", CurrentDosName(session.store), ".MRG");
 
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);

@@ -2,10 +2,10 @@
 // here; the find screens are the only way to it.
 #include "output/choice_screen.h"
 #include "output/listing_screens.h"
+#include "screen/help_viewer.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
-#include "shell/help_viewer.h"
 
 namespace output {
 namespace {
@@ -96,8 +96,8 @@ records::IndexOrder OrderFor(int key) {
 }  // namespace
 
 void OrderHelp(con::Console& console, shell::SessionState& session) {
-  shell::ShowHelpTopics(console, session.screen, {"{201}", "{212}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{201}", "{212}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
 }
 
 void OrderScreen(con::Console& console, shell::SessionState& session) {

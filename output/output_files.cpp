@@ -4,8 +4,8 @@
 
 namespace output {
 
-std::string CurrentDosName(const shell::ShellState& shell) {
-  std::string_view path = shell.list_path.View();
+std::string CurrentDosName(const store::StoreState& store) {
+  std::string_view path = store.list_path.View();
   size_t cut = path.find_last_of('\\');
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }

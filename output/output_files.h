@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/shell_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
 // The DOS name of the current list: the list path after "POSTROLL\".
-std::string CurrentDosName(const shell::ShellState& shell);
+std::string CurrentDosName(const store::StoreState& store);
 
 // current_dir + "\" + directory + "\" + dos_name + extension; for the list
 // SMITHCO run from /WP51 the merge file is /WP51\MERGE\SMITHCO.MRG. The file

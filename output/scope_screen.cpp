@@ -6,12 +6,12 @@
 #include "output/choice_screen.h"
 #include "output/listing_screens.h"
 #include "screen/edit_field.h"
+#include "screen/help_viewer.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/text_cursor.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
-#include "shell/help_viewer.h"
 
 namespace output {
 namespace {
@@ -77,7 +77,7 @@ constexpr int kValueRow = 11;
 constexpr int kValueCol = 30;
 
 void DrawListPath(con::Console& console, shell::SessionState& session) {
-  std::string text = " List all records in " + session.shell.list_path.Str() + " file.";
+  std::string text = " List all records in " + session.store.list_path.Str() + " file.";
   screen::WriteAt(console, session.screen, 2, 11, kText, text);
 }
 
@@ -102,8 +102,8 @@ const ChoiceScreen kScopeScreen{
 }  // namespace
 
 void ScopeHelp(con::Console& console, shell::SessionState& session) {
-  shell::ShowHelpTopics(console, session.screen, {"{401}"});
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::ShowHelpTopics(console, session.screen, {"{401}"});
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
 }
 
 void ScopeScreen(con::Console& console, shell::SessionState& session) {

@@ -10,7 +10,7 @@
 #include "screen/colours.h"
 #include "screen/key_bar_messages.h"
 #include "screen/windows.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 
 namespace records {
 
@@ -24,7 +24,7 @@ constexpr int kLastRecordPauseMs = 1000;
 
 void EditRecord(con::Console& console, shell::SessionState& session) {
   RecordState& rec = session.record;
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   BuildKeys(rec);
   // The keys as stored stay in the indexes while the user types: a terminal
   // that goes away meanwhile has the files flushed, and the record must not
@@ -35,10 +35,10 @@ void EditRecord(con::Console& console, shell::SessionState& session) {
 
   screen::SelectColours(console, session.screen, ColourRole::kNormal);
   rec.record.RecordRevised.Assign(session.screen.today.sort.View());
-  shell::DeleteRecordKeys(list, rec.current, stored_keys);
+  store::DeleteRecordKeys(list, rec.current, stored_keys);
   BuildKeys(rec);
   engine::PutRec(list.data, rec.current, &rec.record);
-  shell::AddRecordKeys(list, rec.current, rec.keys);
+  store::AddRecordKeys(list, rec.current, rec.keys);
 }
 
 bool ConfirmDelete(con::Console& console, const screen::ScreenState& state,
@@ -57,13 +57,13 @@ bool ConfirmDelete(con::Console& console, const screen::ScreenState& state,
 }
 
 DeleteOutcome DeleteRecord(con::Console& console, shell::SessionState& session) {
-  if (!ConfirmDelete(console, session.screen, session.shell.list.data)) {
+  if (!ConfirmDelete(console, session.screen, session.store.list.data)) {
     return DeleteOutcome::kToMainMenu;
   }
   RecordState& rec = session.record;
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   BuildKeys(rec);
-  shell::DeleteRecordKeys(list, rec.current, rec.keys);
+  store::DeleteRecordKeys(list, rec.current, rec.keys);
   engine::DeleteRec(list.data, rec.current);
   screen::SelectColours(console, session.screen, ColourRole::kNormal);
   DrawRecordForm(console, session.screen);

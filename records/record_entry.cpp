@@ -20,7 +20,7 @@
 #include "screen/screen_text.h"
 #include "screen/today.h"
 #include "screen/windows.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 
 namespace records {
 
@@ -145,7 +145,7 @@ void WriteExample(con::Console& console, const screen::ScreenState& state,
 
 // The end of the dialogue: files on disk, the empty form.
 void EndDialogue(con::Console& console, shell::SessionState& session) {
-  shell::FlushListFiles(session.shell.list);
+  store::FlushListFiles(session.store.list);
   DrawRecordForm(console, session.screen);
 }
 
@@ -204,7 +204,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
   console.ClrEol();
 }
 
-void SaveNewRecord(shell::ListFileSet& list, RecordState& record, const screen::Today& today) {
+void SaveNewRecord(store::ListFileSet& list, RecordState& record, const screen::Today& today) {
   AddressRecord& r = record.record;
   r.RecordStarted.Assign(today.sort.View());
   r.RecordRevised.Clear();
@@ -214,7 +214,7 @@ void SaveNewRecord(shell::ListFileSet& list, RecordState& record, const screen::
   engine::DataRef ref = 0;
   engine::AddRec(list.data, ref, &r);
   record.current = ref;
-  shell::AddRecordKeys(list, record.current, record.keys);
+  store::AddRecordKeys(list, record.current, record.keys);
 }
 
 bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,
@@ -246,7 +246,7 @@ void AddRecords(con::Console& console, shell::SessionState& session) {
     ClearRecord(session.record.record);
     DrawRecordForm(console, session.screen);
 
-    EntryForm(console, session.screen, session.record.record, session.shell.list.data);
+    EntryForm(console, session.screen, session.record.record, session.store.list.data);
     if (!CheckEnoughData(console, session.screen, session.record.record)) {
       EndDialogue(console, session);
       return;
@@ -256,7 +256,7 @@ void AddRecords(con::Console& console, shell::SessionState& session) {
       EndDialogue(console, session);
       return;
     }
-    SaveNewRecord(session.shell.list, session.record, session.screen.today);
+    SaveNewRecord(session.store.list, session.record, session.screen.today);
     if (!AskAddAnother(console, session)) return;
   }
 }

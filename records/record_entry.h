@@ -25,7 +25,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
 
 // Stores the record buffer as a new record (dated today, marked "N" when it
 // has no mark) and adds its five keys; the new DataRef becomes current.
-void SaveNewRecord(shell::ListFileSet& list, RecordState& record, const screen::Today& today);
+void SaveNewRecord(store::ListFileSet& list, RecordState& record, const screen::Today& today);
 
 // True when the record may start: it has a last name or an organization.
 // Otherwise shows the refusal for 700 ms.

@@ -1,6 +1,7 @@
 // The screen toolkit's share of the program-wide state: the colour flag, the
-// mouse as last read, today's date in both forms and how the field editor was
-// left. The shell owns one of these inside its session state.
+// mouse as last read, today's date in both forms, how the field editor was
+// left, the return-to-menu flag and the last key. The program's top owns one
+// of these inside its session state.
 #pragma once
 
 #include <array>
@@ -36,6 +37,8 @@ struct ScreenState {
   MouseState mouse;
   Today today;
   EditOutcome edit;
+  bool return_to_menu = false;  // set by a listing choice screen left with R or Esc
+  int last_key = 0;
 };
 
 }  // namespace screen

@@ -1,17 +1,18 @@
 // The exit protocol.
 #include "shell/exit_to_host.h"
 
+#include "output/merge_batch.h"
 #include "platform/process_exit.h"
 #include "platform/text_file.h"
 #include "screen/text_cursor.h"
 #include "screen/windows.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 
 namespace shell {
 
 void WriteExitBatch() {
   textfile::TextWriter batch;
-  batch.Create(kExitBatchFile, "ExitToHost");
+  batch.Create(output::kHostBatchFile, "ExitToHost");
   batch.WriteLine("ECHO OFF>NUL");
   batch.WriteLine("CLS");
   batch.WriteLine("WPSTART");
@@ -23,7 +24,7 @@ void WriteExitBatch() {
   screen::SelectWholeScreen(console);
   console.ClrScr();
   console.Refresh();
-  CloseListFiles(session.shell.list);
+  store::CloseListFiles(session.store.list);
   WriteExitBatch();
   platform::ExitProgram(0);
 }

@@ -2,14 +2,10 @@
 // MERGEIT.BAT is left in its exit form, which starts the host menu again.
 #pragma once
 
-#include <string_view>
-
 #include "platform/console.h"
 #include "shell/session_state.h"
 
 namespace shell {
-
-inline constexpr std::string_view kExitBatchFile = "MERGEIT.BAT";
 
 // Writes MERGEIT.BAT in its exit form: "ECHO OFF>NUL", "CLS", "WPSTART".
 void WriteExitBatch();

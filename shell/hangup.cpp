@@ -2,9 +2,9 @@
 #include "shell/hangup.h"
 
 #include "engine/engine_state.h"
-#include "shell/catalog.h"
-#include "shell/list_files.h"
-#include "shell/open_marker.h"
+#include "store/catalog.h"
+#include "store/list_files.h"
+#include "store/open_marker.h"
 
 namespace shell {
 
@@ -14,9 +14,9 @@ bool IsOpen(const engine::RecordFile& file) {
 }
 }  // namespace
 
-void FlushOpenFiles(SessionState& session) {
+void FlushOpenFiles(store::StoreState& store) {
   if (!engine::Engine().trace.Empty()) return;
-  ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = store.list;
   bool whole = true;  // every file of the set was open and is now on disk
   if (IsOpen(list.data)) {
     engine::FlushFile(list.data);
@@ -28,13 +28,13 @@ void FlushOpenFiles(SessionState& session) {
       }
     }
     // Flushed, the files are as a close would leave them: no repair next time.
-    if (whole) ClearMarker(ListBaseOf(list));
+    if (whole) store::ClearMarker(store::ListBaseOf(list));
   }
-  CatalogState& catalog = session.shell.catalog;
+  store::CatalogState& catalog = store.catalog;
   if (IsOpen(catalog.file) && IsOpen(catalog.index.File)) {
     engine::FlushFile(catalog.file);
     engine::FlushIndex(catalog.index);
-    ClearMarker(kCatalogMarkerBase);
+    store::ClearMarker(store::kCatalogMarkerBase);
   }
 }
 

@@ -2,13 +2,13 @@
 // every open engine file is flushed, so nothing entered is lost.
 #pragma once
 
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace shell {
 
 // Flushes the current list's files and, while the files screen has it open,
 // the catalog. Does nothing while an engine operation is under way (a fatal
 // error's box waits for a key inside one, and writes nothing back).
-void FlushOpenFiles(SessionState& session);
+void FlushOpenFiles(store::StoreState& store);
 
 }  // namespace shell

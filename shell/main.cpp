@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   static shell::SessionState session;
   std::unique_ptr<con::Console> console =
-      shell::OpenTerminal(&error, [](int) { shell::FlushOpenFiles(session); });
+      shell::OpenTerminal(&error, [](int) { shell::FlushOpenFiles(session.store); });
   if (!console) {
     std::fprintf(stderr, "postroll: %s\n", error.c_str());
     return 1;

@@ -4,8 +4,10 @@
 #include "engine/engine_state.h"
 #include "records/address_record.h"
 #include "records/record_form.h"
+#include "records/status_panel.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
+#include "screen/help_viewer.h"
 #include "screen/hot_zones.h"
 #include "screen/key_bars.h"
 #include "screen/keyboard.h"
@@ -15,9 +17,7 @@
 #include "screen/title_panel.h"
 #include "screen/windows.h"
 #include "shell/exit_to_host.h"
-#include "shell/help_viewer.h"
 #include "shell/menu_commands.h"
-#include "shell/status_panel.h"
 
 namespace shell {
 
@@ -68,10 +68,10 @@ constexpr screen::HotZone kMenuZones[] = {
 void LoadFirstRecord(SessionState& session) {
   KeyString key;
   engine::DataRef ref = 0;
-  engine::SearchKey(session.shell.list.name, ref, key);
+  engine::SearchKey(session.store.list.name, ref, key);
   if (engine::EngineOk()) {
     session.record.current = ref;
-    engine::GetRec(session.shell.list.data, ref, &session.record.record);
+    engine::GetRec(session.store.list.data, ref, &session.record.record);
   } else {
     session.record.current = 0;
     records::ClearRecord(session.record.record);
@@ -79,7 +79,7 @@ void LoadFirstRecord(SessionState& session) {
 }
 
 void RedrawTitleAndForm(con::Console& console, SessionState& session) {
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
 
@@ -101,22 +101,22 @@ void DrawMenuKeyBar(con::Console& console, SessionState& session) {
 }
 
 void MenuHelp(con::Console& console, SessionState& session) {
-  ShowHelpTopics(console, session.screen, {"{101}", "{102}", "{103}"});
+  screen::ShowHelpTopics(console, session.screen, {"{101}", "{102}", "{103}"});
   RedrawTitleAndForm(console, session);
 }
 
 bool MainMenuPass(con::Console& console, SessionState& session) {
   screen::Beep(console);
-  session.shell.last_key = 0;
+  session.screen.last_key = 0;
   session.screen.mouse.left_down = false;
   session.screen.mouse.right_down = false;
-  if (engine::LiveRecs(session.shell.list.data) == 0 && RecordEntryAvailable()) {
+  if (engine::LiveRecs(session.store.list.data) == 0 && RecordEntryAvailable()) {
     RunAddRecords(console, session);
     return true;
   }
   LoadFirstRecord(session);
   DrawMenuKeyBar(console, session);
-  ShowStatusAndRecord(console, session);
+  records::ShowStatusAndRecord(console, session.screen, session.store, session.record);
 
   screen::WaitForKeyOrClick(console, session.screen.mouse);
   int key;
@@ -134,7 +134,7 @@ bool MainMenuPass(con::Console& console, SessionState& session) {
       return true;  // a right click, or both buttons
   }
   key = screen::UpperCaseKey(key);
-  session.shell.last_key = key;
+  session.screen.last_key = key;
 
   switch (key) {
     case 0: {

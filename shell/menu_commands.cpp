@@ -38,7 +38,7 @@ bool ChooseListing(con::Console& console, SessionState& session,
                    std::initializer_list<void (*)(con::Console&, SessionState&)> screens) {
   for (auto choice_screen : screens) {
     choice_screen(console, session);
-    if (session.shell.return_to_menu) {
+    if (session.screen.return_to_menu) {
       BackToMenu(console, session);
       return false;
     }
@@ -51,7 +51,7 @@ bool ChooseListing(con::Console& console, SessionState& session,
 void RunLabels(con::Console& console, SessionState& session) {
   if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
   output::PrintLabels(console, session);
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
 
@@ -70,7 +70,7 @@ void RunFilesScreen(con::Console& console, SessionState& session) {
 
 void RunReindex(con::Console& console, SessionState& session) {
   screen::SelectColours(console, session.screen, screen::ColourRole::kHeading);
-  lists::Reindex(console, session);
+  lists::Reindex(console, session.screen, session.store, session.record);
 }
 
 void RunExport(con::Console& console, SessionState& session) {
@@ -85,8 +85,8 @@ void RunImport(con::Console& console, SessionState& session) {
 }
 
 void BackToMenu(con::Console& console, SessionState& session) {
-  session.shell.return_to_menu = false;
-  screen::DrawTitlePanel(console, session.screen, session.shell.list_path.View());
+  session.screen.return_to_menu = false;
+  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
 

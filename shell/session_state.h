@@ -6,13 +6,13 @@
 #include "output/printer_port.h"
 #include "records/record_state.h"
 #include "screen/screen_state.h"
-#include "shell/shell_state.h"
+#include "store/store_state.h"
 
 namespace shell {
 
 struct SessionState {
-  screen::ScreenState screen;      // colour flag, mouse, today, field editor outcome
-  ShellState shell;                // current list, catalog, menu flags
+  screen::ScreenState screen;      // colour flag, mouse, today, field editor outcome, menu flags
+  store::StoreState store;         // current list, catalog
   records::RecordState record;     // record buffer, current DataRef, keys, order
   output::ListingChoices listing;  // scope, scope value, merge format
   output::PrinterPort printer;     // LPT1, open for the whole run

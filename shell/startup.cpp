@@ -4,11 +4,10 @@
 #include "engine/engine_state.h"
 #include "lists/reindex.h"
 #include "platform/dos_files.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/data_file_repair.h"
-#include "shell/list_files.h"
-#include "shell/open_marker.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/data_file_repair.h"
+#include "store/open_marker.h"
 
 namespace shell {
 
@@ -17,37 +16,37 @@ void DetectDisplay(con::Console& console, screen::ScreenState& state) {
 }
 
 void PrepareCatalog(con::Console& console, SessionState& session) {
-  CatalogState& catalog = session.shell.catalog;
+  store::CatalogState& catalog = session.store.catalog;
   // A marker left by the last run: the catalog's header may name slots that
   // were reused since; its chain and index are rebuilt before any write.
-  const bool left_open = MarkerExists(kCatalogMarkerBase);
-  SetMarker(kCatalogMarkerBase);
-  engine::OpenFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);
+  const bool left_open = store::MarkerExists(store::kCatalogMarkerBase);
+  store::SetMarker(store::kCatalogMarkerBase);
+  engine::OpenFile(catalog.file, store::kCatalogDataFile, store::kCatalogRecordSize);
   if (engine::EngineOk() && left_open) {
-    RebuildFreeChain(catalog.file);
-    engine::MakeIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
-    lists::RebuildCatalogIndex(console, session);
+    store::RebuildFreeChain(catalog.file);
+    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
+    lists::RebuildCatalogIndex(console, session.screen, session.store);
   } else if (engine::EngineOk()) {
-    engine::OpenIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
+    engine::OpenIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
   } else {
-    engine::MakeFile(catalog.file, kCatalogDataFile, kCatalogRecordSize);
-    engine::MakeIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
+    engine::MakeFile(catalog.file, store::kCatalogDataFile, store::kCatalogRecordSize);
+    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
   }
   catalog.open = true;
   if (!engine::EngineOk()) {
-    engine::MakeIndex(catalog.index, kCatalogIndexFile, kCatalogKeyLength, 0);
-    lists::RebuildCatalogIndex(console, session);
+    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
+    lists::RebuildCatalogIndex(console, session.screen, session.store);
   }
   if (engine::LiveRecs(catalog.file) == 0) {
-    ClearCatalogEntry(catalog.entry);
-    std::string description = DefaultListDescription();
+    store::ClearCatalogEntry(catalog.entry);
+    std::string description = store::DefaultListDescription();
     catalog.entry.Description.Assign(description);
-    catalog.entry.DosName.Assign(std::string_view(description).substr(0, kDosNameWidth));
-    AddCatalogEntry(catalog);
-    WriteCurrentListName(session.shell);
+    catalog.entry.DosName.Assign(std::string_view(description).substr(0, store::kDosNameWidth));
+    store::AddCatalogEntry(catalog);
+    store::WriteCurrentListName(session.store);
   }
-  CloseCatalog(catalog);
-  ReadCurrentListName(session.shell);
+  store::CloseCatalog(catalog);
+  store::ReadCurrentListName(session.store);
 }
 
 void StartUp(con::Console& console, SessionState& session) {
@@ -55,10 +54,10 @@ void StartUp(con::Console& console, SessionState& session) {
   dos::MakeDir("POSTROLL");
   dos::MakeDir("MERGE");
   dos::MakeDir("ASCII");
-  session.shell.return_to_menu = false;
+  session.screen.return_to_menu = false;
   PrepareCatalog(console, session);
-  session.shell.list_path = ListPathOf(session.shell.catalog.entry.DosName.View());
-  OpenListFiles(console, session);
+  session.store.list_path = store::ListPathOf(session.store.catalog.entry.DosName.View());
+  lists::OpenCurrentList(console, session.screen, session.store, session.record);
 }
 
 }  // namespace shell

@@ -10,7 +10,7 @@
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
 #include "records/address_record.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 #include "tools/postroll_tool/list_check.h"
@@ -94,7 +94,7 @@ TEST_F(BrowseTerminalTest, TypeFindPageEditDeleteAndLeave) {
 
   // The list as stored, in name order.
   Start();
-  shell::ListFileSet& list = session_->shell.list;
+  store::ListFileSet& list = session_->store.list;
   ASSERT_EQ(engine::LiveRecs(list.data), 2);
   std::vector<records::AddressRecord> stored;
   engine::RewindIndex(list.name);

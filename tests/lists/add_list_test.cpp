@@ -66,7 +66,7 @@ TEST_F(AddListTest, ClubMembersThenTheDuplicateClubMembership) {
             "CLUBMEMB");
   EXPECT_TRUE(ListFilesExist("CLUBMEMB"));
   ExpectCurrent("CLUBMEMB");
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 0);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 0);
   EXPECT_EQ(CatalogLists(), 3);
   EXPECT_TRUE(console_->WasWritten("INITIATING "));
   bool initiating_centred = false;

@@ -88,7 +88,7 @@ TEST_P(DeleteOneTest, ExactlyItsSixFilesGoAndTheFirstListBecomesCurrent) {
   EXPECT_FALSE(AnyListFileExists(c.name));
   EXPECT_EQ(FilesInListFolder(), 12u);  // the other two lists' files, and nothing else gone
   ExpectCurrent("ALPHA");
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
   EXPECT_EQ(CatalogLists(), 2);
   EXPECT_TRUE(WrittenAt("FILE DELETED", 34, 22, 0x0F));
   EXPECT_TRUE(WrittenAt("RETURNING TO FIRST FILE ON LIST", 24, 23, 0x70));

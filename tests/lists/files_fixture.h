@@ -17,9 +17,9 @@
 #include "lists/add_list.h"
 #include "platform/virtual_console.h"
 #include "records/record_keys.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/list_files.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 
 namespace files_test {
@@ -80,29 +80,29 @@ class FilesTest : public journey::JourneyTest {
   // Adds a list to the catalog as the files screen would, with its six files
   // and the given number of records; the current list stays as it is.
   void MakeList(const std::string& description, int records = 0) {
-    shell::CatalogState& catalog = session_->shell.catalog;
-    shell::OpenCatalog(catalog);
-    shell::ClearCatalogEntry(catalog.entry);
+    store::CatalogState& catalog = session_->store.catalog;
+    store::OpenCatalog(catalog);
+    store::ClearCatalogEntry(catalog.entry);
     // Typed descriptions arrive upper-cased from the field editor.
     catalog.entry.Description.Assign(lists::StoredDescription(records::UpperKey(description)));
     const std::string name = lists::DosNameOf(catalog.entry.Description.View());
     catalog.entry.DosName.Assign(name);
-    shell::AddCatalogEntry(catalog);
-    shell::CloseCatalog(catalog);
+    store::AddCatalogEntry(catalog);
+    store::CloseCatalog(catalog);
 
-    auto set = std::make_unique<shell::ListFileSet>();
-    const CountedString<35> path = shell::ListPathOf(name);
-    engine::MakeFile(set->data, shell::ListFileName(path.View(), ".DAT"), shell::kListRecordSize);
-    shell::MakeListIndexes(*set, path.View());
+    auto set = std::make_unique<store::ListFileSet>();
+    const CountedString<35> path = store::ListPathOf(name);
+    engine::MakeFile(set->data, store::ListFileName(path.View(), ".DAT"), store::kListRecordSize);
+    store::MakeListIndexes(*set, path.View());
     for (int i = 0; i < records; ++i) {
       records::RecordState state;
       state.record = journey::MakeRecord({.last = "Member" + std::to_string(i)});
       records::BuildKeys(state);
       engine::DataRef ref = 0;
       engine::AddRec(set->data, ref, &state.record);
-      shell::AddRecordKeys(*set, ref, state.keys);
+      store::AddRecordKeys(*set, ref, state.keys);
     }
-    shell::CloseListFiles(*set);
+    store::CloseListFiles(*set);
   }
 
   // Lists "LIST 01", "LIST 02", ... (DOS names LIST01, ...), which sort
@@ -143,14 +143,14 @@ class FilesTest : public journey::JourneyTest {
   // The current list as every part of the program sees it.
   void ExpectCurrent(const std::string& dos_name) {
     EXPECT_EQ(ReadFile("Postroll.def"), dos_name);
-    EXPECT_EQ(session_->shell.list_path.View(), "POSTROLL\\" + dos_name);
-    EXPECT_NE(session_->shell.list.data.Handle, dos::kNoHandle);
-    EXPECT_EQ(session_->shell.list.data.Name.View(), "POSTROLL\\" + dos_name + ".DAT");
-    EXPECT_FALSE(session_->shell.catalog.open);
-    EXPECT_EQ(session_->shell.catalog.file.Handle, dos::kNoHandle);
+    EXPECT_EQ(session_->store.list_path.View(), "POSTROLL\\" + dos_name);
+    EXPECT_NE(session_->store.list.data.Handle, dos::kNoHandle);
+    EXPECT_EQ(session_->store.list.data.Name.View(), "POSTROLL\\" + dos_name + ".DAT");
+    EXPECT_FALSE(session_->store.catalog.open);
+    EXPECT_EQ(session_->store.catalog.file.Handle, dos::kNoHandle);
   }
 
-  int CatalogLists() const { return engine::LiveRecs(session_->shell.catalog.file); }
+  int CatalogLists() const { return engine::LiveRecs(session_->store.catalog.file); }
 
   StepConsole* steps_ = nullptr;
 };

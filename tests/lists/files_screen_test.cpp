@@ -201,7 +201,7 @@ TEST_F(FilesScreenTest, ChoosingByDigitAndByClick) {
     EXPECT_EQ(console_->TextAt(4, 1, 10), "Last Name:");  // the record form
     ExpectSound();
   }
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);  // ZULU's records
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);  // ZULU's records
 }
 
 // Keys and clicks that name no list on the page only show the screen again.

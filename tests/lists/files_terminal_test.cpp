@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 #include "tools/postroll_tool/list_check.h"
@@ -19,7 +19,7 @@ class FilesTerminalTest : public journey::JourneyTest {
     if (!journey::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     Start();
     Seed({{.last = "Allen", .first = "Robert"}});
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "engine/engine.h"
+#include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_format.h"
 #include "screen/edit_field.h"
@@ -71,12 +72,12 @@ class ImportTest : public output_tests::OutputTest {
     textfile::TextReader file;
     EXPECT_EQ(file.Open("in.asc"), 0);
     output::ImportResult result = output::ImportRecords(file, *session_, kToday, nullptr);
-    shell::FlushListFiles(session_->shell.list);
+    store::FlushListFiles(session_->store.list);
     return result;
   }
   std::vector<std::vector<std::string>> Records() {
     std::vector<std::vector<std::string>> all;
-    shell::ListFileSet& list = session_->shell.list;
+    store::ListFileSet& list = session_->store.list;
     for (int32_t ref = 1; ref < engine::RecSlots(list.data); ++ref) {
       records::AddressRecord r;
       engine::GetRec(list.data, ref, &r);
@@ -198,9 +199,9 @@ TEST_F(ImportTest, LinesBecomeRecords) {
     EXPECT_EQ(result.incompatible, c.incompatible);
     EXPECT_EQ(result.added, static_cast<int32_t>(records.size()));
     ExpectSound();
-    for (int32_t ref = 1; ref < engine::RecSlots(session_->shell.list.data); ++ref) {
+    for (int32_t ref = 1; ref < engine::RecSlots(session_->store.list.data); ++ref) {
       records::AddressRecord r;
-      engine::GetRec(session_->shell.list.data, ref, &r);
+      engine::GetRec(session_->store.list.data, ref, &r);
       if (records::RecordStatus(r) == 0) Unseed(ref);
     }
   }
@@ -234,7 +235,7 @@ TEST_F(ImportTest, ImportingTheSameFileTwiceAddsEveryRecordTwice) {
   Import("\"Ann\",\"Lee\"\r\n\"Bob\",\"Ray\"\r\n");
   Import("\"Ann\",\"Lee\"\r\n\"Bob\",\"Ray\"\r\n");
   EXPECT_EQ(Records().size(), 4u);
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 4);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 4);
   ExpectSound();
 }
 
@@ -372,7 +373,7 @@ class RoundTripTest : public output_tests::OutputTest {
 
   // Each index walked in order: its keys with the line of their record.
   std::vector<IndexContents> Indexes() {
-    shell::ListFileSet& list = session_->shell.list;
+    store::ListFileSet& list = session_->store.list;
     std::vector<IndexContents> all;
     for (engine::KeyIndex* index : {&list.name, &list.zip, &list.mark, &list.office, &list.home}) {
       IndexContents contents;
@@ -430,13 +431,13 @@ TEST_F(RoundTripTest, FiveThousandRecordsComeBackTheSame) {
   EXPECT_EQ(output::ExportToFile(*session_, file, nullptr), 5000);
 
   // Into an empty list of its own.
-  shell::CloseListFiles(session_->shell.list);
-  session_->shell.list_path.Assign("POSTROLL\\COPY");
-  shell::OpenListFiles(*console_, *session_);
+  store::CloseListFiles(session_->store.list);
+  session_->store.list_path.Assign("POSTROLL\\COPY");
+  lists::OpenCurrentList(*console_, session_->screen, session_->store, session_->record);
   textfile::TextReader reader;
   ASSERT_EQ(reader.Open(file), 0);
   output::ImportResult result = output::ImportRecords(reader, *session_, kToday, nullptr);
-  shell::FlushListFiles(session_->shell.list);
+  store::FlushListFiles(session_->store.list);
   EXPECT_FALSE(result.incompatible);
   EXPECT_EQ(result.added, 5000);
 

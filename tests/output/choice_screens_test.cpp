@@ -95,19 +95,19 @@ TEST_F(ChoiceScreensTest, OrderScreenKeys) {
   };
   for (const Case& c : cases) {
     session_->record.order = IndexOrder::kMark;
-    session_->shell.return_to_menu = false;
+    session_->screen.return_to_menu = false;
     console_->PushKey(c.key);
     output::OrderScreen(*console_, *session_);
-    EXPECT_EQ(session_->shell.return_to_menu, !c.order) << c.key;
+    EXPECT_EQ(session_->screen.return_to_menu, !c.order) << c.key;
     EXPECT_EQ(session_->record.order, c.order.value_or(IndexOrder::kMark)) << c.key;
   }
   // Keys that name nothing show the screen again; mark order is not offered.
-  session_->shell.return_to_menu = false;
+  session_->screen.return_to_menu = false;
   for (char key : {'M', 'A', 'X', '1', ' ', '\r'}) {
     console_->PushKey(key);
     EXPECT_TRUE(RunsOut(output::OrderScreen)) << key;
   }
-  EXPECT_FALSE(session_->shell.return_to_menu);
+  EXPECT_FALSE(session_->screen.return_to_menu);
 }
 
 // Every zone of a screen, its borders and the cells around it, as
@@ -129,7 +129,7 @@ TEST_F(ChoiceScreensTest, OrderScreenHotZones) {
   };
   for (const Click& c : clicks) {
     session_->record.order = IndexOrder::kMark;
-    session_->shell.return_to_menu = false;
+    session_->screen.return_to_menu = false;
     console_->PushClick(c.col, c.row);
     if (c.key == 0) {
       EXPECT_TRUE(RunsOut(output::OrderScreen)) << c.col << "," << c.row;
@@ -137,7 +137,7 @@ TEST_F(ChoiceScreensTest, OrderScreenHotZones) {
       continue;
     }
     output::OrderScreen(*console_, *session_);
-    EXPECT_EQ(session_->shell.return_to_menu, c.key == 'R') << c.col << "," << c.row;
+    EXPECT_EQ(session_->screen.return_to_menu, c.key == 'R') << c.col << "," << c.row;
     IndexOrder expected = c.key == 'N'   ? IndexOrder::kName
                           : c.key == 'Z' ? IndexOrder::kZip
                           : c.key == 'O' ? IndexOrder::kOfficePhone
@@ -193,7 +193,7 @@ TEST_F(ChoiceScreensTest, OtherExtendedKeysRedrawTheTitleOnOrderAndScopeOnly) {
     output::FormatScreen(*console_, *session_);
     EXPECT_FALSE(TitleRedrawn()) << scan;
   }
-  EXPECT_FALSE(session_->shell.return_to_menu);
+  EXPECT_FALSE(session_->screen.return_to_menu);
 }
 
 // --- the scope screen ---
@@ -243,7 +243,7 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
   for (const Case& c : cases) {
     console_->PushText(c.keys);
     output::ScopeScreen(*console_, *session_);
-    EXPECT_FALSE(session_->shell.return_to_menu) << c.keys;
+    EXPECT_FALSE(session_->screen.return_to_menu) << c.keys;
     EXPECT_EQ(session_->listing.scope, c.scope) << c.keys;
     EXPECT_EQ(session_->listing.scope_value.Str(), c.value) << c.keys;
     EXPECT_EQ(console_->TextAt(14, 2, 1 + static_cast<int>(c.prompt.size())), c.prompt);
@@ -268,9 +268,9 @@ TEST_F(ChoiceScreensTest, EveryKeyEmptiesTheEarlierScopeValue) {
     output::ScopeScreen(*console_, *session_);
     console_->PushKey(key);
     output::ScopeScreen(*console_, *session_);
-    EXPECT_TRUE(session_->shell.return_to_menu);
+    EXPECT_TRUE(session_->screen.return_to_menu);
     EXPECT_TRUE(session_->listing.scope_value.Empty());
-    session_->shell.return_to_menu = false;
+    session_->screen.return_to_menu = false;
   }
   // Help and keys that name nothing empty it too.
   console_->PushText("Z15522\r");
@@ -300,7 +300,7 @@ TEST_F(ChoiceScreensTest, ScopeScreenHotZones) {
     if (c.key != 'A') console_->PushText(c.key == 'F' ? "X" : "1\r");
     output::ScopeScreen(*console_, *session_);
     EXPECT_EQ(session_->listing.scope, c.key) << c.col << "," << c.row;
-    EXPECT_FALSE(session_->shell.return_to_menu);
+    EXPECT_FALSE(session_->screen.return_to_menu);
   }
   console_->PushClick(25, 12, 2);
   EXPECT_TRUE(RunsOut(output::ScopeScreen));
@@ -377,14 +377,14 @@ TEST_F(ChoiceScreensTest, FormatScreenKeysAndZones) {
       {click(8, 22), std::nullopt},
   };
   for (const Case& c : cases) {
-    session_->shell.return_to_menu = false;
+    session_->screen.return_to_menu = false;
     session_->listing.merge_format = c.format == MergeFormat::kAsciiDelimited
                                          ? MergeFormat::kWordPerfect
                                          : MergeFormat::kAsciiDelimited;
     MergeFormat before = session_->listing.merge_format;
     c.push();
     output::FormatScreen(*console_, *session_);
-    EXPECT_EQ(session_->shell.return_to_menu, !c.format);
+    EXPECT_EQ(session_->screen.return_to_menu, !c.format);
     EXPECT_EQ(session_->listing.merge_format, c.format.value_or(before));
   }
   for (auto [col, row] : {std::pair{15, 4},

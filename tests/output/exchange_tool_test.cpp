@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/directory_lock.h"
-#include "shell/catalog.h"
+#include "store/catalog.h"
 #include "tests/output/output_fixture.h"
 #include "tools/postroll_tool/list_check.h"
 
@@ -41,7 +41,7 @@ class ExchangeToolTest : public output_tests::OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    shell::CloseListFiles(session_->shell.list);  // the tool works on the files alone
+    store::CloseListFiles(session_->store.list);  // the tool works on the files alone
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -52,13 +52,13 @@ class ExchangeToolTest : public output_tests::OutputTest {
   }
   // A second list in the catalog, with no files yet.
   void AddToCatalog(const std::string& name) {
-    shell::CatalogState& catalog = session_->shell.catalog;
-    shell::OpenCatalog(catalog);
-    shell::ClearCatalogEntry(catalog.entry);
+    store::CatalogState& catalog = session_->store.catalog;
+    store::OpenCatalog(catalog);
+    store::ClearCatalogEntry(catalog.entry);
     catalog.entry.Description.Assign("SECOND LIST");
     catalog.entry.DosName.Assign(name);
-    shell::AddCatalogEntry(catalog);
-    shell::CloseCatalog(catalog);
+    store::AddCatalogEntry(catalog);
+    store::CloseCatalog(catalog);
   }
 };
 
@@ -177,7 +177,7 @@ TEST_F(ExchangeToolTest, ADirectoryThatPostrollHoldsIsLeftAlone) {
     EXPECT_EQ(o.code, 1) << arguments << ": " << o.output;
   }
   EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 0);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 0);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "output/ascii_import.h"
 #include "platform/text_file.h"
 #include "platform/virtual_console.h"
-#include "shell/list_files.h"
 #include "shell/session_state.h"
 #include "shell/startup.h"
+#include "store/list_files.h"
 #include "tools/postroll_tool/list_check.h"
 
 namespace {
@@ -57,8 +57,8 @@ void OpenNewList(Scratch& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scratch& s = Fresh();
-  if (!s.session || engine::LiveRecs(s.session->shell.list.data) > 2000) {
-    if (s.session) shell::CloseListFiles(s.session->shell.list);
+  if (!s.session || engine::LiveRecs(s.session->store.list.data) > 2000) {
+    if (s.session) store::CloseListFiles(s.session->store.list);
     OpenNewList(s);
   }
   if (std::FILE* f = std::fopen("INPUT.ASC", "wb")) {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (file.Open("INPUT.ASC") != 0) return 0;
   output::ImportRecords(file, *s.session, "19910305", [](int32_t) {});
   file.Close();
-  shell::FlushListFiles(s.session->shell.list);
+  store::FlushListFiles(s.session->store.list);
   if (++s.runs % 256 == 0) {
     std::vector<std::string> faults = toolcheck::CheckDirectory(s.dir);
     if (!faults.empty()) {

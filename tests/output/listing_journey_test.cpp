@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/list_files.h"
+#include "lists/reindex.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 #include "tools/postroll_tool/list_check.h"
@@ -26,21 +27,21 @@ class ListingJourneyTest : public journey::JourneyTest {
     Seed({{.last = "Allen", .first = "Robert", .zip = "16501", .city = "Erie"},
           {.last = "Baker", .first = "Tom", .zip = "15522", .city = "Bedford"},
           {.last = "Cole", .first = "Ann", .zip = "16601", .city = "Altoona"}});
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
 
     // A second list in the catalog, holding one record of its own (an empty
     // list would take the user to record entry instead of the menu).
-    shell::CatalogState& catalog = session_->shell.catalog;
-    shell::OpenCatalog(catalog);
-    shell::ClearCatalogEntry(catalog.entry);
+    store::CatalogState& catalog = session_->store.catalog;
+    store::OpenCatalog(catalog);
+    store::ClearCatalogEntry(catalog.entry);
     catalog.entry.Description.Assign("SECOND");
     catalog.entry.DosName.Assign("SECOND");
-    shell::AddCatalogEntry(catalog);
-    shell::CloseCatalog(catalog);
-    session_->shell.list_path = shell::ListPathOf("SECOND");
-    shell::OpenListFiles(*console_, *session_);
+    store::AddCatalogEntry(catalog);
+    store::CloseCatalog(catalog);
+    session_->store.list_path = store::ListPathOf("SECOND");
+    lists::OpenCurrentList(*console_, session_->screen, session_->store, session_->record);
     Seed({{.last = "Zed", .first = "Zoe", .zip = "10001", .city = "New York"}});
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
     std::filesystem::remove(dir_ / "MERGEIT.BAT");
   }
   // Waits until the file holds that many lines.

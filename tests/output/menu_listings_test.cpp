@@ -20,7 +20,7 @@ class MenuListingsTest : public output_tests::OutputTest {
     console_->PushText(keys);
     EXPECT_TRUE(Pass()) << keys;
     EXPECT_EQ(console_->PendingInput(), 0u) << keys;
-    EXPECT_FALSE(session_->shell.return_to_menu) << keys;
+    EXPECT_FALSE(session_->screen.return_to_menu) << keys;
   }
   bool FormShown() const { return console_->TextAt(4, 1, 10) == "Last Name:"; }
   bool TitleShown() const { return console_->TextAt(1, 1, 7) == "Tabrack"; }
@@ -69,7 +69,7 @@ TEST_F(MenuListingsTest, ExportAndImportFromTheMenu) {
 
   Command("IASCII/POSTROLL.ASC\r");  // a path as typed, relative to the data directory
   EXPECT_TRUE(FormShown());
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
   ExpectSound();
 }
 

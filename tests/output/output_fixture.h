@@ -10,7 +10,7 @@
 #include "output/printer_port.h"
 #include "platform/printer.h"
 #include "records/record_keys.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 
 namespace output_tests {
@@ -108,9 +108,9 @@ class OutputTest : public journey::JourneyTest {
     state.record = record;
     records::BuildKeys(state);
     engine::DataRef ref = 0;
-    engine::AddRec(session_->shell.list.data, ref, &state.record);
-    shell::AddRecordKeys(session_->shell.list, ref, state.keys);
-    if (flush) shell::FlushListFiles(session_->shell.list);
+    engine::AddRec(session_->store.list.data, ref, &state.record);
+    store::AddRecordKeys(session_->store.list, ref, state.keys);
+    if (flush) store::FlushListFiles(session_->store.list);
     return ref;
   }
   engine::DataRef Add(const Fields& fields) { return Add(RecordOf(fields)); }

@@ -37,10 +37,10 @@ class EditTest : public watched::WatchedJourney {
   }
   records::AddressRecord StoredRecord(int32_t ref) {
     records::AddressRecord r;
-    engine::GetRec(session_->shell.list.data, ref, &r);
+    engine::GetRec(session_->store.list.data, ref, &r);
     return r;
   }
-  int32_t Live() { return engine::LiveRecs(session_->shell.list.data); }
+  int32_t Live() { return engine::LiveRecs(session_->store.list.data); }
   bool MenuShows() { return console_->RowText(21).find("Add Re-") != std::string::npos; }
   bool ViewerShows() { return console_->RowText(21).find("PgUP") != std::string::npos; }
   // The record the viewer waits on, and its last name as the form shows it.
@@ -85,7 +85,7 @@ TEST_F(EditTest, ChangingTheLastNameLeavesOneNameKeyForTheRecord) {
   EXPECT_EQ(r.RecordRevised.View(), "19920307");
 
   int mine = 0;
-  for (const auto& [key, ref] : Entries(session_->shell.list.name)) {
+  for (const auto& [key, ref] : Entries(session_->store.list.name)) {
     EXPECT_EQ(key.find("ALLEN"), std::string::npos) << key;
     if (ref == refs[0]) {
       ++mine;
@@ -93,7 +93,7 @@ TEST_F(EditTest, ChangingTheLastNameLeavesOneNameKeyForTheRecord) {
     }
   }
   EXPECT_EQ(mine, 1);
-  EXPECT_EQ(Entries(session_->shell.list.name).size(), 2u);
+  EXPECT_EQ(Entries(session_->store.list.name).size(), 2u);
   ExpectSound();
 }
 
@@ -103,10 +103,10 @@ TEST_F(EditTest, ATerminalLostDuringAnEditLeavesTheRecordInEveryIndex) {
   std::vector<int32_t> refs = Seed({{.last = "Allen"}, {.last = "Cole"}});
   Run(FindName("Allen") + "E" + "Bak");
   ASSERT_NE(console_->RowText(21).find("Goto: "), std::string::npos);
-  shell::FlushOpenFiles(*session_);
+  shell::FlushOpenFiles(session_->store);
   ExpectSound();
   EXPECT_EQ(StoredRecord(refs[0]).LastName.View(), "Allen");
-  EXPECT_EQ(Entries(session_->shell.list.name).size(), 2u);
+  EXPECT_EQ(Entries(session_->store.list.name).size(), 2u);
 }
 
 TEST_F(EditTest, EscAtOnceStillStoresTheRecordAsRevised) {

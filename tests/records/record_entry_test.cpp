@@ -26,14 +26,14 @@ class EntryTest : public watched::WatchedJourney {
  protected:
   records::AddressRecord StoredRecord(int32_t ref) {
     records::AddressRecord r;
-    engine::GetRec(session_->shell.list.data, ref, &r);
+    engine::GetRec(session_->store.list.data, ref, &r);
     return r;
   }
   // The record added last: entry appends slots while nothing was deleted.
   records::AddressRecord Newest() {
-    return StoredRecord(engine::RecSlots(session_->shell.list.data) - 1);
+    return StoredRecord(engine::RecSlots(session_->store.list.data) - 1);
   }
-  int32_t Live() { return engine::LiveRecs(session_->shell.list.data); }
+  int32_t Live() { return engine::LiveRecs(session_->store.list.data); }
   std::string Row(int row) { return cp437::ToUtf8(console_->RowText(row)); }
   bool MenuShows() { return console_->RowText(21).find("Add Re-") != std::string::npos; }
   bool EntryShows() { return console_->RowText(21).find("Goto: ") != std::string::npos; }
@@ -88,7 +88,7 @@ TEST_F(EntryTest, OnlyAnOrganizationIsEnoughAndGetsTheMarkN) {
   EXPECT_TRUE(r.RecordRevised.Empty());
   EXPECT_EQ(records::RecordStatus(r), 0);
 
-  engine::KeyIndex& name = session_->shell.list.name;
+  engine::KeyIndex& name = session_->store.list.name;
   engine::RewindIndex(name);
   KeyString key;
   engine::DataRef ref = 0;

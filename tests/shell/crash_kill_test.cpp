@@ -15,7 +15,7 @@
 #include <set>
 
 #include "engine/engine_state.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 #include "tools/postroll_tool/list_check.h"
@@ -58,7 +58,7 @@ class CrashKillTest : public journey::JourneyTest, public ::testing::WithParamIn
     Seed({{.last = "Allen", .first = "Ann"},
           {.last = "Baker", .first = "Bob"},
           {.last = "Cole", .first = "Cy"}});
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
   }
 };
 

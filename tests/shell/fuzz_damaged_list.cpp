@@ -22,10 +22,10 @@
 #include "platform/process_exit.h"
 #include "platform/virtual_console.h"
 #include "records/record_keys.h"
-#include "shell/help_viewer.h"
-#include "shell/list_files.h"
+#include "screen/help_viewer.h"
 #include "shell/session_state.h"
 #include "shell/startup.h"
+#include "store/list_files.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void Guarded(Body body) {
 void WalkAndChange(con::VirtualConsole& console, shell::SessionState& session) {
   shell::DetectDisplay(console, session.screen);
   shell::StartUp(console, session);
-  shell::ListFileSet& list = session.shell.list;
+  store::ListFileSet& list = session.store.list;
   for (engine::KeyIndex* index : {&list.name, &list.zip, &list.mark, &list.office, &list.home}) {
     KeyString key;
     engine::DataRef ref = 0;
@@ -89,10 +89,10 @@ void WalkAndChange(con::VirtualConsole& console, shell::SessionState& session) {
   records::BuildKeys(state);
   engine::DataRef ref = 0;
   engine::AddRec(list.data, ref, &state.record);
-  shell::AddRecordKeys(list, ref, state.keys);
-  shell::DeleteRecordKeys(list, ref, state.keys);
+  store::AddRecordKeys(list, ref, state.keys);
+  store::DeleteRecordKeys(list, ref, state.keys);
   engine::DeleteRec(list.data, ref);
-  shell::CloseListFiles(list);
+  store::CloseListFiles(list);
 }
 
 struct Template {
@@ -108,7 +108,7 @@ const Template& SoundList() {
     std::filesystem::remove_all(made.dir);
     std::filesystem::create_directories(made.dir);
     std::filesystem::current_path(made.dir);
-    shell::SetInstalledHelpFile("");
+    screen::SetInstalledHelpFile("");
     con::VirtualConsole console;
     auto session = std::make_unique<shell::SessionState>();
     engine::EngineStartUp(console);
@@ -123,14 +123,14 @@ const Template& SoundList() {
       state.record.FileMark.Assign(std::string(1, static_cast<char>('A' + i % 5)));
       records::BuildKeys(state);
       engine::DataRef ref = 0;
-      engine::AddRec(session->shell.list.data, ref, &state.record);
-      shell::AddRecordKeys(session->shell.list, ref, state.keys);
+      engine::AddRec(session->store.list.data, ref, &state.record);
+      store::AddRecordKeys(session->store.list, ref, state.keys);
       if (i % 10 == 3) {
-        shell::DeleteRecordKeys(session->shell.list, ref, state.keys);
-        engine::DeleteRec(session->shell.list.data, ref);
+        store::DeleteRecordKeys(session->store.list, ref, state.keys);
+        engine::DeleteRec(session->store.list.data, ref);
       }
     }
-    shell::CloseListFiles(session->shell.list);
+    store::CloseListFiles(session->store.list);
     for (const char* f : kFiles) made.files[f] = Slurp(f);
     return made;
   }();
@@ -167,10 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::EngineStartUp(console);
   Guarded([&] { WalkAndChange(console, *session); });
   // Whatever stayed open is closed without writing (the program has ended).
-  shell::ListFileSet& list = session->shell.list;
+  store::ListFileSet& list = session->store.list;
   for (engine::RecordFile* f :
        {&list.data, &list.name.File, &list.zip.File, &list.mark.File, &list.office.File,
-        &list.home.File, &session->shell.catalog.file, &session->shell.catalog.index.File}) {
+        &list.home.File, &session->store.catalog.file, &session->store.catalog.index.File}) {
     if (f->Handle != dos::kNoHandle) ::close(f->Handle);
   }
   while (console.PendingInput() > 0) console.ReadKey();

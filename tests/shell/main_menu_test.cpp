@@ -199,7 +199,7 @@ TEST_F(MainMenuTest, ReindexFromTheMenuKeepsTheListWhole) {
     if (w.col == 35 && w.row == 15) counts.push_back(w.text);
   }
   EXPECT_EQ(counts, (std::vector<std::string>{"        1", "        2", "        3"}));
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
   ExpectSound();
 }
 

@@ -11,8 +11,8 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
-#include "shell/catalog.h"
-#include "shell/list_files.h"
+#include "store/catalog.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST_F(StartupTest, FirstRunMakesTheCatalogTheDefaultListAndItsFiles) {
 TEST_F(StartupTest, SecondRunCreatesNothingAndOpensTheSameList) {
   Start();
   Seed({{.last = "Allen", .first = "Robert"}});
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
     if (e.is_regular_file())
@@ -79,8 +79,8 @@ TEST_F(StartupTest, SecondRunCreatesNothingAndOpensTheSameList) {
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
   Start();
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 1);
-  shell::CloseListFiles(session_->shell.list);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 1);
+  store::CloseListFiles(session_->store.list);
   std::map<std::string, std::string> after;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
     if (e.is_regular_file())
@@ -91,7 +91,7 @@ TEST_F(StartupTest, SecondRunCreatesNothingAndOpensTheSameList) {
 
 TEST_F(StartupTest, MissingCatalogIndexIsRebuiltBehindPleaseWait) {
   Start();
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "NAMEFILE.INX");
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
@@ -108,7 +108,7 @@ TEST_F(StartupTest, MissingListIndexRebuildsAllFiveBeforeTheMenu) {
   Start();
   auto refs = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}});
   Unseed(refs[1]);
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.HTX");
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
@@ -125,7 +125,7 @@ TEST_F(StartupTest, MissingListIndexRebuildsAllFiveBeforeTheMenu) {
 
 TEST_F(StartupTest, MissingCurrentListFileStopsWithExitCode2) {
   Start();
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "Postroll.def");
   EXPECT_EXIT(
       {
@@ -138,23 +138,23 @@ TEST_F(StartupTest, MissingCurrentListFileStopsWithExitCode2) {
 
 TEST_F(StartupTest, CatalogWithEveryEntryDeletedGetsTheDefaultListAgain) {
   Start();
-  shell::CloseListFiles(session_->shell.list);
-  shell::CatalogState& catalog = session_->shell.catalog;
-  shell::OpenCatalog(catalog);
+  store::CloseListFiles(session_->store.list);
+  store::CatalogState& catalog = session_->store.catalog;
+  store::OpenCatalog(catalog);
   KeyString key("POSTROLL");
   engine::DataRef ref = 1;
   engine::DeleteKey(catalog.index, ref, key);
   engine::DeleteRec(catalog.file, 1);
-  shell::CloseCatalog(catalog);
+  store::CloseCatalog(catalog);
   std::filesystem::remove(dir_ / "Postroll.def");
 
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
   Start();
-  EXPECT_EQ(engine::LiveRecs(session_->shell.catalog.file), 1);
+  EXPECT_EQ(engine::LiveRecs(session_->store.catalog.file), 1);
   EXPECT_EQ(ReadFile("Postroll.def"), "POSTROLL");
   // The deleted slot is reused for the new default entry.
-  EXPECT_EQ(engine::RecSlots(session_->shell.catalog.file), 2);
+  EXPECT_EQ(engine::RecSlots(session_->store.catalog.file), 2);
   ExpectSound();
 }
 

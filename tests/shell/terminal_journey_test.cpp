@@ -9,7 +9,7 @@
 #include <map>
 
 #include "engine/engine_state.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 #include "tools/postroll_tool/list_check.h"
@@ -24,7 +24,7 @@ class TerminalJourneyTest : public journey::JourneyTest {
     // A list with records, so that the menu shows instead of record entry.
     Start();
     Seed({{.last = "Allen", .first = "Robert"}, {.last = "Baker", .first = "Tom"}});
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
     std::filesystem::copy_file(std::string(POSTROLL_SOURCE_DIR) + "/shell/POSTROLL.HLP",
                                dir_ / "POSTROLL.HLP");
     std::filesystem::remove(dir_ / "MERGEIT.BAT");
@@ -69,7 +69,7 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
   Start();
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
 }
 
 TEST_F(TerminalJourneyTest, SecondStartInTheSameDirectoryIsRefusedAndTouchesNothing) {

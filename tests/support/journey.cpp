@@ -11,10 +11,10 @@
 #include "platform/dos_clock.h"
 #include "platform/dos_faults.h"
 #include "records/record_keys.h"
-#include "shell/help_viewer.h"
-#include "shell/list_files.h"
+#include "screen/help_viewer.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "store/list_files.h"
 #include "tools/postroll_tool/list_check.h"
 
 namespace journey {
@@ -56,7 +56,7 @@ void JourneyTest::SetUp() {
   fixed.minute = 7;
   fixed.second = 3;
   dos::SetFixedClock(fixed);
-  shell::SetInstalledHelpFile("");  // only the test directory's help file counts
+  screen::SetInstalledHelpFile("");  // only the test directory's help file counts
   console_ = std::make_unique<con::VirtualConsole>();
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
@@ -92,33 +92,33 @@ bool JourneyTest::RunMenu() {
 
 std::vector<int32_t> JourneyTest::Seed(const std::vector<SeedRecord>& seeds) {
   std::vector<int32_t> refs;
-  shell::ListFileSet& list = session_->shell.list;
+  store::ListFileSet& list = session_->store.list;
   for (const SeedRecord& seed : seeds) {
     records::RecordState state;
     state.record = MakeRecord(seed);
     records::BuildKeys(state);
     engine::DataRef ref = 0;
     engine::AddRec(list.data, ref, &state.record);
-    shell::AddRecordKeys(list, ref, state.keys);
+    store::AddRecordKeys(list, ref, state.keys);
     refs.push_back(ref);
   }
-  shell::FlushListFiles(list);
+  store::FlushListFiles(list);
   return refs;
 }
 
 void JourneyTest::Unseed(int32_t ref) {
-  shell::ListFileSet& list = session_->shell.list;
+  store::ListFileSet& list = session_->store.list;
   records::RecordState state;
   engine::GetRec(list.data, ref, &state.record);
   records::BuildKeys(state);
-  shell::DeleteRecordKeys(list, ref, state.keys);
+  store::DeleteRecordKeys(list, ref, state.keys);
   engine::DeleteRec(list.data, ref);
-  shell::FlushListFiles(list);
+  store::FlushListFiles(list);
 }
 
 std::vector<std::string> JourneyTest::Check() {
-  shell::ListFileSet& list = session_->shell.list;
-  if (list.data.Handle != dos::kNoHandle) shell::FlushListFiles(list);
+  store::ListFileSet& list = session_->store.list;
+  if (list.data.Handle != dos::kNoHandle) store::FlushListFiles(list);
   return toolcheck::CheckDirectory(dir_.string());
 }
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "engine/little_endian.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tests/support/journey.h"
 
 namespace {
@@ -21,7 +21,7 @@ class ListCheckTest : public journey::JourneyTest {
     Start();
     refs_ = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}, {.last = "Dunn"}});
     Unseed(refs_[2]);
-    shell::CloseListFiles(session_->shell.list);
+    store::CloseListFiles(session_->store.list);
   }
   // Changes bytes of a file in place.
   void Patch(const std::string& name, size_t at, const std::string& bytes) {

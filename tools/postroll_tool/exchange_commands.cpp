@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_import.h"
 #include "output/output_files.h"
@@ -20,11 +21,11 @@
 #include "platform/virtual_console.h"
 #include "records/record_keys.h"
 #include "screen/today.h"
-#include "shell/catalog.h"
-#include "shell/current_list.h"
-#include "shell/list_files.h"
 #include "shell/session_state.h"
 #include "shell/startup.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
 
 namespace tool {
 namespace {
@@ -156,19 +157,19 @@ bool OpenList(const char* command, const Options& options) {
   shell::DetectDisplay(t.console, session.screen);
 
   if (!options.list) {
-    if (dos::FileExists(shell::kCatalogDataFile) && !dos::FileExists(shell::kCurrentListFile)) {
-      return Fail(command, "no current list (" + std::string(shell::kCurrentListFile) +
+    if (dos::FileExists(store::kCatalogDataFile) && !dos::FileExists(store::kCurrentListFile)) {
+      return Fail(command, "no current list (" + std::string(store::kCurrentListFile) +
                                " is missing); name one with --list NAME");
     }
     shell::StartUp(t.console, session);
     return true;
   }
 
-  if (!dos::FileExists(shell::kCatalogDataFile)) {
-    return Fail(command, "no list catalog here (" + std::string(shell::kCatalogDataFile) + ")");
+  if (!dos::FileExists(store::kCatalogDataFile)) {
+    return Fail(command, "no list catalog here (" + std::string(store::kCatalogDataFile) + ")");
   }
-  shell::CatalogState& catalog = session.shell.catalog;
-  shell::OpenCatalog(catalog);
+  store::CatalogState& catalog = session.store.catalog;
+  store::OpenCatalog(catalog);
   if (!engine::EngineOk()) {
     return Fail(command, "the catalog's index is missing; start POSTROLL once to rebuild it");
   }
@@ -179,12 +180,12 @@ bool OpenList(const char* command, const Options& options) {
     engine::FindKey(catalog.index, ref, key);
     if (engine::EngineOk() && found.empty()) found = name;
   }
-  shell::CloseCatalog(catalog);
+  store::CloseCatalog(catalog);
   if (found.empty()) return Fail(command, "no list '" + *options.list + "' in the catalog");
   dos::MakeDir("POSTROLL");
   dos::MakeDir("ASCII");
-  session.shell.list_path = shell::ListPathOf(found);
-  shell::OpenListFiles(t.console, session);
+  session.store.list_path = store::ListPathOf(found);
+  lists::OpenCurrentList(t.console, session.screen, session.store, session.record);
   return true;
 }
 
@@ -199,18 +200,18 @@ int RunImport(std::span<char*> args) {
 
   textfile::TextReader file;
   if (uint16_t code = file.Open(*options.file, "ImportAscii")) {
-    shell::CloseListFiles(session.shell.list);
+    store::CloseListFiles(session.store.list);
     Fail(command, "cannot open " + *options.file + " (DOS error " + std::to_string(code) + ")");
     return kFailed;
   }
   screen::RefreshToday(session.screen.today);
   output::ImportResult result =
       output::ImportRecords(file, session, session.screen.today.sort.View(), nullptr);
-  shell::FlushListFiles(session.shell.list);
+  store::FlushListFiles(session.store.list);
   file.CloseChecked("ImportAscii");
-  shell::CloseListFiles(session.shell.list);
+  store::CloseListFiles(session.store.list);
 
-  std::string list = output::CurrentDosName(session.shell);
+  std::string list = output::CurrentDosName(session.store);
   std::printf("%ld records added to %s\n", static_cast<long>(result.added), list.c_str());
   std::fflush(stdout);
   if (result.incompatible) {
@@ -233,7 +234,7 @@ int RunExport(std::span<char*> args) {
   session.listing.scope_value.Assign(options.scope_value);
   std::string name = output::ExportFileName(session, dos::CurrentDir());
   int32_t count = output::ExportToFile(session, name, nullptr);
-  shell::CloseListFiles(session.shell.list);
+  store::CloseListFiles(session.store.list);
   std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
   return 0;
 }

@@ -16,7 +16,7 @@
 #include "records/address_record.h"
 #include "records/record_keys.h"
 #include "records/record_state.h"
-#include "shell/catalog_entry.h"
+#include "store/catalog_entry.h"
 
 namespace toolcheck {
 namespace {
@@ -199,7 +199,7 @@ std::vector<std::string> CheckList(std::string_view dir, std::string_view dos_na
 std::vector<std::string> CheckDirectory(std::string_view dir) {
   std::vector<std::string> faults;
   RawFile catalog =
-      ReadRaw(Join(dir, "NAMEFILE.DTA"), shell::kCatalogRecordSize, "NAMEFILE.DTA", faults);
+      ReadRaw(Join(dir, "NAMEFILE.DTA"), store::kCatalogRecordSize, "NAMEFILE.DTA", faults);
   if (!catalog.present) return faults;
   CheckFreeChain(catalog, "NAMEFILE.DTA", faults);
 
@@ -207,7 +207,7 @@ std::vector<std::string> CheckDirectory(std::string_view dir) {
   std::vector<std::string> lists;
   for (int32_t n = 1; n < catalog.slots; ++n) {
     if (!StatusZero(catalog.Slot(n))) continue;
-    shell::CatalogEntry entry;
+    store::CatalogEntry entry;
     std::memcpy(&entry, catalog.Slot(n), sizeof entry);
     std::string name = entry.DosName.Str();
     if (name.empty())

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/virtual_console.h"
+#include "screen/help_viewer.h"
 #include "screen/screen_state.h"
-#include "shell/help_viewer.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   con::VirtualConsole console;
   screen::ScreenState state;
-  shell::SetInstalledHelpFile("");
+  screen::SetInstalledHelpFile("");
   for (const char* key : {"{101}", "{F01}", "{END}", ""}) {
     console.PushText(" ");
-    shell::ShowHelpTopic(console, state, shell::HelpTopicKey(key));
+    screen::ShowHelpTopic(console, state, screen::HelpTopicKey(key));
   }
   return 0;
 }

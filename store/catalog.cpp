@@ -1,12 +1,12 @@
 // Opening, closing and filling the list catalog.
-#include "shell/catalog.h"
+#include "store/catalog.h"
 
 #include <string>
 
 #include "engine/engine_state.h"
-#include "shell/open_marker.h"
+#include "store/open_marker.h"
 
-namespace shell {
+namespace store {
 
 std::string DefaultListDescription() {
   std::string description = "POSTROLL DEFAULT FILE";
@@ -47,4 +47,4 @@ void AddCatalogEntry(CatalogState& catalog) {
   engine::AddKey(catalog.index, catalog.entry_ref, key);
 }
 
-}  // namespace shell
+}  // namespace store

@@ -1,16 +1,14 @@
 // The six files of a list, handled in the fixed orders the list's files
 // have always been created, opened, flushed and closed in.
-#include "shell/list_files.h"
+#include "store/list_files.h"
 
 #include <string>
 
 #include "engine/engine_state.h"
-#include "lists/reindex.h"
-#include "screen/key_bar_messages.h"
-#include "shell/data_file_repair.h"
-#include "shell/open_marker.h"
+#include "store/data_file_repair.h"
+#include "store/open_marker.h"
 
-namespace shell {
+namespace store {
 
 namespace {
 
@@ -56,9 +54,9 @@ void MakeListIndexes(ListFileSet& list, std::string_view list_path) {
   }
 }
 
-void OpenListFiles(con::Console& console, SessionState& session) {
-  ListFileSet& list = session.shell.list;
-  std::string_view path = session.shell.list_path.View();
+void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
+  ListFileSet& list = store.list;
+  std::string_view path = store.list_path.View();
   // A marker left by the last run means its changes since the last flush
   // never reached the headers and indexes: repair before anything is written.
   const bool left_open = MarkerExists(path);
@@ -71,17 +69,13 @@ void OpenListFiles(con::Console& console, SessionState& session) {
   }
   if (left_open) {
     RebuildFreeChain(list.data);
-    lists::RebuildListIndexes(console, session);
-    screen::KeyBarPrompt(console, session.screen, 4,
-                         "THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE");
-    console.Refresh();
-    console.Delay(1000);
+    rebuild_indexes(ListRepair::kLeftOpen);
     return;
   }
   for (const IndexSpec& spec : kIndexes) {
     engine::OpenIndex(list.*spec.index, ListFileName(path, spec.extension), spec.key_len, 1);
     if (!engine::EngineOk()) {
-      lists::RebuildListIndexes(console, session);
+      rebuild_indexes(ListRepair::kIndexMissing);
       return;
     }
   }
@@ -127,4 +121,4 @@ void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::Rec
   DeleteOne(list.zip, ref, keys.zip);
 }
 
-}  // namespace shell
+}  // namespace store

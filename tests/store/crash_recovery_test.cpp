@@ -11,9 +11,9 @@
 #include "engine/engine_state.h"
 #include "platform/directory_lock.h"
 #include "records/record_keys.h"
-#include "shell/catalog.h"
-#include "shell/list_files.h"
-#include "shell/open_marker.h"
+#include "store/catalog.h"
+#include "store/list_files.h"
+#include "store/open_marker.h"
 #include "tests/support/journey.h"
 
 namespace {
@@ -23,7 +23,7 @@ class CrashRecoveryTest : public journey::JourneyTest {
   // The process is gone: its handles close without a header write and the
   // page stack is lost.
   void Abandon() {
-    shell::ListFileSet& list = session_->shell.list;
+    store::ListFileSet& list = session_->store.list;
     for (engine::RecordFile* f : {&list.data, &list.name.File, &list.zip.File, &list.mark.File,
                                   &list.office.File, &list.home.File}) {
       if (f->Handle != dos::kNoHandle) dos::Close(f->Handle);
@@ -36,8 +36,8 @@ class CrashRecoveryTest : public journey::JourneyTest {
     state.record = journey::MakeRecord(seed);
     records::BuildKeys(state);
     engine::DataRef ref = 0;
-    engine::AddRec(session_->shell.list.data, ref, &state.record);
-    shell::AddRecordKeys(session_->shell.list, ref, state.keys);
+    engine::AddRec(session_->store.list.data, ref, &state.record);
+    store::AddRecordKeys(session_->store.list, ref, state.keys);
     return ref;
   }
 };
@@ -55,15 +55,15 @@ TEST_F(CrashRecoveryTest, ReusedSlotIsNotOverwrittenAfterAKill) {
   Start();
   EXPECT_TRUE(
       console_->WasWritten("THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE"));
-  EXPECT_EQ(session_->shell.list.data.FreeHead, -1);
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 3);
+  EXPECT_EQ(session_->store.list.data.FreeHead, -1);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 3);
   ExpectSound();  // Dunn has its five keys again
 
   // The next record goes to a new slot; Dunn stays as typed.
   int32_t evans = Seed({{.last = "Evans"}})[0];
   EXPECT_EQ(evans, 4);
   records::AddressRecord stored;
-  engine::GetRec(session_->shell.list.data, 2, &stored);
+  engine::GetRec(session_->store.list.data, 2, &stored);
   EXPECT_EQ(stored.LastName, "Dunn");
   ExpectSound();
 }
@@ -74,22 +74,22 @@ TEST_F(CrashRecoveryTest, DeletionsSinceTheLastFlushStayDeletedAndKeyless) {
   // Deleted after the last flush: on disk the slot holds its chain link, but
   // the header and the index pages never learnt of it.
   records::RecordState state;
-  engine::GetRec(session_->shell.list.data, refs[0], &state.record);
+  engine::GetRec(session_->store.list.data, refs[0], &state.record);
   records::BuildKeys(state);
-  shell::DeleteRecordKeys(session_->shell.list, refs[0], state.keys);
-  engine::DeleteRec(session_->shell.list.data, refs[0]);
+  store::DeleteRecordKeys(session_->store.list, refs[0], state.keys);
+  engine::DeleteRec(session_->store.list.data, refs[0]);
   Abandon();
 
   Start();
-  EXPECT_EQ(engine::LiveRecs(session_->shell.list.data), 2);
-  EXPECT_EQ(session_->shell.list.data.FreeHead, refs[0]);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
+  EXPECT_EQ(session_->store.list.data.FreeHead, refs[0]);
   ExpectSound();
 }
 
 TEST_F(CrashRecoveryTest, CleanCloseLeavesNoMarkerAndNoRepair) {
   Start();
   Seed({{.last = "Allen"}});
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN"));
   EXPECT_FALSE(Exists("NAMEFILE.OPN"));
   session_ = std::make_unique<shell::SessionState>();
@@ -101,19 +101,19 @@ TEST_F(CrashRecoveryTest, CleanCloseLeavesNoMarkerAndNoRepair) {
 
 TEST_F(CrashRecoveryTest, CatalogLeftOpenIsRepairedToo) {
   Start();
-  shell::CloseListFiles(session_->shell.list);
+  store::CloseListFiles(session_->store.list);
   // A run killed while the files screen had the catalog open, after it had
   // added an entry whose header never reached the disk.
-  shell::CatalogState& catalog = session_->shell.catalog;
-  shell::OpenCatalog(catalog);
-  shell::ClearCatalogEntry(catalog.entry);
+  store::CatalogState& catalog = session_->store.catalog;
+  store::OpenCatalog(catalog);
+  store::ClearCatalogEntry(catalog.entry);
   catalog.entry.Description.Assign("CLUB");
   catalog.entry.DosName.Assign("CLUB");
-  shell::AddCatalogEntry(catalog);
-  shell::ListFileSet club;
-  engine::MakeFile(club.data, "POSTROLL\\CLUB.DAT", shell::kListRecordSize);
-  shell::MakeListIndexes(club, "POSTROLL\\CLUB");
-  shell::CloseListFiles(club);
+  store::AddCatalogEntry(catalog);
+  store::ListFileSet club;
+  engine::MakeFile(club.data, "POSTROLL\\CLUB.DAT", store::kListRecordSize);
+  store::MakeListIndexes(club, "POSTROLL\\CLUB");
+  store::CloseListFiles(club);
   dos::Close(catalog.file.Handle);
   dos::Close(catalog.index.File.Handle);
   session_ = std::make_unique<shell::SessionState>();
@@ -121,7 +121,7 @@ TEST_F(CrashRecoveryTest, CatalogLeftOpenIsRepairedToo) {
   ASSERT_TRUE(Exists("NAMEFILE.OPN"));
 
   Start();
-  EXPECT_EQ(engine::LiveRecs(session_->shell.catalog.file), 2);
+  EXPECT_EQ(engine::LiveRecs(session_->store.catalog.file), 2);
   EXPECT_FALSE(Exists("NAMEFILE.OPN"));
   ExpectSound();
 }

@@ -1,11 +1,11 @@
 // Postroll.def, read and written as a text file.
-#include "shell/current_list.h"
+#include "store/current_list.h"
 
 #include <string>
 
 #include "platform/text_file.h"
 
-namespace shell {
+namespace store {
 
 CountedString<35> ListPathOf(std::string_view dos_name) {
   std::string path(kListDirectory);
@@ -14,23 +14,23 @@ CountedString<35> ListPathOf(std::string_view dos_name) {
   return CountedString<35>(path);
 }
 
-void ReadCurrentListName(ShellState& shell) {
+void ReadCurrentListName(StoreState& store) {
   textfile::TextReader in;
   in.OpenChecked(kCurrentListFile, "ReadCurrentListName");
   std::string name;
   in.ReadLine(name, kDosNameWidth);
   in.CloseChecked("ReadCurrentListName");
-  shell.catalog.entry.DosName.Assign(name);
-  shell.list_path = ListPathOf(shell.catalog.entry.DosName.View());
+  store.catalog.entry.DosName.Assign(name);
+  store.list_path = ListPathOf(store.catalog.entry.DosName.View());
 }
 
-void WriteCurrentListName(ShellState& shell) {
+void WriteCurrentListName(StoreState& store) {
   textfile::TextWriter out;
   out.Create(kCurrentListFile, "WriteCurrentListName");
-  out.Write(shell.catalog.entry.DosName.View());
-  shell.list_path = ListPathOf(shell.catalog.entry.DosName.View());
+  out.Write(store.catalog.entry.DosName.View());
+  store.list_path = ListPathOf(store.catalog.entry.DosName.View());
   out.Close();
-  ReadCurrentListName(shell);
+  ReadCurrentListName(store);
 }
 
-}  // namespace shell
+}  // namespace store

@@ -1,5 +1,5 @@
 // Reading the help file and showing one topic.
-#include "shell/help_viewer.h"
+#include "screen/help_viewer.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "screen/screen_text.h"
 #include "screen/windows.h"
 
-namespace shell {
+namespace screen {
 
 using screen::ColourRole;
 
@@ -78,4 +78,4 @@ void ShowHelpTopics(con::Console& console, const screen::ScreenState& state,
   for (std::string_view key : keys) ShowHelpTopic(console, state, HelpTopicKey(key));
 }
 
-}  // namespace shell
+}  // namespace screen

@@ -1,13 +1,13 @@
-// The shell's share of the program-wide state: the current list's path and
-// open file set, the list catalog, the return-to-menu flag and the last key.
+// The list store's share of the program-wide state: the current list's path
+// and open file set, and the list catalog.
 #pragma once
 
 #include "engine/counted_string.h"
 #include "engine/data_file.h"
 #include "engine/key_index.h"
-#include "shell/catalog_entry.h"
+#include "store/catalog_entry.h"
 
-namespace shell {
+namespace store {
 
 // One mailing list on disk: the data file and its five indexes, all named
 // "POSTROLL\" + DOS name + extension. The page stack knows the indexes by
@@ -29,12 +29,10 @@ struct CatalogState {
   bool open = false;
 };
 
-struct ShellState {
+struct StoreState {
   CountedString<35> list_path;  // "POSTROLL\" + the current DOS name
   ListFileSet list;
   CatalogState catalog;
-  bool return_to_menu = false;  // set by a listing choice screen left with R or Esc
-  int last_key = 0;
 };
 
-}  // namespace shell
+}  // namespace store

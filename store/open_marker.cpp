@@ -1,9 +1,9 @@
 // Marker files, made durable with the directory that holds them.
-#include "shell/open_marker.h"
+#include "store/open_marker.h"
 
 #include "platform/dos_files.h"
 
-namespace shell {
+namespace store {
 
 namespace {
 std::string DirectoryOf(std::string_view base) {
@@ -33,4 +33,4 @@ void ClearMarker(std::string_view base) {
   if (dos::Erase(MarkerName(base)) == dos::kOk) dos::CommitDirectory(DirectoryOf(base));
 }
 
-}  // namespace shell
+}  // namespace store

@@ -8,7 +8,7 @@
 
 #include "engine/counted_string.h"
 
-namespace shell {
+namespace store {
 
 inline constexpr uint16_t kCatalogRecordSize = 54;
 inline constexpr size_t kDescriptionWidth = 40;
@@ -31,4 +31,4 @@ static_assert(sizeof(CatalogEntry) == kCatalogRecordSize);
 static_assert(offsetof(CatalogEntry, Description) == 4);
 static_assert(offsetof(CatalogEntry, DosName) == 45);
 
-}  // namespace shell
+}  // namespace store

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace store {
 
 // The marker of a list path ("POSTROLL\NAME") or of the catalog ("NAMEFILE").
 std::string MarkerName(std::string_view base);
@@ -20,4 +20,4 @@ void SetMarker(std::string_view base);
 // Removes the marker once the files are closed or flushed for good.
 void ClearMarker(std::string_view base);
 
-}  // namespace shell
+}  // namespace store

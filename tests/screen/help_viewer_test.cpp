@@ -1,6 +1,6 @@
 // The help viewer: which lines of the help file a topic shows, the 80-column
 // cut, scrolling of a long topic, and a missing file.
-#include "shell/help_viewer.h"
+#include "screen/help_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class HelpViewerTest : public journey::JourneyTest {
         rows.push_back(end == std::string::npos ? "" : row.substr(0, end + 1));
       }
     });
-    EXPECT_THROW(shell::ShowHelpTopic(*console_, session_->screen, shell::HelpTopicKey(key)),
+    EXPECT_THROW(screen::ShowHelpTopic(*console_, session_->screen, screen::HelpTopicKey(key)),
                  con::ScriptExhausted);
     return rows;
   }
@@ -87,7 +87,7 @@ TEST_F(HelpViewerTest, MissingFileSaysSoForSevenTenthsOfASecond) {
 TEST_F(HelpViewerTest, ClearsTheScreenAfterTheSpaceBar) {
   WriteHelp("{101}\r\ntext\r\n{END}\r\n");
   console_->PushText("a ");
-  shell::ShowHelpTopic(*console_, session_->screen, shell::HelpTopicKey("{101}"));
+  screen::ShowHelpTopic(*console_, session_->screen, screen::HelpTopicKey("{101}"));
   EXPECT_EQ(console_->RowText(1), std::string(80, ' '));
   EXPECT_EQ(console_->RowText(25), std::string(80, ' '));
   EXPECT_EQ(console_->PendingInput(), 0u);

@@ -1,6 +1,6 @@
 // Status lines: each label in the label colours, its number right-aligned in
 // the value colours.
-#include "shell/status_panel.h"
+#include "records/status_panel.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "screen/screen_text.h"
 #include "screen/windows.h"
 
-namespace shell {
+namespace records {
 
 using screen::ColourRole;
 
@@ -28,20 +28,19 @@ void StatusLine(con::Console& console, const screen::ScreenState& state, int col
 
 }  // namespace
 
-void ShowStatusAndRecord(con::Console& console, SessionState& session) {
-  const screen::ScreenState& scr = session.screen;
+void ShowStatusAndRecord(con::Console& console, const screen::ScreenState& scr,
+                         const store::StoreState& store, const RecordState& record) {
   screen::SelectWorkArea(console);
   StatusLine(console, scr, 25, 14,
              "Memory Available: ", static_cast<long long>(platform::AvailableMemory()), 7);
   // The catalog is closed while the menu shows; its control block keeps the
   // count of its last use.
-  StatusLine(console, scr, 25, 15,
-             "Number of Files: ", engine::LiveRecs(session.shell.catalog.file), 8);
-  StatusLine(console, scr, 53, 15, "Record Number: ", session.record.current, 7);
-  StatusLine(console, scr, 43, 16,
-             "Total Number of Records: ", engine::LiveRecs(session.shell.list.data), 7);
+  StatusLine(console, scr, 25, 15, "Number of Files: ", engine::LiveRecs(store.catalog.file), 8);
+  StatusLine(console, scr, 53, 15, "Record Number: ", record.current, 7);
+  StatusLine(console, scr, 43, 16, "Total Number of Records: ", engine::LiveRecs(store.list.data),
+             7);
   screen::SelectColours(console, scr, ColourRole::kNormal);
-  records::ShowRecordValues(console, scr, session.record.record);
+  ShowRecordValues(console, scr, record.record);
 }
 
-}  // namespace shell
+}  // namespace records

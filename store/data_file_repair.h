@@ -5,10 +5,10 @@
 
 #include "engine/data_file.h"
 
-namespace shell {
+namespace store {
 
 // Links every deleted slot into a fresh chain (lowest slot first) and writes
 // the header. The file is open; live records are not touched.
 void RebuildFreeChain(engine::RecordFile& file);
 
-}  // namespace shell
+}  // namespace store

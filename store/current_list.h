@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "shell/shell_state.h"
+#include "store/store_state.h"
 
-namespace shell {
+namespace store {
 
 inline constexpr std::string_view kCurrentListFile = "Postroll.def";
 inline constexpr std::string_view kListDirectory = "POSTROLL";
@@ -16,10 +16,10 @@ CountedString<35> ListPathOf(std::string_view dos_name);
 
 // Reads the DOS name from Postroll.def into the catalog entry buffer and
 // sets the list path. A missing or unreadable file is a runtime error.
-void ReadCurrentListName(ShellState& shell);
+void ReadCurrentListName(StoreState& store);
 
 // Writes the catalog entry buffer's DOS name to Postroll.def, then reads it
 // back with ReadCurrentListName.
-void WriteCurrentListName(ShellState& shell);
+void WriteCurrentListName(StoreState& store);
 
-}  // namespace shell
+}  // namespace store

@@ -1,11 +1,11 @@
 // The free-chain rebuild: one read of every slot, one write per deleted slot.
-#include "shell/data_file_repair.h"
+#include "store/data_file_repair.h"
 
 #include <vector>
 
 #include "engine/little_endian.h"
 
-namespace shell {
+namespace store {
 
 void RebuildFreeChain(engine::RecordFile& file) {
   std::vector<uint8_t> slot(file.RecSize);
@@ -24,4 +24,4 @@ void RebuildFreeChain(engine::RecordFile& file) {
   engine::FlushFile(file);
 }
 
-}  // namespace shell
+}  // namespace store

@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "screen/screen_state.h"
 
-namespace shell {
+namespace screen {
 
 inline constexpr std::string_view kHelpFileName = "POSTROLL.HLP";
 // Only this many characters of a help line count.
@@ -33,4 +33,4 @@ void ShowHelpTopic(con::Console& console, const screen::ScreenState& state,
 void ShowHelpTopics(con::Console& console, const screen::ScreenState& state,
                     std::initializer_list<std::string_view> keys);
 
-}  // namespace shell
+}  // namespace screen

@@ -3,17 +3,28 @@
 // one, and adding or removing a record's five keys.
 #pragma once
 
-#include "platform/console.h"
-#include "records/record_state.h"
-#include "shell/session_state.h"
+#include <functional>
+#include <string>
+#include <string_view>
 
-namespace shell {
+#include "records/record_state.h"
+#include "store/store_state.h"
+
+namespace store {
 
 inline constexpr uint16_t kListRecordSize = 497;
 
-// Opens the files of the list path. A missing data file makes a new, empty
-// list; a missing index rebuilds all five from the data file.
-void OpenListFiles(con::Console& console, SessionState& session);
+// Why opening a list has its indexes rebuilt: an index could not be opened,
+// or the last run left the list open (its free chain is repaired already).
+enum class ListRepair { kIndexMissing, kLeftOpen };
+// Rebuilds the five indexes of the list being opened (the caller shows the
+// rebuild on the screen); it returns with the whole set open.
+using RebuildIndexesFn = std::function<void(ListRepair)>;
+
+// Opens the files of the store's list path. A missing data file makes a new,
+// empty list; a missing index, or a list the last run left open, has
+// rebuild_indexes rebuild all five from the data file.
+void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes);
 // Data file, then .NAX, .MAX, .OTX, .HTX, .ZIX.
 void FlushListFiles(ListFileSet& list);
 // Data file, then .ZIX, .NAX, .MAX, .OTX, .HTX.
@@ -32,4 +43,4 @@ void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::Record
 // DeleteKey of the five keys, same order; a key not found changes nothing.
 void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
 
-}  // namespace shell
+}  // namespace store

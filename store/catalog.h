@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "shell/shell_state.h"
+#include "store/store_state.h"
 
-namespace shell {
+namespace store {
 
 inline constexpr std::string_view kCatalogDataFile = "NAMEFILE.DTA";
 inline constexpr std::string_view kCatalogIndexFile = "NAMEFILE.INX";
@@ -30,4 +30,4 @@ void GetCatalogEntry(CatalogState& catalog, engine::DataRef ref);
 // Adds the entry buffer to the data file and its DOS name to the index.
 void AddCatalogEntry(CatalogState& catalog);
 
-}  // namespace shell
+}  // namespace store
