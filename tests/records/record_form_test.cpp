@@ -8,6 +8,7 @@
 
 #include "platform/virtual_console.h"
 #include "tests/screen/cell_checks.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
@@ -23,36 +24,6 @@ std::string Row(std::string text) {
   return text;
 }
 
-// The thirteen rows as the form shows them empty (work-area rows 1-13 are
-// screen rows 4-16).
-const std::string kEmptyForm[13] = {
-    Row("Last Name:" + U(25) + " First Name:" + U(25)),
-    Row("Title:    " + U(20) + "      Salutation:" + U(30)),
-    Row("Position: " + U(30)),
-    Row("Org.:     " + U(40)),
-    Row("Address 1:" + U(40)),
-    Row("Address 2:" + U(40)),
-    Row("City:     " + U(25) + " State/Prov:" + U(25)),
-    Row("Country:  " + U(25) + " ZIP/P.O.CODE: " + U(15)),
-    Row("BUS. Tel: Area Code:" + U(10) + " Number:" + U(8) + " Record Started:__/__/____"),
-    Row("Home Tel: Area Code:" + U(10) + " Number:" + U(8) + " Record Revised:__/__/____"),
-    Row("FAX. Tel: Area Code:" + U(10) + " Number:" + U(8)),
-    Row("Remarks:" + U(60)),
-    Row("File Mark:" + U(1)),
-};
-
-// Label runs (first, last column) of each row; everything else drawn is
-// underline.
-struct LabelRun {
-  int row, first, last;
-};
-constexpr LabelRun kLabels[] = {
-    {1, 1, 10},  {1, 37, 47},  {2, 1, 10},  {2, 37, 47}, {3, 1, 10},   {4, 1, 10},
-    {5, 1, 10},  {6, 1, 10},   {7, 1, 10},  {7, 37, 47}, {8, 1, 10},   {8, 37, 50},
-    {9, 1, 20},  {9, 31, 38},  {9, 47, 62}, {10, 1, 20}, {10, 31, 38}, {10, 47, 62},
-    {11, 1, 20}, {11, 31, 38}, {12, 1, 8},  {13, 1, 10},
-};
-
 con::VirtualConsole ScribbledScreen() {
   con::VirtualConsole c;
   c.SetTextAttr(0x1F);
@@ -61,6 +32,9 @@ con::VirtualConsole ScribbledScreen() {
   return c;
 }
 
+// The work area (screen rows 4-19) with the rows around it: labels (l) in
+// the label colours, underlines (u) in the normal text colours, the
+// scribble (x) outside the work area left alone.
 TEST(RecordFormTest, LabelsAndUnderlines) {
   for (bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "mono");
@@ -68,28 +42,50 @@ TEST(RecordFormTest, LabelsAndUnderlines) {
     screen::ScreenState state;
     state.colour = colour;
     records::DrawRecordForm(c, state);
-    uint8_t label = colour ? 0x0A : 0x07;
-    uint8_t normal = colour ? 0x0F : 0x07;
-    for (int row = 1; row <= 13; ++row) {
-      EXPECT_EQ(c.RowText(row + 3), kEmptyForm[row - 1]) << "work-area row " << row;
-      // Underlines are in the normal text colours, the rest in the label colours.
-      for (int col = 1; col <= 80; ++col) {
-        bool in_label = false;
-        for (const LabelRun& l : kLabels) {
-          if (l.row == row && col >= l.first && col <= l.last) in_label = true;
-        }
-        char ch = kEmptyForm[row - 1][col - 1];
-        bool underline = !in_label && (ch == '_' || (ch == '/' && row >= 9));
-        EXPECT_EQ(c.AttrAt(col, row + 3), underline ? normal : label)
-            << "row " << row << " col " << col;
-      }
-    }
-    for (int row = 17; row <= 19; ++row) {
-      EXPECT_EQ(c.RowText(row), std::string(80, ' '));
-      EXPECT_TRUE(AttrRun(c, row, 1, 80, label));
-    }
-    EXPECT_EQ(c.RowText(3), std::string(80, 'x'));  // outside the work area
-    EXPECT_EQ(c.RowText(20), std::string(80, 'x'));
+    const screen_dump::AttrLetter legend[] = {
+        {'l', uint8_t(colour ? 0x0A : 0x07)}, {'u', uint8_t(colour ? 0x0F : 0x07)}, {'x', 0x1F}};
+    EXPECT_TRUE(screen_dump::ScreenIs(c, {.first_row = 3,
+                                          .text = R"(
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+Last Name:_________________________ First Name:_________________________
+Title:    ____________________      Salutation:______________________________
+Position: ______________________________
+Org.:     ________________________________________
+Address 1:________________________________________
+Address 2:________________________________________
+City:     _________________________ State/Prov:_________________________
+Country:  _________________________ ZIP/P.O.CODE: _______________
+BUS. Tel: Area Code:__________ Number:________ Record Started:__/__/____
+Home Tel: Area Code:__________ Number:________ Record Revised:__/__/____
+FAX. Tel: Area Code:__________ Number:________
+Remarks:____________________________________________________________
+File Mark:_
+
+
+
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+)",
+                                          .attrs = R"(
+x
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuulllllllllllluuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuullllllllllllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuulllllllllllluuuuuuuuuuuuuuuuuuuuuuuuul
+lllllllllluuuuuuuuuuuuuuuuuuuuuuuuullllllllllllllluuuuuuuuuuuuuuul
+lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuulllllllllllllllluuuuuuuuuul
+lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuulllllllllllllllluuuuuuuuuul
+lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuul
+lllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
+llllllllllul
+l
+l
+l
+x
+)",
+                                          .legend = legend}));
   }
 }
 

@@ -10,11 +10,12 @@
 
 #include "platform/dos_files.h"
 #include "platform/virtual_console.h"
-#include "tests/screen/cell_checks.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
-using cell_checks::AttrRun;
+using screen_dump::AttrLetter;
+using screen_dump::ScreenIs;
 
 const std::string kDoubleLine(80, '\xCD');
 
@@ -30,33 +31,41 @@ con::VirtualConsole Scribbled() {
   return c;
 }
 
+// h, H: the version and the rest of row 1; l: labels; v: values; x: the
+// scribble. In monochrome: m normal video, L and W the two high videos, V the
+// values.
+constexpr AttrLetter kPanelAttrs[] = {{'h', 0x0E}, {'H', 0x0C}, {'l', 0x0A},
+                                      {'v', 0x70}, {'x', 0x1F}, {'m', 0x07},
+                                      {'L', 0x0F}, {'V', 0x60}, {'W', 0x68}};
+
+// Rows 1 and 2 drawn, row 3 not written, rows 4-7 left alone and row 8
+// cleared in the panel-label colours.
 TEST(TitlePanelTest, ColourPanel) {
   con::VirtualConsole c = Scribbled();
   screen::ScreenState state;
   screen::DrawTitlePanel(c, state, "POSTROLL\\POSTROLL", Drive("/work/data", 453, 1000));
+  EXPECT_TRUE(ScreenIs(c, {.first_row = 1,
+                           .text = R"(
+Tabrack PostRoll Ver.: 1.01═══════MAIL LIST═════════════════════════════════════
+Address File Name: /work/data\POSTROLL\POSTROLL.DAT        Drive / is 45.3% free
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
 
-  std::string row1 = "Tabrack PostRoll Ver.: 1.01" + std::string(7, '\xCD') + "MAIL LIST" +
-                     std::string(37, '\xCD');
-  EXPECT_EQ(c.RowText(1), row1);
-  EXPECT_TRUE(AttrRun(c, 1, 1, 27, 0x0E));
-  EXPECT_TRUE(AttrRun(c, 1, 28, 80, 0x0C));
-
-  std::string file = "/work/data\\POSTROLL\\POSTROLL.DAT";  // columns 20-51
-  EXPECT_EQ(c.RowText(2),
-            "Address File Name: " + file + std::string(7, ' ') + " Drive / is 45.3% free");
-  EXPECT_TRUE(AttrRun(c, 2, 1, 19, 0x0A));
-  EXPECT_TRUE(AttrRun(c, 2, 20, 58, 0x70));
-  EXPECT_TRUE(AttrRun(c, 2, 59, 65, 0x0A));
-  EXPECT_TRUE(AttrRun(c, 2, 66, 66, 0x70));
-  EXPECT_TRUE(AttrRun(c, 2, 67, 70, 0x0A));
-  EXPECT_TRUE(AttrRun(c, 2, 71, 75, 0x70));
-  EXPECT_TRUE(AttrRun(c, 2, 76, 80, 0x0A));
-
-  EXPECT_EQ(c.RowText(3), std::string(80, 'x'));  // row 3 is not written
-  EXPECT_TRUE(AttrRun(c, 3, 1, 80, 0x1F));
-  EXPECT_EQ(c.RowText(8), std::string(80, ' '));  // cleared in the panel-label colours
-  EXPECT_TRUE(AttrRun(c, 8, 1, 80, 0x0A));
-  EXPECT_EQ(c.RowText(7), std::string(80, 'x'));
+)",
+                           .attrs = R"(
+hhhhhhhhhhhhhhhhhhhhhhhhhhhH
+lllllllllllllllllllvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvlllllllvllllvvvvvl
+x
+x
+x
+x
+x
+l
+)",
+                           .legend = kPanelAttrs}));
 }
 
 // In monochrome the panel labels are high video of the attribute in force:
@@ -66,18 +75,28 @@ TEST(TitlePanelTest, MonochromePanel) {
   screen::ScreenState state;
   state.colour = false;
   screen::DrawTitlePanel(c, state, "POSTROLL\\CLUBMEMB", Drive("/srv/lists", 1, 8));
+  EXPECT_TRUE(ScreenIs(c, {.first_row = 1,
+                           .text = R"(
+Tabrack PostRoll Ver.: 1.01═══════MAIL LIST═════════════════════════════════════
+Address File Name: /srv/lists\POSTROLL\CLUBMEMB.DAT        Drive / is 12.5% free
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
+xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx
 
-  EXPECT_TRUE(AttrRun(c, 1, 1, 80, 0x07));
-  EXPECT_EQ(c.TextAt(2, 1, 51), "Address File Name: /srv/lists\\POSTROLL\\CLUBMEMB.DAT");
-  EXPECT_EQ(c.TextAt(2, 59, 80), " Drive / is 12.5% free");
-  EXPECT_TRUE(AttrRun(c, 2, 1, 19, 0x0F));
-  EXPECT_TRUE(AttrRun(c, 2, 20, 58, 0x60));
-  EXPECT_TRUE(AttrRun(c, 2, 59, 65, 0x68));
-  EXPECT_TRUE(AttrRun(c, 2, 66, 66, 0x60));
-  EXPECT_TRUE(AttrRun(c, 2, 67, 70, 0x68));
-  EXPECT_TRUE(AttrRun(c, 2, 71, 75, 0x60));
-  EXPECT_TRUE(AttrRun(c, 2, 76, 80, 0x68));
-  EXPECT_TRUE(AttrRun(c, 8, 1, 80, 0x0F));  // high video of the normal video in force
+)",
+                           .attrs = R"(
+m
+LLLLLLLLLLLLLLLLLLLVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVWWWWWWWVWWWWVVVVVW
+x
+x
+x
+x
+x
+L
+)",
+                           .legend = kPanelAttrs}));  // row 8: high video of the normal video
 }
 
 TEST(TitlePanelTest, FreeShareForms) {

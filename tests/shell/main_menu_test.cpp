@@ -7,13 +7,18 @@
 #include <fstream>
 
 #include "engine/engine_state.h"
-#include "platform/cp437.h"
 #include "shell/exit_to_host.h"
 #include "tests/support/journey.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
 using journey::JourneyTest;
+
+// The key bar's colours: its frame (f), hot letters (h) and other words (w),
+// and the window's clearing colours (c).
+constexpr screen_dump::AttrLetter kKeyBarAttrs[] = {
+    {'f', 0x0C}, {'h', 0x6E}, {'w', 0x0A}, {'c', 0x0E}};
 
 class MainMenuTest : public JourneyTest {
  protected:
@@ -36,17 +41,25 @@ class MainMenuTest : public JourneyTest {
 TEST_F(MainMenuTest, KeyBarStatusLinesAndTheFirstRecordInNameOrder) {
   console_->PushText("?");
   EXPECT_TRUE(Pass());
-  EXPECT_EQ(cp437::ToUtf8(console_->RowText(21)),
-            "║ F1-Help║ Add Re- ║ Find In-║ Labels  ║ Merge   ║ Other   ║ ReindeX ║ Export  ║");
-  EXPECT_EQ(cp437::ToUtf8(console_->RowText(22)),
-            "╠════════╣ cord to ║ dividual║ From    ║ File    ║ Files   ║ File in ╠═════════╣");
-  EXPECT_EQ(cp437::ToUtf8(console_->RowText(23)),
-            "║ Return ║ File    ║ Records ║ Records ║ Utility ║ Utility ║ Use     ║ Import  ║");
   // Hot letters in the hot-letter colours, the other words in the label colours.
-  EXPECT_EQ(console_->AttrAt(3, 21), 0x6E);
-  EXPECT_EQ(console_->AttrAt(5, 21), 0x0A);
-  EXPECT_EQ(console_->AttrAt(68, 21), 0x6E);  // the X of "ReindeX"
-  EXPECT_EQ(console_->AttrAt(72, 23), 0x6E);  // I
+  EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 20,
+                                                .text = R"(
+╔════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╗
+║ F1-Help║ Add Re- ║ Find In-║ Labels  ║ Merge   ║ Other   ║ ReindeX ║ Export  ║
+╠════════╣ cord to ║ dividual║ From    ║ File    ║ Files   ║ File in ╠═════════╣
+║ Return ║ File    ║ Records ║ Records ║ Utility ║ Utility ║ Use     ║ Import  ║
+╚════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╝
+
+)",
+                                                .attrs = R"(
+f
+ffhhwwwwwffhwwwwwwfffhwwwwwwwffhwwwwwffffhwwwwfffffhwwwwfffffwwwwwwhfffhwwwwwf
+fffffffffffwwwwwwwfffwwwwwwwwffwwwwffffffwwwwffffffwwwwwfffffwwwwwwwf
+ffhwwwwwfffwwwwffffffwwwwwwwfffwwwwwwwfffwwwwwwwfffwwwwwwwfffwwwfffffffhwwwwwf
+f
+c
+)",
+                                                .legend = kKeyBarAttrs}));
   // Status lines: Allen (slot 2) is first in name order, not the last record.
   EXPECT_EQ(console_->TextAt(18, 25, 49), "Number of Files:        1");
   EXPECT_EQ(console_->TextAt(18, 53, 74), "Record Number:       2");
