@@ -136,7 +136,6 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
     console.Write("Add Record No.:");
     screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
     screen::SelectColours(console, scr, ColourRole::kHeading);
-    console.Refresh();
   });
   if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible, false);
 

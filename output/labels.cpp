@@ -47,7 +47,6 @@ void ShowProgress(con::Console& console, shell::SessionState& session, int32_t l
   std::snprintf(count, sizeof count, "%7d", static_cast<int>(labels));
   screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, count);
   screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kHeading, " RECORDS");
-  console.Refresh();
 }
 
 // Keys typed while the labels print; Esc asks for the run to end.

@@ -81,6 +81,10 @@ class Console {
 
   // Reads one key: a character byte, or 0 and then the scan code.
   virtual int ReadKey() = 0;
+  // While on, a field is being edited: typed letters that the field cannot
+  // hold as they are arrive transliterated (the terminal's business; the
+  // virtual console's script is already CP437).
+  virtual void SetTextEntry(bool) {}
   virtual bool KeyPressed() = 0;
 
   // BIOS cursor shape: start and end scan lines; start bit 5 hides it.

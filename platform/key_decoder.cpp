@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/typed_letters.h"
 
 namespace con {
 namespace {
@@ -120,6 +121,8 @@ void KeyDecoder::PlainChar(char32_t ch) {
     Emit(kBackspace);
   } else if (ch < 0x80) {
     Emit(static_cast<int>(ch));
+  } else if (text_entry_) {
+    for (char byte : typed_letters::ForField(ch)) Emit(static_cast<uint8_t>(byte));
   } else {
     int byte = cp437::FromUnicode(ch);
     if (byte >= 0) Emit(byte);

@@ -35,6 +35,11 @@ class KeyDecoder {
   // and is dropped whole rather than read as Esc and stray characters.
   void Idle();
 
+  // While on, typed characters at or above 80h arrive as typed_letters::
+  // ForField gives them (Ø as "O", ß as "ss"); while off, as their CP437 byte
+  // or not at all, so that a letter typed at a menu never becomes a command.
+  void SetTextEntry(bool on) { text_entry_ = on; }
+
   bool HasKey() const { return !keys_.empty(); }
   // The next byte of the PC key stream (0 is always followed by a scan code).
   int PopKey();
@@ -47,6 +52,7 @@ class KeyDecoder {
   void PlainChar(char32_t ch);
 
   State state_ = State::kPlain;
+  bool text_entry_ = false;
   std::deque<int> keys_;
 };
 

@@ -236,8 +236,22 @@ void TerminalConsole::DrawTooSmall() {
   doupdate();
 }
 
+namespace {
+int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void TerminalConsole::Write(std::string_view text) {
+  GridConsole::Write(text);
+  if (pacer_.Due(MonotonicMs())) Render();
+}
+
 void TerminalConsole::Render() {
   if (restored_) return;
+  pacer_.Shown(MonotonicMs());
   if (too_small_) {
     if (!shown_valid_) DrawTooSmall();
     shown_valid_ = true;
@@ -386,10 +400,16 @@ int TerminalConsole::ReadKey() {
   }
 }
 
+// Long jobs ask this once per record: the terminal is polled at most every
+// kKeyPollMs and drawn when the pacer says so, so that asking costs no system
+// call most of the time.
 bool TerminalConsole::KeyPressed() {
-  Render();
-  Pump(0);
-  Render();
+  int64_t now = MonotonicMs();
+  if (!decoder_.HasKey() && now - polled_ms_ >= kKeyPollMs) {
+    polled_ms_ = now;
+    Pump(0);
+  }
+  if (pacer_.Due(now)) Render();
   if (too_small_) decoder_.Clear();
   return !Inert() && decoder_.HasKey();
 }

@@ -1,7 +1,7 @@
 // The console on a real terminal through ncursesw: the shared cell grid is
-// drawn at the top left of the terminal on Refresh and before every wait for
-// a key or the mouse; keys, mouse reports, resizes and ending signals are
-// read in those waits.
+// drawn at the top left of the terminal on Refresh, before every wait for a
+// key or the mouse, and at a write when the refresh pacer says so; keys, mouse reports, resizes and
+// ending signals are read in those waits.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "platform/grid_console.h"
 #include "platform/key_decoder.h"
+#include "platform/refresh_pacer.h"
 #include "platform/terminal_colours.h"
 
 struct screen;  // ncurses' SCREEN
@@ -22,7 +23,8 @@ namespace con {
 //   shows a message asking for a larger window instead of the grid, typed
 //   keys are discarded, the mouse reads as no buttons, and ReadKey waits.
 // - Cells hold CP437 bytes and are drawn as their Unicode characters; typed
-//   characters arrive as their CP437 byte (those CP437 lacks are dropped),
+//   characters arrive as their CP437 byte (those CP437 lacks are dropped, or
+//   transliterated while a field is edited: see KeyDecoder),
 //   extended keys as 0 and the scan code. Ctrl+S, Ctrl+Q, Ctrl+C and Ctrl+Z
 //   are keys; Backspace is 08h and Enter 0Dh whatever the terminal sends;
 //   Esc alone is a key about 25 ms after it was typed.
@@ -76,8 +78,12 @@ class TerminalConsole : public GridConsole {
   // changes the grid; waits answer Esc and no buttons at once.
   void Restore();
 
+  // Draws the grid as GridConsole does, then shows it when the refresh pacer
+  // says so, so that long work without waits is seen as it goes.
+  void Write(std::string_view text) override;
   void Refresh() override;
   int ReadKey() override;
+  void SetTextEntry(bool on) override { decoder_.SetTextEntry(on); }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;
@@ -132,6 +138,9 @@ class TerminalConsole : public GridConsole {
   bool too_small_ = false;
   int cursor_shown_ = -1;  // curs_set state, -1 unknown
   int cursor_at_shown_ = -1;
+  RefreshPacer pacer_;
+  static constexpr int64_t kKeyPollMs = 10;
+  int64_t polled_ms_ = 0;  // when KeyPressed last polled the terminal
 
   bool mouse_present_ = false;
   bool release_clears_both_ = false;  // X10 reports: a release names no button

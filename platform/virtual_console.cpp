@@ -14,6 +14,14 @@ VirtualConsole::VirtualConsole(int video_mode, bool mouse_present)
 void VirtualConsole::Write(std::string_view text) {
   if (record_writes_) writes_.push_back({CursorCol(), CursorRow(), TextAttr(), std::string(text)});
   GridConsole::Write(text);
+  now_ms_ += write_cost_ms_;
+  if (pacer_.Due(now_ms_)) Show(ShowReason::kPacedWrite);
+}
+
+void VirtualConsole::Show(ShowReason reason) {
+  ++refreshes_;
+  pacer_.Shown(now_ms_);
+  if (on_shown_) on_shown_(reason);
 }
 
 bool VirtualConsole::WasWritten(std::string_view text) const {
@@ -53,6 +61,7 @@ void VirtualConsole::Exhausted() {
 }
 
 int VirtualConsole::ReadKey() {
+  Show(ShowReason::kWait);
   for (;;) {
     if (script_.empty()) Exhausted();
     Input in = script_.front();
@@ -63,10 +72,12 @@ int VirtualConsole::ReadKey() {
 }
 
 bool VirtualConsole::KeyPressed() {
+  Show(ShowReason::kWait);
   return !script_.empty() && !script_.front().is_mouse;
 }
 
 MouseReading VirtualConsole::MouseRead() {
+  Show(ShowReason::kWait);
   if (!script_.empty() && script_.front().is_mouse) {
     mouse_ = script_.front().mouse;
     script_.pop_front();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/grid_console.h"
+#include "platform/refresh_pacer.h"
 
 namespace con {
 
@@ -54,9 +55,19 @@ class VirtualConsole : public GridConsole {
   // Whether some write put exactly this text on the screen.
   bool WasWritten(std::string_view text) const;
 
+  // What a terminal would show. The screen is shown at a Refresh, at every
+  // wait for input, and at a write when the refresh pacer says so on the
+  // virtual clock; each write advances that clock by the given cost (default
+  // 0), so that long work can be made to take virtual time.
+  void SetWriteCostMs(int64_t ms) { write_cost_ms_ = ms; }
+  // Called each time the screen is shown, with the reason.
+  enum class ShowReason { kRefresh, kWait, kPacedWrite };
+  void OnShown(std::function<void(ShowReason)> handler) { on_shown_ = std::move(handler); }
+  int Refreshes() const { return refreshes_; }
+
   // --- Console ---
   void Write(std::string_view text) override;
-  void Refresh() override { ++refreshes_; }
+  void Refresh() override { Show(ShowReason::kRefresh); }
   int ReadKey() override;
   bool KeyPressed() override;
   void Sound(int hz) override;
@@ -100,6 +111,7 @@ class VirtualConsole : public GridConsole {
     MouseReading mouse;
   };
   void Exhausted();
+  void Show(ShowReason reason);
 
   std::deque<Input> script_;
   std::function<void()> on_exhausted_;
@@ -113,7 +125,10 @@ class VirtualConsole : public GridConsole {
   int sound_hz_ = 0;
   std::vector<Tone> tones_;
   int bells_ = 0;
-  int refreshes_ = 0;
+  int refreshes_ = 0;  // times the screen was shown, for any reason
+  RefreshPacer pacer_;
+  int64_t write_cost_ms_ = 0;
+  std::function<void(ShowReason)> on_shown_;
   bool record_writes_ = false;
   std::vector<Written> writes_;
 };

@@ -191,6 +191,11 @@ int EditField(con::Console& console, ScreenState& state, FieldRef field, int wid
   console.Write(text);
 
   Editor editor(console, state, std::move(text), width, col, row, upper_case);
+  struct TextEntry {
+    con::Console& console;
+    explicit TextEntry(con::Console& c) : console(c) { console.SetTextEntry(true); }
+    ~TextEntry() { console.SetTextEntry(false); }
+  } text_entry(console);
   int ending = editor.Run();
   field.Assign(editor.Text());
   HideTextCursor(console);

@@ -85,3 +85,36 @@ TEST(VirtualConsoleTest, DelaysAndTonesRunOnTheVirtualClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job that writes without waiting is shown at a write once 50 ms have
+// passed since the screen was last shown, and never more often.
+TEST(VirtualConsoleTest, LongWorkIsShownAtPacedWrites) {
+  using Reason = con::VirtualConsole::ShowReason;
+  con::VirtualConsole c;
+  std::vector<std::pair<int64_t, Reason>> shown;
+  c.OnShown([&](Reason r) { shown.push_back({c.NowMs(), r}); });
+  c.SetWriteCostMs(10);
+  for (int i = 0; i < 12; ++i) c.Write("x");  // writes end at 10, 20, ... 120 ms
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], std::make_pair(int64_t{10}, Reason::kPacedWrite));  // the first write
+  EXPECT_EQ(shown[1], std::make_pair(int64_t{60}, Reason::kPacedWrite));
+  EXPECT_EQ(shown[2], std::make_pair(int64_t{110}, Reason::kPacedWrite));
+
+  // A refresh or a wait shows the screen and starts the interval anew.
+  shown.clear();
+  c.Refresh();   // at 120
+  c.Write("y");  // 130: too soon
+  c.Delay(30);
+  c.Write("y");  // 170: 50 ms after the refresh
+  c.PushKey('k');
+  EXPECT_EQ(c.ReadKey(), 'k');  // a wait
+  c.Write("z");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], std::make_pair(int64_t{120}, Reason::kRefresh));
+  EXPECT_EQ(shown[1], std::make_pair(int64_t{170}, Reason::kPacedWrite));
+  EXPECT_EQ(shown[2], std::make_pair(int64_t{170}, Reason::kWait));
+}
+
+}  // namespace

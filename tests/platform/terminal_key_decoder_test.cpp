@@ -31,8 +31,9 @@ Input Idle(Input in) {
   return in;
 }
 
-std::vector<int> Decode(const std::vector<Input>& inputs) {
+std::vector<int> Decode(const std::vector<Input>& inputs, bool text_entry = false) {
   con::KeyDecoder decoder;
+  decoder.SetTextEntry(text_entry);
   for (const Input& in : inputs) {
     if (in.is_key_code) {
       decoder.FeedKeyCode(in.value);
@@ -97,6 +98,43 @@ TEST(KeyDecoderTest, KeysAsThePcDeliversThem) {
       {"keys the PC lacks are dropped", {Key(KEY_F(20)), Key(KEY_B2), Char('z')}, {'z'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.inputs), c.keys) << c.name;
+}
+
+// Whatever the program's locale: the test runs in the C locale, where iconv
+// alone would answer "?" for every one of these.
+TEST(KeyDecoderTest, LettersAFieldCannotHoldAreTransliteratedOnlyInAField) {
+  struct LetterCase {
+    const char* name;
+    char32_t typed;
+    std::string in_field;  // CP437 bytes while a field is edited
+    std::string at_menu;   // and at a menu
+  };
+  const LetterCase cases[] = {
+      {"O with stroke", U'Ø', "O", ""},
+      {"a with tilde", U'ã', "a", ""},
+      {"l with stroke", U'ł', "l", ""},
+      {"capital O acute", U'Ó', "O", ""},
+      {"eth", U'ð', "d", ""},
+      {"e with circumflex and tilde", U'ễ', "e", ""},
+      {"euro sign", U'€', "EUR", ""},
+      {"sharp s is E1h, which a field refuses", U'ß', "ss", "\xE1"},
+      {"e acute stays CP437", U'é', "\x82", "\x82"},
+      {"n tilde stays CP437", U'ñ', "\xA4", "\xA4"},
+      {"nothing to transliterate to", U'中', "", ""},
+      {"an emoji", char32_t{0x1F600}, "", ""},
+  };
+  for (const LetterCase& c : cases) {
+    auto bytes = [](const std::string& s) {
+      std::vector<int> out;
+      for (char ch : s) out.push_back(static_cast<uint8_t>(ch));
+      return out;
+    };
+    EXPECT_EQ(Decode({Char(c.typed)}, true), bytes(c.in_field)) << c.name << " in a field";
+    EXPECT_EQ(Decode({Char(c.typed)}, false), bytes(c.at_menu)) << c.name << " at a menu";
+  }
+  // Typed ASCII and control keys are the same in a field.
+  EXPECT_EQ(Decode({Char('O'), Char(0x7F), Key(KEY_F(1))}, true),
+            (std::vector<int>{'O', 0x08, 0, 0x3B}));
 }
 
 TEST(KeyDecoderTest, EscapeIsAKeyOnlyWhenNothingFollowsAtOnce) {
