@@ -41,7 +41,7 @@ constexpr std::array<std::pair<uint16_t, std::string_view>, 31> kTexts{{
     // A file whose contents no engine operation could have written. The texts
     // fit the error box (60 characters after the code) and say what helps: a
     // missing index is rebuilt from the data file when the list is opened.
-    {1006, "Index file is damaged: delete it and restart to rebuild it"},
+    {1006, "Index file is damaged: restarting POSTROLL rebuilds it"},
     {1007, "Data file is damaged: its deleted-record chain is broken"},
 }};
 

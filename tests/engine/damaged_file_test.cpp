@@ -159,7 +159,7 @@ TEST_P(DamagedIndexTest, StopsWithTheDamageCode) {
   EXPECT_ENGINE_FATAL(c.use(index));
   const auto lines = LogLines();
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[2], "Error 1006: Index file is damaged: delete it and restart to rebuild it");
+  EXPECT_EQ(lines[2], "Error 1006: Index file is damaged: restarting POSTROLL rebuilds it");
   EXPECT_EQ(lines[4], "File: T.IDX");
   EXPECT_EQ(lines[5], "Record: " + std::to_string(c.record));
 }
