@@ -116,9 +116,15 @@ void ScopeScreen(con::Console& console, shell::SessionState& session) {
     screen::SelectColours(console, session.screen, kText);
     console.ClrEol();
     console.Write(p.prompt);
-    // Whatever key ends the editing, the value as typed stands.
-    screen::EditField(console, session.screen, session.listing.scope_value, p.width, kValueCol,
-                      kValueRow, true, false);
+    // Enter or TAB keep the value as typed; Esc cancels the listing, as R
+    // does on the choice screens, so that no file is written over and
+    // nothing is sent to the printer.
+    int ending = screen::EditField(console, session.screen, session.listing.scope_value, p.width,
+                                   kValueCol, kValueRow, true, false);
+    if (ending == screen::kEsc) {
+      session.listing.scope_value.Clear();
+      session.shell.return_to_menu = true;
+    }
   }
   screen::HideTextCursor(console);
 }

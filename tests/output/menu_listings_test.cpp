@@ -3,6 +3,7 @@
 // or printed, and the redrawing when a command is done.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/output/output_fixture.h"
@@ -42,6 +43,31 @@ TEST_F(MenuListingsTest, CancellingAnyScreenSkipsTheRest) {
   EXPECT_FALSE(Exists("MERGE/POSTROLL.MRG"));
   EXPECT_EQ(ReadFile("MERGEIT.BAT"), "kept");
   EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
+}
+
+// Esc at a scope's value prompt cancels the listing like R: the last merge
+// file and export stay as they were and the printer gets nothing.
+TEST_F(MenuListingsTest, EscAtTheScopeValuePromptCancelsTheListing) {
+  std::filesystem::create_directories(dir_ / "MERGE");
+  std::filesystem::create_directories(dir_ / "ASCII");
+  std::ofstream(dir_ / "MERGE/POSTROLL.MRG") << "old merge";
+  std::ofstream(dir_ / "ASCII/POSTROLL.ASC") << "old export";
+  std::ofstream(dir_ / "MERGEIT.BAT") << "kept";
+  const char* cancelled[] = {
+      "LNZ\x1B",  "LNO\x1B",  "LNH\x1B",    "LNF\x1B",  // labels, each scope
+      "MWNZ\x1B", "MANO\x1B",                           // merge, both formats
+      "ENH\x1B",  "ENF\x1B",  "ENZ165\x1B",             // export, a value half typed
+  };
+  for (const char* keys : cancelled) {
+    Command(keys);
+    EXPECT_TRUE(TitleShown()) << keys;
+    EXPECT_TRUE(FormShown()) << keys;
+    EXPECT_EQ(session_->listing.scope_value.Str(), "") << keys;
+  }
+  EXPECT_EQ(ReadFile("LPT1"), "");
+  EXPECT_EQ(ReadFile("MERGE/POSTROLL.MRG"), "old merge");
+  EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"), "old export");
+  EXPECT_EQ(ReadFile("MERGEIT.BAT"), "kept");
 }
 
 TEST_F(MenuListingsTest, LabelsRunOrderScopeAndPrintThenRedrawTitleAndForm) {
