@@ -123,7 +123,7 @@ void ScopeScreen(con::Console& console, shell::SessionState& session) {
                                    kValueCol, kValueRow, true, false);
     if (ending == screen::kEsc) {
       session.listing.scope_value.Clear();
-      session.shell.return_to_menu = true;
+      session.screen.return_to_menu = true;
     }
   }
   screen::HideTextCursor(console);
