@@ -236,7 +236,7 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
       {"Zl9b 1pb\r", 'Z', "L9B 1PB", "Enter ZIP/PostCode: "},
       {"z123456789012345678", 'Z', "123456789012345", "Enter ZIP/PostCode: "},
       {"O814\r", 'O', "814", "Office Tel. AreaCode: "},
-      {"h0044 20\x1B", 'H', "0044 20", "Home Tel. AreaCode: "},
+      {"h0044 20\t", 'H', "0044 20", "Home Tel. AreaCode: "},  // Esc cancels: see below
       {"Fx", 'F', "X", "File Mark Letter: "},
       {"F\r", 'F', "", "File Mark Letter: "},
   };
@@ -252,6 +252,14 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
     EXPECT_EQ(console_->PendingInput(), c.keys == "z123456789012345678" ? 3u : 0u);
     while (console_->PendingInput() > 0) console_->ReadKey();
   }
+}
+
+TEST_F(ChoiceScreensTest, EscAtTheValuePromptCancelsTheListing) {
+  console_->PushText("h0044 20\x1B");
+  output::ScopeScreen(*console_, *session_);
+  EXPECT_TRUE(session_->screen.return_to_menu);
+  EXPECT_TRUE(session_->listing.scope_value.Empty());
+  EXPECT_EQ(console_->PendingInput(), 0u);
 }
 
 TEST_F(ChoiceScreensTest, EveryKeyEmptiesTheEarlierScopeValue) {
