@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "lists/records_gone_screen.h"
+#include "platform/process_exit.h"
 #include "records/record_form.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
@@ -61,13 +63,27 @@ void RebuildListIndexes(con::Console& console, screen::ScreenState& scr, store::
 
 void OpenCurrentList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                      records::RecordState& record) {
+  std::string_view path = store.list_path.View();
+  if (store::ListRecordsGone(path)) {
+    if (!AskStartGoneListEmpty(console, scr, path)) {
+      if (store.catalog.open) store::CloseCatalog(store.catalog);
+      platform::ExitProgram(1);
+    }
+    screen::DrawTitlePanel(console, scr, path);
+    screen::SelectWorkArea(console);
+    console.ClrScr();
+    records::DrawRecordForm(console, scr);
+  }
   store::OpenListFiles(store, [&](store::ListRepair why) {
     RebuildListIndexes(console, scr, store, record);
-    if (why == store::ListRepair::kLeftOpen) {
+    if (why != store::ListRepair::kIndexMissing) {
+      // It stays until the user has seen it.
       screen::KeyBarPrompt(console, scr, 4,
                            "THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE");
-      console.Refresh();
-      console.Delay(1000);
+      screen::WaitForSpaceBar(console, scr, 25, 4);
+      screen::SelectKeyBarWindow(console);
+      screen::SelectColours(console, scr, ColourRole::kClearing);
+      console.ClrScr();
     }
   });
 }

@@ -22,8 +22,10 @@ void RebuildListIndexes(con::Console& console, screen::ScreenState& scr, store::
                         records::RecordState& record);
 
 // Opens the current list's files (store::OpenListFiles), rebuilding its
-// indexes on the screen when one is missing, and saying so when the last run
-// left the list open.
+// indexes on the screen when one is missing, and saying so, until the space
+// bar, when the list had to be repaired. A list whose records are gone is
+// opened only when the user chooses to start it empty; else the program
+// ends with exit code 1 and nothing changed.
 void OpenCurrentList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                      records::RecordState& record);
 

@@ -7,6 +7,15 @@
 
 namespace store {
 
+bool FreeChainHeadSound(engine::RecordFile& file) {
+  const int32_t head = file.FreeHead;
+  if (head == -1) return true;
+  if (head < 1 || head >= engine::RecSlots(file)) return false;
+  std::vector<uint8_t> slot(file.RecSize);
+  engine::GetRec(file, head, slot.data());
+  return engine::GetLe32(slot.data()) != 0;
+}
+
 void RebuildFreeChain(engine::RecordFile& file) {
   std::vector<uint8_t> slot(file.RecSize);
   int32_t head = -1;

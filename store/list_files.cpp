@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/engine_state.h"
+#include "engine/index_page.h"
+#include "platform/dos_files.h"
 #include "store/data_file_repair.h"
 #include "store/open_marker.h"
 
@@ -38,6 +40,16 @@ void DeleteOne(engine::KeyIndex& index, engine::DataRef ref, const CountedString
   engine::DeleteKey(index, r, k);
 }
 
+// A file's length, 0 when it cannot be opened.
+int64_t SizeOf(const std::string& path) {
+  dos::Handle handle = dos::kNoHandle;
+  if (dos::Open(path, dos::OpenMode::kRead, handle) != 0) return 0;
+  int64_t size = 0;
+  if (dos::FileSize(handle, size) != 0) size = 0;
+  dos::Close(handle);
+  return size;
+}
+
 }  // namespace
 
 std::string ListFileName(std::string_view list_path, std::string_view extension) {
@@ -54,6 +66,17 @@ void MakeListIndexes(ListFileSet& list, std::string_view list_path) {
   }
 }
 
+bool ListRecordsGone(std::string_view list_path) {
+  if (dos::FileExists(ListFileName(list_path, ".DAT"))) return false;
+  for (const IndexSpec& spec : kIndexes) {
+    // A new index is its header page alone.
+    if (SizeOf(ListFileName(list_path, spec.extension)) > engine::PageSize(spec.key_len)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
   ListFileSet& list = store.list;
   std::string_view path = store.list_path.View();
@@ -67,9 +90,9 @@ void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
     MakeListIndexes(list, path);
     return;
   }
-  if (left_open) {
+  if (left_open || !FreeChainHeadSound(list.data)) {
     RebuildFreeChain(list.data);
-    rebuild_indexes(ListRepair::kLeftOpen);
+    rebuild_indexes(left_open ? ListRepair::kLeftOpen : ListRepair::kStaleHeader);
     return;
   }
   for (const IndexSpec& spec : kIndexes) {

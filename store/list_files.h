@@ -15,11 +15,18 @@ namespace store {
 inline constexpr uint16_t kListRecordSize = 497;
 
 // Why opening a list has its indexes rebuilt: an index could not be opened,
-// or the last run left the list open (its free chain is repaired already).
-enum class ListRepair { kIndexMissing, kLeftOpen };
+// the last run left the list open, or the data file's header names a live
+// slot as the head of its deleted-slot chain (in the last two its free chain
+// is repaired already).
+enum class ListRepair { kIndexMissing, kLeftOpen, kStaleHeader };
 // Rebuilds the five indexes of the list being opened (the caller shows the
 // rebuild on the screen); it returns with the whole set open.
 using RebuildIndexesFn = std::function<void(ListRepair)>;
+
+// Whether the list's records are gone: its data file is missing while one of
+// its indexes holds more than its header, so the list had records. Opening
+// would make a new, empty data file; the caller asks first.
+bool ListRecordsGone(std::string_view list_path);
 
 // Opens the files of the store's list path. A missing data file makes a new,
 // empty list; a missing index, or a list the last run left open, has

@@ -171,6 +171,10 @@ TEST_P(CrashKillTest, KilledAnywhereLosesNothing) {
 
   {
     journey::TmuxSession tmux(dir, POSTROLL_BINARY);
+    // The kill left the list open: the repair says so until the space bar.
+    ASSERT_TRUE(tmux.WaitFor("IT HAS BEEN REPAIRED FROM ITS DATA FILE", 10000ms)) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Press SPACE BAR to continue...", 5000ms)) << tmux.Screen();
+    tmux.Text(" ");
     ASSERT_TRUE(tmux.WaitFor("Total Number of Records:", 10000ms)) << tmux.Screen();
     tmux.Text("r");
     ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.Screen();

@@ -165,6 +165,7 @@ TEST_F(StartupTest, VideoModeSevenIsMonochrome) {
   EXPECT_EQ(console_->AttrAt(20, 2), 0x60);
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp(*console_);
+  console_->PushKey(' ');  // the first run is still open: its repair is shown
   Start(con::kColourTextMode);
   EXPECT_TRUE(session_->screen.colour);
   EXPECT_EQ(console_->AttrAt(20, 2), 0x70);

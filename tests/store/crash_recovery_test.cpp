@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "platform/directory_lock.h"
@@ -52,9 +54,12 @@ TEST_F(CrashRecoveryTest, ReusedSlotIsNotOverwrittenAfterAKill) {
   Abandon();
 
   console_->RecordWrites(true);
+  console_->PushKey(' ');  // the repair message stays until the space bar
   Start();
   EXPECT_TRUE(
       console_->WasWritten("THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE"));
+  EXPECT_TRUE(console_->WasWritten("Press SPACE BAR to continue..."));
+  EXPECT_EQ(console_->PendingInput(), 0u);
   EXPECT_EQ(session_->store.list.data.FreeHead, -1);
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 3);
   ExpectSound();  // Dunn has its five keys again
@@ -80,6 +85,7 @@ TEST_F(CrashRecoveryTest, DeletionsSinceTheLastFlushStayDeletedAndKeyless) {
   engine::DeleteRec(session_->store.list.data, refs[0]);
   Abandon();
 
+  console_->PushKey(' ');
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
   EXPECT_EQ(session_->store.list.data.FreeHead, refs[0]);
@@ -124,6 +130,103 @@ TEST_F(CrashRecoveryTest, CatalogLeftOpenIsRepairedToo) {
   EXPECT_EQ(engine::LiveRecs(session_->store.catalog.file), 2);
   EXPECT_FALSE(Exists("NAMEFILE.OPN"));
   ExpectSound();
+}
+
+// A header that names a live slot as the head of its deleted-slot chain (a
+// copy taken while a program ran, a restored backup, a marker removed by
+// hand) is repaired when the list is opened, not found by the next add.
+TEST_F(CrashRecoveryTest, AChainHeadOnALiveSlotIsRepairedAtOpen) {
+  Start();
+  Seed({{.last = "Allen"}, {.last = "Baker"}});
+  store::CloseListFiles(session_->store.list);
+  engine::RecordFile data;
+  engine::OpenFile(data, "POSTROLL\\POSTROLL.DAT", store::kListRecordSize);
+  data.FreeHead = 1;  // Allen's slot
+  data.FreeCount = 1;
+  engine::FlushFile(data);
+  dos::Close(data.Handle);
+  ASSERT_FALSE(Exists("POSTROLL/POSTROLL.OPN"));
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+
+  console_->RecordWrites(true);
+  console_->PushKey(' ');
+  Start();
+  EXPECT_TRUE(
+      console_->WasWritten("THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE"));
+  EXPECT_EQ(session_->store.list.data.FreeHead, -1);
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
+  EXPECT_EQ(Seed({{.last = "Cole"}})[0], 3);  // a new slot; Allen stays
+  records::AddressRecord stored;
+  engine::GetRec(session_->store.list.data, 1, &stored);
+  EXPECT_EQ(stored.LastName, "Allen");
+  ExpectSound();
+}
+
+class RecordsGoneTest : public CrashRecoveryTest {
+ protected:
+  // A list with records whose data file has gone since the last clean close.
+  void LoseTheDataFile() {
+    Start();
+    Seed({{.last = "Allen"}, {.last = "Baker"}});
+    store::CloseListFiles(session_->store.list);
+    std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.DAT");
+    session_ = std::make_unique<shell::SessionState>();
+    engine::EngineStartUp(*console_);
+  }
+  std::map<std::string, std::string> ListFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "POSTROLL")) {
+      files[entry.path().filename().string()] =
+          ReadFile("POSTROLL/" + entry.path().filename().string());
+    }
+    return files;
+  }
+};
+
+TEST_F(RecordsGoneTest, EscLeavesWithNothingChanged) {
+  LoseTheDataFile();
+  auto before = ListFiles();
+  std::string def = ReadFile("Postroll.def");
+  console_->PushText("xN\x1B");  // other keys are not an answer
+  EXPECT_EXIT(Start(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ListFiles(), before);  // no data file made, no marker left
+  EXPECT_EQ(ReadFile("Postroll.def"), def);
+  EXPECT_FALSE(Exists("NAMEFILE.OPN"));
+}
+
+TEST_F(RecordsGoneTest, TheQuestionNamesTheFileAndTheSpaceBarStartsTheListEmpty) {
+  LoseTheDataFile();
+  console_->RecordWrites(true);
+  console_->OnShown([&](con::VirtualConsole::ShowReason reason) {
+    if (reason != con::VirtualConsole::ShowReason::kWait || console_->PendingInput() != 1) return;
+    auto at = [&](int row, std::string_view text) {
+      return console_->TextAt(row, 4, 3 + static_cast<int>(text.size())) == text;
+    };
+    EXPECT_TRUE(at(9, "THE RECORDS OF THIS LIST ARE GONE: POSTROLL\\POSTROLL.DAT IS MISSING,"))
+        << console_->ScreenUtf8();
+    EXPECT_TRUE(
+        at(12, "To keep them, leave now and restore POSTROLL\\POSTROLL.DAT from a backup."));
+  });
+  console_->PushKey(' ');
+  Start();
+  console_->OnShown(nullptr);
+  EXPECT_TRUE(console_->WasWritten("SPACE BAR - START THE LIST EMPTY     Esc - LEAVE POSTROLL"));
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 0);
+  EXPECT_TRUE(Exists("POSTROLL/POSTROLL.DAT"));
+  ExpectSound();  // the old keys are gone with the indexes made afresh
+}
+
+TEST_F(RecordsGoneTest, ANewListWithoutRecordsIsNotAsked) {
+  Start();
+  store::CloseListFiles(session_->store.list);
+  std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.DAT");  // its indexes hold no key
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+  console_->RecordWrites(true);
+  Start();
+  EXPECT_FALSE(console_->WasWritten("SPACE BAR - START THE LIST EMPTY     Esc - LEAVE POSTROLL"));
+  EXPECT_TRUE(Exists("POSTROLL/POSTROLL.DAT"));
 }
 
 TEST(DirectoryLockTest, SecondHolderIsRefusedWithTheHoldersNumber) {
