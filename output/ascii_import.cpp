@@ -39,16 +39,29 @@ int CentredColumn(size_t length) {
 
 // The name in the value colours and the message with a bell in the heading
 // colours, centred on row 8 of a cleared work area (the not-found message
-// counts its bell in the centring, the format message does not).
+// counts its bell in the centring, the format message does not), and a
+// detail line centred on row 10 when there is one.
 void ShowFileMessage(con::Console& console, const screen::ScreenState& scr, std::string_view name,
-                     std::string_view message, bool centre_with_bell) {
+                     std::string_view message, bool centre_with_bell,
+                     std::string_view detail = {}) {
   screen::SelectWorkArea(console);
   console.ClrScr();
   int col = CentredColumn(name.size() + message.size() + (centre_with_bell ? kBell.size() : 0));
   screen::WriteAt(console, scr, col, 8, ColourRole::kValue, name);
   screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kHeading,
                   std::string(message) + std::string(kBell));
+  if (!detail.empty()) {
+    screen::WriteAt(console, scr, CentredColumn(detail.size()), 10, ColourRole::kHeading, detail);
+  }
   screen::PressSpaceToContinue(console, scr);
+}
+
+// What was added before the line that stopped an import, and where it is.
+std::string StoppedAtText(const ImportResult& result) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%ld RECORDS ADDED - LINE %lld IS NOT IN THE FORMAT",
+                static_cast<long>(result.added), static_cast<long long>(result.stopped_at));
+  return text;
 }
 
 }  // namespace
@@ -137,7 +150,9 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
     screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
     screen::SelectColours(console, scr, ColourRole::kHeading);
   });
-  if (result.incompatible) ShowFileMessage(console, scr, name.View(), kIncompatible, false);
+  if (result.incompatible) {
+    ShowFileMessage(console, scr, name.View(), kIncompatible, false, StoppedAtText(result));
+  }
 
   store::FlushListFiles(session.store.list);
   file.CloseChecked("ImportAscii");

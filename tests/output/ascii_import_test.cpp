@@ -358,6 +358,9 @@ TEST_F(ImportTest, TheScreenNamesALineNotInTheFormatAndKeepsWhatCameBefore) {
   std::string message = "in.asc INCOMPATIBLE FILE FORMAT - SEE MANUAL";
   EXPECT_TRUE(console_->WasWritten(" INCOMPATIBLE FILE FORMAT - SEE MANUAL\x07"));
   EXPECT_EQ(console_->TextAt(11, 18, 17 + static_cast<int>(message.size())), message);
+  // What was added, and where the file stopped being read.
+  EXPECT_TRUE(console_->WasWritten("1 RECORDS ADDED - LINE 2 IS NOT IN THE FORMAT"));
+  EXPECT_EQ(console_->TextAt(13, 17, 61), "1 RECORDS ADDED - LINE 2 IS NOT IN THE FORMAT");
   EXPECT_TRUE(console_->WasWritten("All Finished with Task - Wait one..."));
   EXPECT_EQ(Records().size(), 1u);
   EXPECT_EQ(console_->PendingInput(), 0u);
