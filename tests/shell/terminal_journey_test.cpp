@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "store/list_files.h"
@@ -70,6 +74,52 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
   engine::EngineStartUp(*console_);
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
+}
+
+// The reindex of a large list is seen as it goes: the warning line and the
+// running count while it works, then its finish line.
+TEST_F(TerminalJourneyTest, ALargeReindexIsShownWhileItRuns) {
+  constexpr int kRecords = 40000;
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp(*console_);
+  Start();
+  std::vector<journey::SeedRecord> seeds;
+  for (int i = 0; i < kRecords; ++i) {
+    seeds.push_back({.last = "Name" + std::to_string(i * 7919 % kRecords),
+                     .zip = std::to_string(10000 + i % 8999)});
+  }
+  Seed(seeds);
+  store::CloseListFiles(session_->store.list);
+
+  journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   40002")) << tmux.Screen();
+  const std::string log = (dir_ / "terminal.log").string();
+  tmux.LogOutput(log);
+  tmux.Text("x");
+  // Counts shown below the total while the warning line is up.
+  int seen_mid_run = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string screen = tmux.Screen();
+    size_t at = screen.find("Reindexing Record No.:");
+    if (at == std::string::npos ||
+        screen.find("DO NOT INTERRUPT RECORD REINDEXING") == std::string::npos) {
+      if (seen_mid_run > 0) break;  // the reindex screen has gone
+      continue;
+    }
+    long n = std::strtol(screen.c_str() + at + 22, nullptr, 10);
+    if (n > 0 && n < kRecords) ++seen_mid_run;
+  }
+  EXPECT_GE(seen_mid_run, 1) << "the count never showed while the reindex ran";
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   40002", std::chrono::seconds(60)))
+      << tmux.Screen();
+  // The finish line stands only while the list is closed and opened again:
+  // the terminal's output shows that it was drawn.
+  EXPECT_NE(ReadFile("terminal.log").find("INDEXING FINISHED SUCCESSFULLY"), std::string::npos);
+  tmux.Text("r");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
+  EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 TEST_F(TerminalJourneyTest, SecondStartInTheSameDirectoryIsRefusedAndTouchesNothing) {

@@ -84,6 +84,10 @@ std::string TmuxSession::Screen() {
   return Tmux("capture-pane -p");
 }
 
+void TmuxSession::LogOutput(const std::string& path) {
+  Tmux("pipe-pane -o " + Quote("cat >> " + Quote(path)));
+}
+
 bool TmuxSession::WaitFor(std::string_view text, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {

@@ -26,6 +26,10 @@ class TmuxSession {
   void Text(std::string_view literal);
   // The screen as text.
   std::string Screen();
+  // From now on, everything the program sends to the terminal is appended to
+  // the file at path too, so that a screen shown only for a moment can be
+  // found afterwards.
+  void LogOutput(const std::string& path);
   // Polls the screen until it shows text; false after the timeout.
   bool WaitFor(std::string_view text,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
