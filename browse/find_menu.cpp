@@ -78,19 +78,19 @@ constexpr char kThreeBells[] = "\a\a\a";
 
 enum class Choice { kLeave, kHelp, kSearch, kAgain };
 
-void DrawFindMenu(con::Console& console, shell::SessionState& session) {
+void DrawFindMenu(con::Console& console, screen::ScreenState& scr) {
   screen::SelectKeyBarWindow(console);
-  screen::SelectColours(console, session.screen, ColourRole::kClearing);
+  screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  records::DrawRecordForm(console, session.screen);
-  screen::MenuKeyBar(console, session.screen);
+  records::DrawRecordForm(console, scr);
+  screen::MenuKeyBar(console, scr);
   screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, session.screen, kFindWords);
+  screen::DrawScreenTexts(console, scr, kFindWords);
 }
 
 // Reads the user's choice; for kSearch, *key is the search's letter.
-Choice ReadChoice(con::Console& console, shell::SessionState& session, int* key) {
-  screen::MouseState& mouse = session.screen.mouse;
+Choice ReadChoice(con::Console& console, screen::ScreenState& scr, int* key) {
+  screen::MouseState& mouse = scr.mouse;
   screen::WaitForKeyOrClick(console, mouse);
   switch (screen::ButtonsDown(mouse)) {
     case screen::Buttons::kNone:
@@ -108,7 +108,7 @@ Choice ReadChoice(con::Console& console, shell::SessionState& session, int* key)
       return Choice::kLeave;
   }
   *key = screen::UpperCaseKey(*key);
-  session.screen.last_key = *key;
+  scr.last_key = *key;
   if (*key == 0) {
     if (!console.KeyPressed()) return Choice::kLeave;
     if (console.ReadKey() == con::scan::kF1) return Choice::kHelp;
@@ -142,46 +142,47 @@ void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
   screen::DrawScreenTexts(console, state, screen_words);
 }
 
-void FindHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{F01}", "{F02}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
-  records::DrawRecordForm(console, session.screen);
+void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  screen::ShowHelpTopics(console, scr, {"{F01}", "{F02}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  records::DrawRecordForm(console, scr);
 }
 
-void FindMenu(con::Console& console, shell::SessionState& session) {
+void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+              records::RecordState& rec) {
   for (;;) {
-    records::ClearRecord(session.record.record);
-    RewindAllIndexes(session.store.list);
-    session.screen.last_key = 0;
-    session.screen.mouse.left_down = false;
-    session.screen.mouse.right_down = false;
-    DrawFindMenu(console, session);
+    records::ClearRecord(rec.record);
+    RewindAllIndexes(store.list);
+    scr.last_key = 0;
+    scr.mouse.left_down = false;
+    scr.mouse.right_down = false;
+    DrawFindMenu(console, scr);
 
     int key = 0;
-    switch (ReadChoice(console, session, &key)) {
+    switch (ReadChoice(console, scr, &key)) {
       case Choice::kLeave:
         return;
       case Choice::kHelp:
-        FindHelp(console, session);
+        FindHelp(console, scr, store);
         break;
       case Choice::kAgain:
         break;
       case Choice::kSearch:
         switch (key) {
           case 'N':
-            FindByName(console, session);
+            FindByName(console, scr, store, rec);
             break;
           case 'O':
-            FindByOfficePhone(console, session);
+            FindByOfficePhone(console, scr, store, rec);
             break;
           case 'H':
-            FindByHomePhone(console, session);
+            FindByHomePhone(console, scr, store, rec);
             break;
           case 'Z':
-            FindByZip(console, session);
+            FindByZip(console, scr, store, rec);
             break;
           case 'F':
-            FindByMark(console, session);
+            FindByMark(console, scr, store, rec);
             break;
         }
         return;

@@ -5,17 +5,20 @@
 #include <span>
 
 #include "platform/console.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
 #include "screen/screen_text.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace browse {
 
 // Shows the menu until the user picks a search (which runs with its viewer)
 // or leaves; returns when the main menu is to show again.
-void FindMenu(con::Console& console, shell::SessionState& session);
+void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+              records::RecordState& rec);
 
 // Help topics {F01} and {F02}, then the title panel and the record form.
-void FindHelp(con::Console& console, shell::SessionState& session);
+void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store);
 
 // The browse key bar with the words every search screen shows, then the
 // screen's own words (key-bar window coordinates).

@@ -283,10 +283,10 @@ void PrepareStep(con::Console& console, const screen::ScreenState& state, const 
 
 // Takes the screen's input into the record buffer (which the find menu
 // emptied), then searches and opens the viewer where the search lands.
-void RunSearchScreen(con::Console& console, shell::SessionState& session,
-                     const SearchScreen& screen_def) {
-  screen::ScreenState& state = session.screen;
-  records::AddressRecord& record = session.record.record;
+void RunSearchScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec, const SearchScreen& screen_def) {
+  screen::ScreenState& state = scr;
+  records::AddressRecord& record = rec.record;
 
   DrawSearchKeyBar(console, state, screen_def.words);
   screen::SelectWorkArea(console);
@@ -326,33 +326,38 @@ void RunSearchScreen(con::Console& console, shell::SessionState& session,
     ++i;
   }
 
-  records::BuildKeys(session.record);
-  session.record.order = screen_def.order;
-  if (SeekOrLast(console, state, session.store.list, session.record)) {
-    RecordViewer(console, session);
+  records::BuildKeys(rec);
+  rec.order = screen_def.order;
+  if (SeekOrLast(console, state, store.list, rec)) {
+    RecordViewer(console, scr, store, rec);
   }
 }
 
 }  // namespace
 
-void FindByName(con::Console& console, shell::SessionState& session) {
-  RunSearchScreen(console, session, kNameScreen);
+void FindByName(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec) {
+  RunSearchScreen(console, scr, store, rec, kNameScreen);
 }
 
-void FindByOfficePhone(con::Console& console, shell::SessionState& session) {
-  RunSearchScreen(console, session, kOfficeScreen);
+void FindByOfficePhone(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                       records::RecordState& rec) {
+  RunSearchScreen(console, scr, store, rec, kOfficeScreen);
 }
 
-void FindByHomePhone(con::Console& console, shell::SessionState& session) {
-  RunSearchScreen(console, session, kHomeScreen);
+void FindByHomePhone(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec) {
+  RunSearchScreen(console, scr, store, rec, kHomeScreen);
 }
 
-void FindByMark(con::Console& console, shell::SessionState& session) {
-  RunSearchScreen(console, session, kMarkScreen);
+void FindByMark(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec) {
+  RunSearchScreen(console, scr, store, rec, kMarkScreen);
 }
 
-void FindByZip(con::Console& console, shell::SessionState& session) {
-  RunSearchScreen(console, session, kZipScreen);
+void FindByZip(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               records::RecordState& rec) {
+  RunSearchScreen(console, scr, store, rec, kZipScreen);
 }
 
 }  // namespace browse

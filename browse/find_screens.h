@@ -5,19 +5,26 @@
 #pragma once
 
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace browse {
 
 // Last name, first name, organization; name order.
-void FindByName(con::Console& console, shell::SessionState& session);
+void FindByName(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
 // Office area code and number; office telephone order.
-void FindByOfficePhone(con::Console& console, shell::SessionState& session);
+void FindByOfficePhone(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                       records::RecordState& rec);
 // Home area code and number; home telephone order.
-void FindByHomePhone(con::Console& console, shell::SessionState& session);
+void FindByHomePhone(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec);
 // File mark, last name, first name; mark order.
-void FindByMark(con::Console& console, shell::SessionState& session);
+void FindByMark(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
 // ZIP or postal code, last name, first name; ZIP order.
-void FindByZip(con::Console& console, shell::SessionState& session);
+void FindByZip(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               records::RecordState& rec);
 
 }  // namespace browse

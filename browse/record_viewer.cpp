@@ -78,8 +78,8 @@ Command CommandOfKey(int key) {
   }
 }
 
-Command ReadCommand(con::Console& console, shell::SessionState& session) {
-  screen::MouseState& mouse = session.screen.mouse;
+Command ReadCommand(con::Console& console, screen::ScreenState& scr) {
+  screen::MouseState& mouse = scr.mouse;
   screen::WaitForKeyOrClick(console, mouse);
   int key = 0;
   switch (screen::ButtonsDown(mouse)) {
@@ -97,7 +97,7 @@ Command ReadCommand(con::Console& console, shell::SessionState& session) {
       return Command::kLeave;
   }
   key = screen::UpperCaseKey(key);
-  session.screen.last_key = key;
+  scr.last_key = key;
   if (key != 0) return CommandOfKey(key);
   if (!console.KeyPressed()) return Command::kLeave;
   switch (console.ReadKey()) {
@@ -115,75 +115,76 @@ Command ReadCommand(con::Console& console, shell::SessionState& session) {
 // A step that runs off an end says so and steps back onto the end record:
 // the failed step cleared the position, so the step the other way delivers
 // that end again.
-void Step(con::Console& console, shell::SessionState& session, bool forward) {
-  store::ListFileSet& list = session.store.list;
-  records::RecordState& rec = session.record;
+void Step(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+          records::RecordState& rec, bool forward) {
+  store::ListFileSet& list = store.list;
   if (forward) {
     NextInOrder(list, rec);
   } else {
     PrevInOrder(list, rec);
   }
   if (!engine::EngineOk()) {
-    screen::KeyBarMessage(console, session.screen, kEndMessageCol,
-                          forward ? "LAST RECORD" : "FIRST RECORD");
+    screen::KeyBarMessage(console, scr, kEndMessageCol, forward ? "LAST RECORD" : "FIRST RECORD");
     if (forward) {
       PrevInOrder(list, rec);
     } else {
       NextInOrder(list, rec);
     }
   }
-  records::DrawRecordForm(console, session.screen);
+  records::DrawRecordForm(console, scr);
 }
 
 }  // namespace
 
-void DrawViewerKeyBar(con::Console& console, shell::SessionState& session) {
+void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec) {
   screen::SelectWorkArea(console);
   console.GotoXY(2, 14);
   console.ClrEol();
-  records::ShowStatusAndRecord(console, session.screen, session.store, session.record);
-  screen::MenuKeyBar(console, session.screen);
+  records::ShowStatusAndRecord(console, scr, store, rec);
+  screen::MenuKeyBar(console, scr);
   screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, session.screen, kViewerWords);
+  screen::DrawScreenTexts(console, scr, kViewerWords);
 }
 
-void ViewerHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{301}", "{302}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
-  records::DrawRecordForm(console, session.screen);
+void ViewerHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  screen::ShowHelpTopics(console, scr, {"{301}", "{302}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  records::DrawRecordForm(console, scr);
 }
 
-void RecordViewer(con::Console& console, shell::SessionState& session) {
-  store::ListFileSet& list = session.store.list;
-  records::RecordState& rec = session.record;
+void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& rec) {
+  store::ListFileSet& list = store.list;
   for (;;) {
     engine::GetRec(list.data, rec.current, &rec.record);
-    session.screen.last_key = 0;
-    DrawViewerKeyBar(console, session);
+    scr.last_key = 0;
+    DrawViewerKeyBar(console, scr, store, rec);
 
-    switch (ReadCommand(console, session)) {
+    switch (ReadCommand(console, scr)) {
       case Command::kHelp:
-        ViewerHelp(console, session);
+        ViewerHelp(console, scr, store);
         break;
       case Command::kStepBack:
-        Step(console, session, false);
+        Step(console, scr, store, rec, false);
         break;
       case Command::kStepForward:
-        Step(console, session, true);
+        Step(console, scr, store, rec, true);
         break;
       case Command::kEdit:
-        records::EditRecord(console, session);
+        records::EditRecord(console, scr, store, rec);
         store::FlushListFiles(list);
-        records::DrawRecordForm(console, session.screen);
+        records::DrawRecordForm(console, scr);
         break;
       case Command::kDelete: {
         records::DataRef gone = rec.current;
-        if (records::DeleteRecord(console, session) == records::DeleteOutcome::kToMainMenu) {
-          records::DrawRecordForm(console, session.screen);
+        if (records::DeleteRecord(console, scr, store, rec) ==
+            records::DeleteOutcome::kToMainMenu) {
+          records::DrawRecordForm(console, scr);
           return;
         }
         store::FlushListFiles(list);
-        records::DrawRecordForm(console, session.screen);
+        records::DrawRecordForm(console, scr);
         // The freed slot is never shown again: the viewer goes on with the
         // record that now follows in the order. A refused deletion of the
         // last record means one is always left.
@@ -196,7 +197,7 @@ void RecordViewer(con::Console& console, shell::SessionState& session) {
       case Command::kReturn:
         // The main menu writes its record over the form: drawn empty first,
         // no value of this record shows through a shorter one of that.
-        records::DrawRecordForm(console, session.screen);
+        records::DrawRecordForm(console, scr);
         return;
     }
   }

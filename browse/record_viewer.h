@@ -4,20 +4,24 @@
 #pragma once
 
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace browse {
 
 // Shows the record under the cursor (the current DataRef, a live record) and
 // serves the viewer's keys and clicks until the user leaves. Returns with the
 // empty form drawn; the main menu then shows again.
-void RecordViewer(con::Console& console, shell::SessionState& session);
+void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& rec);
 
 // The viewer's screen apart from the form's labels: the status lines, the
 // record's values and the key bar.
-void DrawViewerKeyBar(con::Console& console, shell::SessionState& session);
+void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec);
 
 // Help topics {301} and {302}, then the title panel and the record form.
-void ViewerHelp(con::Console& console, shell::SessionState& session);
+void ViewerHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store);
 
 }  // namespace browse

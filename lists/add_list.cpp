@@ -67,16 +67,16 @@ void KeyBarRefusal(con::Console& console, const screen::ScreenState& state, std:
 }
 
 // Asks until the description is not empty; the entry buffer holds it as typed.
-void AskDescription(con::Console& console, shell::SessionState& session) {
-  store::CatalogEntry& entry = session.store.catalog.entry;
+void AskDescription(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  store::CatalogEntry& entry = store.catalog.entry;
   do {
-    screen::SelectColours(console, session.screen, ColourRole::kNormal);
+    screen::SelectColours(console, scr, ColourRole::kNormal);
     store::ClearCatalogEntry(entry);
     screen::SelectWorkArea(console);
     console.ClrScr();
-    screen::DrawScreenTexts(console, session.screen, kPromptHeading);
-    screen::EditField(console, session.screen, entry.Description,
-                      static_cast<int>(store::kDescriptionWidth), kDescriptionCol, kDescriptionRow,
+    screen::DrawScreenTexts(console, scr, kPromptHeading);
+    screen::EditField(console, scr, entry.Description, static_cast<int>(store::kDescriptionWidth),
+                      kDescriptionCol, kDescriptionRow,
                       /*upper_case=*/true, /*hints=*/false);
   } while (entry.Description.Empty());
 }
@@ -122,8 +122,8 @@ std::string DosNameOf(std::string_view description) {
   return name;
 }
 
-FilesOutcome AddList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  store::StoreState& store = session.store;
+FilesOutcome AddList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec, CatalogPage& page) {
   store::CatalogState& catalog = store.catalog;
   store::CloseListFiles(store.list);
 
@@ -131,13 +131,12 @@ FilesOutcome AddList(con::Console& console, shell::SessionState& session, Catalo
   // name: it is refused like an empty one, with the reason shown.
   std::string dos_name;
   for (;;) {
-    AskDescription(console, session);
+    AskDescription(console, scr, store);
     catalog.entry.Description.Assign(StoredDescription(catalog.entry.Description.View()));
     dos_name = DosNameOf(catalog.entry.Description.View());
     if (!dos_name.empty()) break;
-    KeyBarRefusal(console, session.screen, "DOS Name Needs a Letter or Digit - Please Re-enter",
-                  "");
-    screen::SelectColours(console, session.screen, ColourRole::kClearing);
+    KeyBarRefusal(console, scr, "DOS Name Needs a Letter or Digit - Please Re-enter", "");
+    screen::SelectColours(console, scr, ColourRole::kClearing);
     console.ClrScr();
   }
   catalog.entry.DosName.Assign(dos_name);
@@ -149,17 +148,16 @@ FilesOutcome AddList(con::Console& console, shell::SessionState& session, Catalo
   engine::DataRef found = 0;
   engine::FindKey(catalog.index, found, key);
   if (engine::EngineOk()) {
-    KeyBarRefusal(console, session.screen,
-                  "Duplicate DOS Name - Same First 8 Letters not Permitted",
+    KeyBarRefusal(console, scr, "Duplicate DOS Name - Same First 8 Letters not Permitted",
                   "RETURNING TO FIRST FILE ON LIST");
-    UseFirstList(console, session, page);
+    UseFirstList(console, scr, store, rec, page);
     return FilesOutcome::kMainMenu;
   }
 
   store::AddCatalogEntry(catalog);
-  ShowInitiating(console, session.screen, catalog.entry.Description.View());
+  ShowInitiating(console, scr, catalog.entry.Description.View());
   MakeNewListFiles(store.list, store.list_path.View());
-  UseSelectedList(console, session);
+  UseSelectedList(console, scr, store, rec);
   return FilesOutcome::kMainMenu;
 }
 

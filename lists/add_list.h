@@ -18,6 +18,7 @@ std::string DosNameOf(std::string_view description);
 
 // Asks for the description and adds the list, which becomes current; a
 // duplicate DOS name is refused and the first list becomes current instead.
-FilesOutcome AddList(con::Console& console, shell::SessionState& session, CatalogPage& page);
+FilesOutcome AddList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec, CatalogPage& page);
 
 }  // namespace lists

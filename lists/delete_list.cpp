@@ -66,12 +66,12 @@ std::optional<int> AskListNumber(con::Console& console, const screen::ScreenStat
 
 // The record count of the list in the entry buffer: the open control block's
 // when it is the current list, else what its data file's header says.
-std::string RecordCountText(const shell::SessionState& session) {
-  const store::CatalogEntry& entry = session.store.catalog.entry;
+std::string RecordCountText(const store::StoreState& store) {
+  const store::CatalogEntry& entry = store.catalog.entry;
   const CountedString<35> path = store::ListPathOf(entry.DosName.View());
   std::optional<int32_t> count;
-  if (path == session.store.list_path && session.store.list.data.Handle != dos::kNoHandle) {
-    count = engine::LiveRecs(session.store.list.data);
+  if (path == store.list_path && store.list.data.Handle != dos::kNoHandle) {
+    count = engine::LiveRecs(store.list.data);
   } else {
     count = StoredRecordCount(path.View());
   }
@@ -84,13 +84,14 @@ std::string RecordCountText(const shell::SessionState& session) {
   return text;
 }
 
-void ShowEntry(con::Console& console, const shell::SessionState& session, int n) {
+void ShowEntry(con::Console& console, const screen::ScreenState& scr,
+               const store::StoreState& store, int n) {
   screen::SelectWorkArea(console);
   console.ClrScr();
-  screen::DrawScreenTexts(console, session.screen, kConfirmHeading);
-  WriteListLine(console, session.screen, 6, n, session.store.catalog.entry);
+  screen::DrawScreenTexts(console, scr, kConfirmHeading);
+  WriteListLine(console, scr, 6, n, store.catalog.entry);
   console.Write("  ");
-  console.Write(RecordCountText(session));
+  console.Write(RecordCountText(store));
 }
 
 // Erases the six files of the list path; answers the extensions that could
@@ -157,14 +158,13 @@ std::optional<int32_t> StoredRecordCount(std::string_view list_path) {
   return static_cast<int32_t>(live);
 }
 
-FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  store::StoreState& store = session.store;
+FilesOutcome DeleteList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                        records::RecordState& rec, CatalogPage& page) {
   store::CatalogState& catalog = store.catalog;
-  const screen::ScreenState& scr = session.screen;
 
   store::ClearCatalogEntry(catalog.entry);
   std::optional<int> n = AskListNumber(console, scr, page);
-  if (!n || !SelectListEntry(session, page, *n)) return FilesOutcome::kShowAgain;
+  if (!n || !SelectListEntry(store, page, *n)) return FilesOutcome::kShowAgain;
 
   if (engine::LiveRecs(catalog.file) == 1) {
     screen::SelectWorkArea(console);
@@ -176,7 +176,7 @@ FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, Cat
     return FilesOutcome::kStartOver;
   }
 
-  ShowEntry(console, session, *n);
+  ShowEntry(console, scr, store, *n);
   screen::SelectKeyBarWindow(console);
   console.ClrScr();
   console.GotoXY(18, 3);
@@ -203,7 +203,7 @@ FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, Cat
   if (!failed.empty()) ReportFilesLeft(console, scr, deleted.View(), failed);
   ShowDeleted(console, scr);
 
-  UseFirstList(console, session, page);
+  UseFirstList(console, scr, store, rec, page);
   return FilesOutcome::kMainMenu;
 }
 

@@ -17,6 +17,7 @@ std::optional<int32_t> StoredRecordCount(std::string_view list_path);
 
 // Asks for the number of the list and for confirmation, then deletes it. The
 // last list is never deleted.
-FilesOutcome DeleteList(con::Console& console, shell::SessionState& session, CatalogPage& page);
+FilesOutcome DeleteList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                        records::RecordState& rec, CatalogPage& page);
 
 }  // namespace lists

@@ -87,12 +87,12 @@ constexpr screen::HotZone kFilesZones[] = {
     {22, 22, 1, 8, 'R'},
 };
 
-void DrawFilesKeyBar(con::Console& console, shell::SessionState& session) {
-  screen::MenuKeyBar(console, session.screen);
+void DrawFilesKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  screen::MenuKeyBar(console, scr);
   screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, session.screen, kFilesWords);
-  if (engine::LiveRecs(session.store.catalog.file) > kListsPerPage) {
-    screen::DrawScreenTexts(console, session.screen, kPageWords);
+  screen::DrawScreenTexts(console, scr, kFilesWords);
+  if (engine::LiveRecs(store.catalog.file) > kListsPerPage) {
+    screen::DrawScreenTexts(console, scr, kPageWords);
   }
 }
 
@@ -102,30 +102,33 @@ void ClearWorkArea(con::Console& console) {
 }
 
 // Leaving with R, Esc or a right click: the current list stays current.
-FilesOutcome LeaveFilesScreen(con::Console& console, shell::SessionState& session) {
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+FilesOutcome LeaveFilesScreen(con::Console& console, screen::ScreenState& scr,
+                              store::StoreState& store) {
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   ClearWorkArea(console);
-  store::CloseCatalog(session.store.catalog);
-  records::DrawRecordForm(console, session.screen);
+  store::CloseCatalog(store.catalog);
+  records::DrawRecordForm(console, scr);
   return FilesOutcome::kMainMenu;
 }
 
-FilesOutcome UseListNumber(con::Console& console, shell::SessionState& session,
+FilesOutcome UseListNumber(con::Console& console, screen::ScreenState& scr,
+                           store::StoreState& store, records::RecordState& rec,
                            const CatalogPage& page, int n) {
   // The entry is read before the current list is closed, so that a name the
   // index lacks leaves everything as it was.
-  if (!SelectListEntry(session, page, n)) return FilesOutcome::kShowAgain;
-  store::CloseListFiles(session.store.list);
+  if (!SelectListEntry(store, page, n)) return FilesOutcome::kShowAgain;
+  store::CloseListFiles(store.list);
   ClearWorkArea(console);
-  UseSelectedList(console, session);
+  UseSelectedList(console, scr, store, rec);
   return FilesOutcome::kMainMenu;
 }
 
 // One showing of the screen: the key bar, one key or click, its command.
-FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session,
+FilesOutcome FilesScreenPass(con::Console& console, screen::ScreenState& scr,
+                             store::StoreState& store, records::RecordState& rec,
                              CatalogPage& page) {
-  DrawFilesKeyBar(console, session);
-  screen::MouseState& mouse = session.screen.mouse;
+  DrawFilesKeyBar(console, scr, store);
+  screen::MouseState& mouse = scr.mouse;
   screen::WaitForKeyOrClick(console, mouse);
   int key;
   switch (screen::ButtonsDown(mouse)) {
@@ -133,7 +136,7 @@ FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session
       key = console.ReadKey();
       break;
     case screen::Buttons::kRight:
-      return LeaveFilesScreen(console, session);
+      return LeaveFilesScreen(console, scr, store);
     case screen::Buttons::kLeft: {
       auto zone = screen::FindHotZone(kFilesZones, mouse);
       if (!zone) return FilesOutcome::kShowAgain;
@@ -144,31 +147,31 @@ FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session
       return FilesOutcome::kShowAgain;  // both buttons
   }
   key = screen::UpperCaseKey(key);
-  session.screen.last_key = key;
+  scr.last_key = key;
 
-  if (key >= '0' && key <= '9') return UseListNumber(console, session, page, key - '0');
+  if (key >= '0' && key <= '9') return UseListNumber(console, scr, store, rec, page, key - '0');
   switch (key) {
     case 'A':
-      return AddList(console, session, page);
+      return AddList(console, scr, store, rec, page);
     case 'D':
-      return DeleteList(console, session, page);
+      return DeleteList(console, scr, store, rec, page);
     case 'R':
     case screen::kEsc:
-      return LeaveFilesScreen(console, session);
+      return LeaveFilesScreen(console, scr, store);
     case 0: {
       int scan = console.ReadKey();
       if (scan == con::scan::kF1) {
-        FilesHelp(console, session, page);
+        FilesHelp(console, scr, store, page);
       } else if (scan == con::scan::kPgDn) {
-        ListCatalogPage(console, session, page);
+        ListCatalogPage(console, scr, store, page);
       }
       return FilesOutcome::kShowAgain;
     }
     case screen::kHelpCell:
-      FilesHelp(console, session, page);
+      FilesHelp(console, scr, store, page);
       return FilesOutcome::kShowAgain;
     case kPageCell:
-      ListCatalogPage(console, session, page);
+      ListCatalogPage(console, scr, store, page);
       return FilesOutcome::kShowAgain;
     default:
       return FilesOutcome::kShowAgain;
@@ -176,23 +179,25 @@ FilesOutcome FilesScreenPass(con::Console& console, shell::SessionState& session
 }
 
 // The start, and every start over: a fresh index and the first page.
-void StartFilesScreen(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+void StartFilesScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      CatalogPage& page) {
   page = CatalogPage{};
-  store::ClearCatalogEntry(session.store.catalog.entry);
+  store::ClearCatalogEntry(store.catalog.entry);
   ClearWorkArea(console);
-  RebuildCatalogIndex(console, session.screen, session.store);
-  ListCatalogPage(console, session, page);
+  RebuildCatalogIndex(console, scr, store);
+  ListCatalogPage(console, scr, store, page);
 }
 
 }  // namespace
 
-void FilesScreen(con::Console& console, shell::SessionState& session) {
-  if (!session.store.catalog.open) store::OpenCatalog(session.store.catalog);
+void FilesScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec) {
+  if (!store.catalog.open) store::OpenCatalog(store.catalog);
   CatalogPage page;
   FilesOutcome outcome = FilesOutcome::kStartOver;
   while (outcome != FilesOutcome::kMainMenu) {
-    if (outcome == FilesOutcome::kStartOver) StartFilesScreen(console, session, page);
-    outcome = FilesScreenPass(console, session, page);
+    if (outcome == FilesOutcome::kStartOver) StartFilesScreen(console, scr, store, page);
+    outcome = FilesScreenPass(console, scr, store, rec, page);
   }
 }
 
@@ -210,11 +215,12 @@ void WriteListLine(con::Console& console, const screen::ScreenState& state, int 
   console.Write(".DAT");
 }
 
-void ListCatalogPage(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  store::CatalogState& catalog = session.store.catalog;
+void ListCatalogPage(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     CatalogPage& page) {
+  store::CatalogState& catalog = store.catalog;
   page.count = 0;
   ClearWorkArea(console);
-  screen::DrawScreenTexts(console, session.screen, kListingHeading);
+  screen::DrawScreenTexts(console, scr, kListingHeading);
   while (page.count < kListsPerPage) {
     engine::DataRef ref = 0;
     KeyString key;
@@ -222,16 +228,16 @@ void ListCatalogPage(con::Console& console, shell::SessionState& session, Catalo
     if (!engine::EngineOk()) break;
     store::GetCatalogEntry(catalog, ref);
     if (!catalog.entry.IsLive()) continue;
-    WriteListLine(console, session.screen, page.count + 4, page.count, catalog.entry);
+    WriteListLine(console, scr, page.count + 4, page.count, catalog.entry);
     page.dos_names[page.count] = catalog.entry.DosName;
     ++page.count;
   }
   console.Refresh();
 }
 
-bool SelectListEntry(shell::SessionState& session, const CatalogPage& page, int n) {
+bool SelectListEntry(store::StoreState& store, const CatalogPage& page, int n) {
   if (n < 0 || n >= page.count) return false;
-  store::CatalogState& catalog = session.store.catalog;
+  store::CatalogState& catalog = store.catalog;
   KeyString key(page.dos_names[n].View());
   engine::DataRef ref = 0;
   engine::FindKey(catalog.index, ref, key);
@@ -240,27 +246,30 @@ bool SelectListEntry(shell::SessionState& session, const CatalogPage& page, int 
   return true;
 }
 
-void FilesHelp(con::Console& console, shell::SessionState& session, CatalogPage& page) {
-  screen::ShowHelpTopics(console, session.screen, {"{601}", "{602}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
-  ListCatalogPage(console, session, page);
+void FilesHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               CatalogPage& page) {
+  screen::ShowHelpTopics(console, scr, {"{601}", "{602}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  ListCatalogPage(console, scr, store, page);
 }
 
-void UseSelectedList(con::Console& console, shell::SessionState& session) {
-  store::WriteCurrentListName(session.store);
-  OpenCurrentList(console, session.screen, session.store, session.record);
-  store::CloseCatalog(session.store.catalog);
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+void UseSelectedList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec) {
+  store::WriteCurrentListName(store);
+  OpenCurrentList(console, scr, store, rec);
+  store::CloseCatalog(store.catalog);
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   ClearWorkArea(console);
-  records::DrawRecordForm(console, session.screen);
+  records::DrawRecordForm(console, scr);
 }
 
-void UseFirstList(con::Console& console, shell::SessionState& session, CatalogPage& page) {
+void UseFirstList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& rec, CatalogPage& page) {
   // A search for the new name may have left the position anywhere.
-  engine::RewindIndex(session.store.catalog.index);
-  ListCatalogPage(console, session, page);
-  SelectListEntry(session, page, 0);
-  UseSelectedList(console, session);
+  engine::RewindIndex(store.catalog.index);
+  ListCatalogPage(console, scr, store, page);
+  SelectListEntry(store, page, 0);
+  UseSelectedList(console, scr, store, rec);
 }
 
 }  // namespace lists

@@ -10,8 +10,10 @@
 
 #include "engine/counted_string.h"
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
 #include "store/catalog_entry.h"
+#include "store/store_state.h"
 
 namespace lists {
 
@@ -51,19 +53,22 @@ enum class FilesOutcome {
 
 // Runs the files screen until a list is chosen, added or deleted, or the user
 // leaves; the main menu then shows.
-void FilesScreen(con::Console& console, shell::SessionState& session);
+void FilesScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec);
 
 // Empties the page table and lists the next page of the catalog (NextKey from
 // the index's position) into the work area and the page table. After the last
 // list the position is cleared, so the next page is the first again.
-void ListCatalogPage(con::Console& console, shell::SessionState& session, CatalogPage& page);
+void ListCatalogPage(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     CatalogPage& page);
 
 // Reads the entry named in slot n of the page table into the catalog entry
 // buffer. False, and the buffer left alone, when the index lacks the name.
-bool SelectListEntry(shell::SessionState& session, const CatalogPage& page, int n);
+bool SelectListEntry(store::StoreState& store, const CatalogPage& page, int n);
 
 // Help topics {601} and {602}, then the next page of the listing.
-void FilesHelp(con::Console& console, shell::SessionState& session, CatalogPage& page);
+void FilesHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               CatalogPage& page);
 
 // One line of a listing at column 2 of a work-area row: the number, the
 // description, the DOS name right-aligned in 8 columns and ".DAT". The
@@ -74,10 +79,12 @@ void WriteListLine(con::Console& console, const screen::ScreenState& state, int 
 // The end of every command that changes the current list: the DOS name in
 // the catalog entry buffer becomes current, its files are opened, the
 // catalog is closed and the title panel and record form are drawn.
-void UseSelectedList(con::Console& console, shell::SessionState& session);
+void UseSelectedList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                     records::RecordState& rec);
 
 // After a refused duplicate and after a delete: the listing starts again from
 // the first list in DOS-name order, and that list becomes current.
-void UseFirstList(con::Console& console, shell::SessionState& session, CatalogPage& page);
+void UseFirstList(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& rec, CatalogPage& page);
 
 }  // namespace lists

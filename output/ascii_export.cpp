@@ -19,14 +19,14 @@ namespace output {
 
 using screen::ColourRole;
 
-int32_t ExportRecords(shell::SessionState& session, textfile::TextWriter& file,
-                      const std::function<void(int32_t)>& progress) {
+int32_t ExportRecords(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                      textfile::TextWriter& file, const std::function<void(int32_t)>& progress) {
   int32_t count = 0;
   std::string line;
   line.reserve(kLongestAsciiLine + 2);
-  ListingWalk(session, [&] {
+  ListingWalk(store, rec, listing, [&] {
     line.clear();
-    AppendAsciiLine(line, session.record.record);
+    AppendAsciiLine(line, rec.record);
     line += "\r\n";
     file.Write(line);
     ++count;
@@ -36,28 +36,28 @@ int32_t ExportRecords(shell::SessionState& session, textfile::TextWriter& file,
   return count;
 }
 
-std::string ExportFileName(const shell::SessionState& session, std::string_view current_dir) {
-  return ListingFileName(current_dir, "ASCII", CurrentDosName(session.store), ".ASC");
+std::string ExportFileName(const store::StoreState& store, std::string_view current_dir) {
+  return ListingFileName(current_dir, "ASCII", CurrentDosName(store), ".ASC");
 }
 
-int32_t ExportToFile(shell::SessionState& session, const std::string& file_name,
-                     const std::function<void(int32_t)>& progress) {
+int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                     const std::string& file_name, const std::function<void(int32_t)>& progress) {
   dos::Erase(file_name);  // a missing file is no error
   textfile::TextWriter file;
   file.Create(file_name, "ExportAscii");
-  int32_t count = ExportRecords(session, file, progress);
+  int32_t count = ExportRecords(store, rec, listing, file, progress);
   file.Write(std::string_view(&kEndOfFile, 1));
   file.Close();
   return count;
 }
 
-void ExportAscii(con::Console& console, shell::SessionState& session) {
-  screen::ScreenState& scr = session.screen;
+void ExportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
-  std::string file_name = ExportFileName(session, dos::CurrentDir());
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  std::string file_name = ExportFileName(store, dos::CurrentDir());
 
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
@@ -67,7 +67,7 @@ void ExportAscii(con::Console& console, shell::SessionState& session) {
   screen::SelectColours(console, scr, ColourRole::kHeading);
   screen::Beep(console);
 
-  int32_t count = ExportToFile(session, file_name, [&](int32_t n) {
+  int32_t count = ExportToFile(store, rec, listing, file_name, [&](int32_t n) {
     char number[16];
     std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
     screen::WriteAt(console, scr, 10, 10, ColourRole::kHeading, "Exporting Record No.:");

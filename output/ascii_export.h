@@ -7,26 +7,30 @@
 #include <functional>
 #include <string>
 
+#include "output/listing_choices.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
 // Writes the line of each record that ListingWalk hands over; progress gets
 // the count after each one. Returns the count. The 1Ah is the caller's.
-int32_t ExportRecords(shell::SessionState& session, textfile::TextWriter& file,
-                      const std::function<void(int32_t)>& progress);
+int32_t ExportRecords(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                      textfile::TextWriter& file, const std::function<void(int32_t)>& progress);
 
 // The export file of the current list: current directory + "\ASCII\" +
 // DOS name + ".ASC".
-std::string ExportFileName(const shell::SessionState& session, std::string_view current_dir);
+std::string ExportFileName(const store::StoreState& store, std::string_view current_dir);
 
 // Replaces the file with the listing's lines and the 1Ah; the count.
-int32_t ExportToFile(shell::SessionState& session, const std::string& file_name,
-                     const std::function<void(int32_t)>& progress);
+int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                     const std::string& file_name, const std::function<void(int32_t)>& progress);
 
 // The E command's writer, after the order and scope screens.
-void ExportAscii(con::Console& console, shell::SessionState& session);
+void ExportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing);
 
 }  // namespace output

@@ -66,12 +66,13 @@ std::string StoppedAtText(const ImportResult& result) {
 
 }  // namespace
 
-ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& session,
-                           std::string_view today, const std::function<void(int32_t)>& progress) {
+ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
+                           records::RecordState& rec, std::string_view today,
+                           const std::function<void(int32_t)>& progress) {
   ImportResult result;
-  records::RecordState& state = session.record;
+  records::RecordState& state = rec;
   records::AddressRecord& record = state.record;
-  store::ListFileSet& list = session.store.list;
+  store::ListFileSet& list = store.list;
   std::string line;
   line.reserve(kLongestAsciiLine + 2);
   for (bool first = true; first || !file.AtEnd(); first = false) {
@@ -99,9 +100,9 @@ ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& sess
   return result;
 }
 
-void ImportAscii(con::Console& console, shell::SessionState& session) {
-  screen::ScreenState& scr = session.screen;
-  std::string_view list_path = session.store.list_path.View();
+void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec) {
+  std::string_view list_path = store.list_path.View();
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
@@ -141,7 +142,7 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
   screen::DrawTitlePanel(console, scr, list_path);
   screen::SelectWorkArea(console);
 
-  ImportResult result = ImportRecords(file, session, scr.today.sort.View(), [&](int32_t n) {
+  ImportResult result = ImportRecords(file, store, rec, scr.today.sort.View(), [&](int32_t n) {
     char number[16];
     std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
     // The label in the colours in force: the title panel's the first time.
@@ -154,7 +155,7 @@ void ImportAscii(con::Console& console, shell::SessionState& session) {
     ShowFileMessage(console, scr, name.View(), kIncompatible, false, StoppedAtText(result));
   }
 
-  store::FlushListFiles(session.store.list);
+  store::FlushListFiles(store.list);
   file.CloseChecked("ImportAscii");
 
   screen::SelectKeyBarWindow(console);

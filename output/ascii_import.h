@@ -9,7 +9,9 @@
 
 #include "platform/console.h"
 #include "platform/text_file.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
@@ -27,11 +29,13 @@ struct ImportResult {
 // line not in the format (an empty file counts as one empty line). Empty
 // start dates become today (YYYYMMDD), empty marks "N". progress gets the
 // count after each record. The caller flushes the list files.
-ImportResult ImportRecords(textfile::TextReader& file, shell::SessionState& session,
-                           std::string_view today, const std::function<void(int32_t)>& progress);
+ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
+                           records::RecordState& rec, std::string_view today,
+                           const std::function<void(int32_t)>& progress);
 
 // The I command: asks for the file's name, imports it with a running count,
 // and names a file it cannot open or a line it cannot read.
-void ImportAscii(con::Console& console, shell::SessionState& session);
+void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec);
 
 }  // namespace output

@@ -14,22 +14,23 @@ namespace output {
 
 namespace {
 
-void Draw(con::Console& console, shell::SessionState& session, const ChoiceScreen& choice) {
+void Draw(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+          records::RecordState& rec, ListingChoices& listing, const ChoiceScreen& choice) {
   screen::SelectWorkArea(console);
-  screen::SelectColours(console, session.screen, screen::ColourRole::kLabel);
+  screen::SelectColours(console, scr, screen::ColourRole::kLabel);
   console.ClrScr();
-  screen::DrawScreenTexts(console, session.screen, choice.texts);
-  if (choice.draw_more) choice.draw_more(console, session);
-  choice.frame(console, session.screen);
+  screen::DrawScreenTexts(console, scr, choice.texts);
+  if (choice.draw_more) choice.draw_more(console, scr, store, rec, listing);
+  choice.frame(console, scr);
   screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, session.screen, choice.words);
+  screen::DrawScreenTexts(console, scr, choice.words);
   console.Refresh();
 }
 
 // The key the user gave, or nothing for a click that names no key.
-std::optional<int> TakeKey(con::Console& console, shell::SessionState& session,
+std::optional<int> TakeKey(con::Console& console, screen::ScreenState& scr,
                            const ChoiceScreen& choice) {
-  screen::MouseState& mouse = session.screen.mouse;
+  screen::MouseState& mouse = scr.mouse;
   screen::WaitForKeyOrClick(console, mouse);
   switch (screen::ButtonsDown(mouse)) {
     case screen::Buttons::kNone:
@@ -45,31 +46,32 @@ std::optional<int> TakeKey(con::Console& console, shell::SessionState& session,
 
 }  // namespace
 
-int RunChoiceScreen(con::Console& console, shell::SessionState& session,
+int RunChoiceScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState& rec, ListingChoices& listing,
                     const ChoiceScreen& choice) {
   for (;;) {
-    Draw(console, session, choice);
-    std::optional<int> taken = TakeKey(console, session, choice);
+    Draw(console, scr, store, rec, listing, choice);
+    std::optional<int> taken = TakeKey(console, scr, choice);
     if (!taken) continue;
     int key = screen::UpperCaseKey(*taken);
-    session.screen.last_key = key;
-    if (choice.on_any_key) choice.on_any_key(console, session);
+    scr.last_key = key;
+    if (choice.on_any_key) choice.on_any_key(console, scr, store, rec, listing);
 
     if (key == 0) {
       int scan = console.ReadKey();
       if (scan == con::scan::kF1) {
-        choice.help(console, session);
+        choice.help(console, scr, store, rec, listing);
       } else if (choice.title_on_other_scan) {
-        screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+        screen::DrawTitlePanel(console, scr, store.list_path.View());
       }
       continue;
     }
     if (key == screen::kHelpCell) {
-      choice.help(console, session);
+      choice.help(console, scr, store, rec, listing);
       continue;
     }
     if (key == 'R' || key == screen::kEsc) {
-      session.screen.return_to_menu = true;
+      scr.return_to_menu = true;
       return 0;
     }
     if (choice.choices.find(static_cast<char>(key)) != std::string_view::npos) {

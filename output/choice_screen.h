@@ -6,15 +6,19 @@
 #include <span>
 #include <string_view>
 
+#include "output/listing_choices.h"
 #include "platform/console.h"
+#include "records/record_state.h"
 #include "screen/hot_zones.h"
 #include "screen/screen_state.h"
 #include "screen/screen_text.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
-using ScreenStep = void (*)(con::Console& console, shell::SessionState& session);
+using ScreenStep = void (*)(con::Console& console, screen::ScreenState& scr,
+                            store::StoreState& store, records::RecordState& rec,
+                            ListingChoices& listing);
 
 struct ChoiceScreen {
   std::span<const screen::ScreenText> texts;  // work-area window
@@ -33,7 +37,7 @@ struct ChoiceScreen {
 // returns upper-cased, or leaves with R or Esc, which sets the
 // return-to-menu flag and returns 0. Help, extended keys, keys that name
 // nothing and clicks outside the zones show the screen again.
-int RunChoiceScreen(con::Console& console, shell::SessionState& session,
-                    const ChoiceScreen& screen);
+int RunChoiceScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState& rec, ListingChoices& listing, const ChoiceScreen& screen);
 
 }  // namespace output

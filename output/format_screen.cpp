@@ -67,15 +67,17 @@ const ChoiceScreen kFormatScreen{
 
 }  // namespace
 
-void FormatHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{501}", "{502}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+void FormatHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& /*rec*/, ListingChoices& /*listing*/) {
+  screen::ShowHelpTopics(console, scr, {"{501}", "{502}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void FormatScreen(con::Console& console, shell::SessionState& session) {
-  int key = RunChoiceScreen(console, session, kFormatScreen);
-  if (key == 'A') session.listing.merge_format = MergeFormat::kAsciiDelimited;
-  if (key == 'W') session.listing.merge_format = MergeFormat::kWordPerfect;
+void FormatScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& rec, ListingChoices& listing) {
+  int key = RunChoiceScreen(console, scr, store, rec, listing, kFormatScreen);
+  if (key == 'A') listing.merge_format = MergeFormat::kAsciiDelimited;
+  if (key == 'W') listing.merge_format = MergeFormat::kWordPerfect;
 }
 
 }  // namespace output

@@ -30,12 +30,12 @@ std::string Joined(std::string_view a, std::string_view b) {
   return text;
 }
 
-void ShowProgress(con::Console& console, shell::SessionState& session, int32_t labels) {
-  screen::ScreenState& scr = session.screen;
+void ShowProgress(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  int32_t labels) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   screen::SelectWorkArea(console);
   console.ClrScr();
   // In the panel-label colours the title panel leaves selected.
@@ -50,16 +50,16 @@ void ShowProgress(con::Console& console, shell::SessionState& session, int32_t l
 }
 
 // Keys typed while the labels print; Esc asks for the run to end.
-void TakeWaitingKeys(con::Console& console, shell::SessionState& session, LabelRun& run) {
+void TakeWaitingKeys(con::Console& console, screen::ScreenState& scr, LabelRun& run) {
   while (console.KeyPressed()) {
     if (console.ReadKey() != screen::kEsc) continue;
     screen::SelectWorkArea(console);
     console.ClrScr();
-    screen::WriteAt(console, session.screen, 1, 8, ColourRole::kHeading,
+    screen::WriteAt(console, scr, 1, 8, ColourRole::kHeading,
                     "PRINTER WILL CONTINUE PRINTING UNTIL PRINTER MEMORY IS CLEAR");
-    screen::WriteAt(console, session.screen, 1, 9, ColourRole::kHeading,
+    screen::WriteAt(console, scr, 1, 9, ColourRole::kHeading,
                     "SHUT OFF PRINTER TO STOP PRINTING AND CLEAR PRINTER MEMORY");
-    screen::PressSpaceToContinue(console, session.screen);
+    screen::PressSpaceToContinue(console, scr);
     run.abort = true;
   }
 }
@@ -133,15 +133,14 @@ PrinterFault DescribePrinterStatus(uint8_t status) {
   }
 }
 
-bool TestPrinter(con::Console& console, shell::SessionState& session) {
-  const screen::ScreenState& scr = session.screen;
+bool TestPrinter(con::Console& console, screen::ScreenState& scr, PrinterPort& printer) {
   for (;;) {
     screen::SelectWholeScreen(console);
     console.GotoXY(1, 8);
     console.ClrEol();
     screen::WriteAt(console, scr, 1, 8, ColourRole::kHeading, "PRINTER TEST RESULTS ARE:");
     screen::WriteAt(console, scr, kStatusCol, 8, ColourRole::kNormal, "OK");
-    uint8_t status = ReadPrinterStatus(session.printer);
+    uint8_t status = ReadPrinterStatus(printer);
     if (PrinterReady(status)) return true;
 
     PrinterFault fault = DescribePrinterStatus(status);
@@ -157,25 +156,24 @@ bool TestPrinter(con::Console& console, shell::SessionState& session) {
   }
 }
 
-void PrintLabels(con::Console& console, shell::SessionState& session) {
-  PrinterPort& printer = session.printer;
-  screen::ScreenState& scr = session.screen;
+void PrintLabels(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing, PrinterPort& printer) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   console.ClrScr();
   screen::Beep(console);
 
   LabelRun run{printer};
-  if (!TestPrinter(console, session)) return;  // nothing has been sent
+  if (!TestPrinter(console, scr, printer)) return;  // nothing has been sent
   SendToPrinter(printer, kPrinterSetup);
-  ListingWalk(session, [&] {
-    PrintLabel(run, session.record.record);
-    ShowProgress(console, session, run.labels);
-    TakeWaitingKeys(console, session, run);
+  ListingWalk(store, rec, listing, [&] {
+    PrintLabel(run, rec.record);
+    ShowProgress(console, scr, store, run.labels);
+    TakeWaitingKeys(console, scr, run);
     return !run.abort;
   });
 }

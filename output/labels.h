@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "output/listing_choices.h"
 #include "output/printer_port.h"
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
@@ -58,10 +61,11 @@ inline bool PrinterReady(uint8_t status) {
 
 // Checks the printer until it reports ready (true), or the user presses Esc
 // at the fault prompt (false).
-bool TestPrinter(con::Console& console, shell::SessionState& session);
+bool TestPrinter(con::Console& console, screen::ScreenState& scr, PrinterPort& printer);
 
 // The whole run: title panel, printer check, set-up bytes, then the labels
 // of the listing with a running count; Esc between labels ends it.
-void PrintLabels(con::Console& console, shell::SessionState& session);
+void PrintLabels(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing, PrinterPort& printer);
 
 }  // namespace output

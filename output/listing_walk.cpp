@@ -48,13 +48,14 @@ bool InListing(const records::RecordState& state, const ListingChoices& listing)
   }
 }
 
-void ListingWalk(shell::SessionState& session, const std::function<bool()>& step) {
-  browse::RewindAllIndexes(session.store.list);
+void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                 const std::function<bool()>& step) {
+  browse::RewindAllIndexes(store.list);
   for (;;) {
-    browse::NextInOrder(session.store.list, session.record);
+    browse::NextInOrder(store.list, rec);
     if (!engine::EngineOk()) return;
-    engine::GetRec(session.store.list.data, session.record.current, &session.record.record);
-    if (!IsLive(session.record.record) || !InListing(session.record, session.listing)) continue;
+    engine::GetRec(store.list.data, rec.current, &rec.record);
+    if (!IsLive(rec.record) || !InListing(rec, listing)) continue;
     if (!step()) return;
   }
 }

@@ -7,7 +7,7 @@
 
 #include "output/listing_choices.h"
 #include "records/record_state.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
@@ -20,6 +20,7 @@ bool InListing(const records::RecordState& record, const ListingChoices& listing
 // From the first key of the current order to the last: reads each record
 // into the record buffer and calls step for the live ones that InListing
 // takes, in index order. The walk ends early when step answers false.
-void ListingWalk(shell::SessionState& session, const std::function<bool()>& step);
+void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                 const std::function<bool()>& step);
 
 }  // namespace output

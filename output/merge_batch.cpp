@@ -20,13 +20,13 @@ namespace {
 constexpr std::string_view kRenameLine = "IF EXIST POSTROLL.EXE REN POSTROLL.EXE POSTROLL.OVR";
 constexpr std::string_view kHostStart = "WPSTART";
 
-[[noreturn]] void EndWithBatch(con::Console& console, shell::SessionState& session,
+[[noreturn]] void EndWithBatch(con::Console& console, screen::ScreenState& scr,
                                const std::vector<std::string>& lines, std::string_view place) {
   textfile::TextWriter batch;
   batch.Create(kHostBatchFile, place);
   for (const std::string& line : lines) batch.WriteLine(line);
   batch.Close();
-  screen::ShowTextCursor(console, session.screen);
+  screen::ShowTextCursor(console, scr);
   screen::SelectWholeScreen(console);
   console.ClrScr();
   console.Refresh();
@@ -71,8 +71,7 @@ std::vector<std::string> ReturnBatchLines() {
           std::string(kHostStart)};
 }
 
-void ConvertMergeFile(con::Console& console, shell::SessionState& session, const MergeRun& run) {
-  const screen::ScreenState& scr = session.screen;
+void ConvertMergeFile(con::Console& console, screen::ScreenState& scr, const MergeRun& run) {
   if (!InWordPerfectDirectory(run.current_dir) || !SafeOnBatchLine(run.file_name)) {
     ClearKeyBar(console, scr);
     screen::SelectColours(console, scr, ColourRole::kValue);
@@ -93,11 +92,11 @@ void ConvertMergeFile(con::Console& console, shell::SessionState& session, const
   console.ClrEol();
   console.Refresh();
   console.Delay(1000);
-  EndWithBatch(console, session, ConversionBatchLines(run.file_name), "ConvertMergeFile");
+  EndWithBatch(console, scr, ConversionBatchLines(run.file_name), "ConvertMergeFile");
 }
 
-void ReturnToHostBatch(con::Console& console, shell::SessionState& session) {
-  EndWithBatch(console, session, ReturnBatchLines(), "ReturnToHostBatch");
+void ReturnToHostBatch(con::Console& console, screen::ScreenState& scr) {
+  EndWithBatch(console, scr, ReturnBatchLines(), "ReturnToHostBatch");
 }
 
 }  // namespace output

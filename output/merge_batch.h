@@ -10,7 +10,7 @@
 
 #include "output/merge_file.h"
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "screen/screen_state.h"
 
 namespace output {
 
@@ -32,9 +32,9 @@ std::vector<std::string> ReturnBatchLines();
 // In a word-processor directory: the conversion form, and the program ends
 // with exit code 0. Elsewhere: the message to see the manual, the space bar,
 // and a return with no batch written.
-void ConvertMergeFile(con::Console& console, shell::SessionState& session, const MergeRun& run);
+void ConvertMergeFile(con::Console& console, screen::ScreenState& scr, const MergeRun& run);
 
 // The return form, and the program ends with exit code 0.
-[[noreturn]] void ReturnToHostBatch(con::Console& console, shell::SessionState& session);
+[[noreturn]] void ReturnToHostBatch(con::Console& console, screen::ScreenState& scr);
 
 }  // namespace output

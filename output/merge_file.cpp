@@ -132,23 +132,23 @@ void WriteDelimitedRecord(textfile::TextWriter& file, const records::AddressReco
   file.Write(DelimitedRecordText(record));
 }
 
-void WriteMergeFile(con::Console& console, shell::SessionState& session) {
-  screen::ScreenState& scr = session.screen;
+void WriteMergeFile(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState& rec, ListingChoices& listing) {
   dos::Erase(kHostBatchFile);  // a missing batch is no error
 
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   MergeRun run;
   run.current_dir = dos::CurrentDir();
-  run.file_name = ListingFileName(run.current_dir, "MERGE", CurrentDosName(session.store), ".MRG");
+  run.file_name = ListingFileName(run.current_dir, "MERGE", CurrentDosName(store), ".MRG");
 
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   console.ClrScr();
   int32_t count = 0;
-  const bool word_perfect = session.listing.merge_format == MergeFormat::kWordPerfect;
+  const bool word_perfect = listing.merge_format == MergeFormat::kWordPerfect;
   screen::WriteAt(console, scr, 10, 2, ColourRole::kHeading, "Creating/Updating MERGE file: ");
   screen::WriteAt(console, scr, screen::kAtCursor, 2, ColourRole::kValue, run.file_name);
   screen::WriteAt(console, scr, 10, 3, ColourRole::kHeading, "in ");
@@ -160,11 +160,11 @@ void WriteMergeFile(con::Console& console, shell::SessionState& session) {
   dos::Erase(run.file_name);
   textfile::TextWriter file;
   file.Create(run.file_name, "WriteMergeFile");
-  ListingWalk(session, [&] {
+  ListingWalk(store, rec, listing, [&] {
     if (word_perfect) {
-      WriteWordPerfectRecord(file, session.record.record);
+      WriteWordPerfectRecord(file, rec.record);
     } else {
-      WriteDelimitedRecord(file, session.record.record);
+      WriteDelimitedRecord(file, rec.record);
     }
     ++count;
     ShowCount(console, scr, 10, "Writing Merge Record No.:", count);
@@ -188,9 +188,9 @@ void WriteMergeFile(con::Console& console, shell::SessionState& session) {
     console.ClrEol();
     screen::SelectColours(console, scr, ColourRole::kNormal);
     console.Refresh();
-    if (screen::ReadPromptKey(console) == 'N') ReturnToHostBatch(console, session);
+    if (screen::ReadPromptKey(console) == 'N') ReturnToHostBatch(console, scr);
   }
-  ConvertMergeFile(console, session, run);
+  ConvertMergeFile(console, scr, run);
 }
 
 }  // namespace output

@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "output/listing_choices.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "records/address_record.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
@@ -35,6 +38,7 @@ struct MergeRun {
 // listing in the chosen format, then offers the conversion, which ends the
 // program (as does declining it). Returns only when the conversion could
 // not be offered and the user has read why.
-void WriteMergeFile(con::Console& console, shell::SessionState& session);
+void WriteMergeFile(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState& rec, ListingChoices& listing);
 
 }  // namespace output

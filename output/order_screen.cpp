@@ -95,14 +95,16 @@ records::IndexOrder OrderFor(int key) {
 
 }  // namespace
 
-void OrderHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{201}", "{212}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+void OrderHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               records::RecordState& /*rec*/, ListingChoices& /*listing*/) {
+  screen::ShowHelpTopics(console, scr, {"{201}", "{212}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void OrderScreen(con::Console& console, shell::SessionState& session) {
-  int key = RunChoiceScreen(console, session, kOrderScreen);
-  if (key != 0) session.record.order = OrderFor(key);
+void OrderScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing) {
+  int key = RunChoiceScreen(console, scr, store, rec, listing, kOrderScreen);
+  if (key != 0) rec.order = OrderFor(key);
 }
 
 }  // namespace output

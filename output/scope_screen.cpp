@@ -76,15 +76,17 @@ constexpr ScopePrompt kScopePrompts[] = {
 constexpr int kValueRow = 11;
 constexpr int kValueCol = 30;
 
-void DrawListPath(con::Console& console, shell::SessionState& session) {
-  std::string text = " List all records in " + session.store.list_path.Str() + " file.";
-  screen::WriteAt(console, session.screen, 2, 11, kText, text);
+void DrawListPath(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                  records::RecordState& /*rec*/, ListingChoices& /*listing*/) {
+  std::string text = " List all records in " + store.list_path.Str() + " file.";
+  screen::WriteAt(console, scr, 2, 11, kText, text);
 }
 
-void EmptyScopeValue(con::Console& console, shell::SessionState& session) {
+void EmptyScopeValue(con::Console& console, screen::ScreenState& scr, store::StoreState& /*store*/,
+                     records::RecordState& /*rec*/, ListingChoices& listing) {
   screen::SelectWorkArea(console);
-  session.listing.scope_value.Clear();
-  screen::ShowTextCursor(console, session.screen);
+  listing.scope_value.Clear();
+  screen::ShowTextCursor(console, scr);
 }
 
 const ChoiceScreen kScopeScreen{
@@ -101,29 +103,31 @@ const ChoiceScreen kScopeScreen{
 
 }  // namespace
 
-void ScopeHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{401}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+void ScopeHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+               records::RecordState& /*rec*/, ListingChoices& /*listing*/) {
+  screen::ShowHelpTopics(console, scr, {"{401}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void ScopeScreen(con::Console& console, shell::SessionState& session) {
-  int key = RunChoiceScreen(console, session, kScopeScreen);
+void ScopeScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, ListingChoices& listing) {
+  int key = RunChoiceScreen(console, scr, store, rec, listing, kScopeScreen);
   if (key == 0) return;
-  session.listing.scope = static_cast<char>(key);
+  listing.scope = static_cast<char>(key);
   for (const ScopePrompt& p : kScopePrompts) {
     if (p.scope != key) continue;
     console.GotoXY(2, kValueRow);
-    screen::SelectColours(console, session.screen, kText);
+    screen::SelectColours(console, scr, kText);
     console.ClrEol();
     console.Write(p.prompt);
     // Enter or TAB keep the value as typed; Esc cancels the listing, as R
     // does on the choice screens, so that no file is written over and
     // nothing is sent to the printer.
-    int ending = screen::EditField(console, session.screen, session.listing.scope_value, p.width,
-                                   kValueCol, kValueRow, true, false);
+    int ending = screen::EditField(console, scr, listing.scope_value, p.width, kValueCol, kValueRow,
+                                   true, false);
     if (ending == screen::kEsc) {
-      session.listing.scope_value.Clear();
-      session.screen.return_to_menu = true;
+      listing.scope_value.Clear();
+      scr.return_to_menu = true;
     }
   }
   screen::HideTextCursor(console);

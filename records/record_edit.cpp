@@ -22,19 +22,19 @@ constexpr int kLastRecordPauseMs = 1000;
 
 }  // namespace
 
-void EditRecord(con::Console& console, shell::SessionState& session) {
-  RecordState& rec = session.record;
-  store::ListFileSet& list = session.store.list;
+void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec) {
+  store::ListFileSet& list = store.list;
   BuildKeys(rec);
   // The keys as stored stay in the indexes while the user types: a terminal
   // that goes away meanwhile has the files flushed, and the record must not
   // be flushed out of every index.
   const RecordKeys stored_keys = rec.keys;
 
-  EntryForm(console, session.screen, rec.record, list.data);
+  EntryForm(console, scr, rec.record, list.data);
 
-  screen::SelectColours(console, session.screen, ColourRole::kNormal);
-  rec.record.RecordRevised.Assign(session.screen.today.sort.View());
+  screen::SelectColours(console, scr, ColourRole::kNormal);
+  rec.record.RecordRevised.Assign(scr.today.sort.View());
   store::DeleteRecordKeys(list, rec.current, stored_keys);
   BuildKeys(rec);
   engine::PutRec(list.data, rec.current, &rec.record);
@@ -56,17 +56,17 @@ bool ConfirmDelete(con::Console& console, const screen::ScreenState& state,
   return false;
 }
 
-DeleteOutcome DeleteRecord(con::Console& console, shell::SessionState& session) {
-  if (!ConfirmDelete(console, session.screen, session.store.list.data)) {
+DeleteOutcome DeleteRecord(con::Console& console, screen::ScreenState& scr,
+                           store::StoreState& store, records::RecordState& rec) {
+  if (!ConfirmDelete(console, scr, store.list.data)) {
     return DeleteOutcome::kToMainMenu;
   }
-  RecordState& rec = session.record;
-  store::ListFileSet& list = session.store.list;
+  store::ListFileSet& list = store.list;
   BuildKeys(rec);
   store::DeleteRecordKeys(list, rec.current, rec.keys);
   engine::DeleteRec(list.data, rec.current);
-  screen::SelectColours(console, session.screen, ColourRole::kNormal);
-  DrawRecordForm(console, session.screen);
+  screen::SelectColours(console, scr, ColourRole::kNormal);
+  DrawRecordForm(console, scr);
   return DeleteOutcome::kDeleted;
 }
 

@@ -5,8 +5,9 @@
 
 #include "engine/data_file.h"
 #include "platform/console.h"
+#include "records/record_state.h"
 #include "screen/screen_state.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace records {
 
@@ -14,7 +15,8 @@ namespace records {
 // DataRef, dated as revised today, with new keys. However the form ends, the
 // record is stored. Its old keys leave the indexes only once the form has
 // ended. No index keeps a current position afterwards.
-void EditRecord(con::Console& console, shell::SessionState& session);
+void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
 
 // The guard before a deletion, on a cleared key bar: true only when the list
 // has another record and the user answers Y to "ARE YOU SURE? Y/[N]".
@@ -29,6 +31,7 @@ enum class DeleteOutcome {
 // ConfirmDelete, then the keys and the record slot are deleted. On kDeleted
 // the record buffer still holds the deleted record's values and the current
 // DataRef names a freed slot, which must not be read as a record again.
-DeleteOutcome DeleteRecord(con::Console& console, shell::SessionState& session);
+DeleteOutcome DeleteRecord(con::Console& console, screen::ScreenState& scr,
+                           store::StoreState& store, records::RecordState& rec);
 
 }  // namespace records

@@ -144,9 +144,9 @@ void WriteExample(con::Console& console, const screen::ScreenState& state,
 }
 
 // The end of the dialogue: files on disk, the empty form.
-void EndDialogue(con::Console& console, shell::SessionState& session) {
-  store::FlushListFiles(session.store.list);
-  DrawRecordForm(console, session.screen);
+void EndDialogue(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  store::FlushListFiles(store.list);
+  DrawRecordForm(console, scr);
 }
 
 }  // namespace
@@ -232,32 +232,33 @@ bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,
   return false;
 }
 
-bool AskAddAnother(con::Console& console, shell::SessionState& session) {
-  int key = screen::KeyBarQuestion(console, session.screen, 27, "ADD ANOTHER RECORD? [Y]/N");
+bool AskAddAnother(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
+  int key = screen::KeyBarQuestion(console, scr, 27, "ADD ANOTHER RECORD? [Y]/N");
   if (key == 'Y') return true;
-  EndDialogue(console, session);
+  EndDialogue(console, scr, store);
   return false;
 }
 
-void AddRecords(con::Console& console, shell::SessionState& session) {
+void AddRecords(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec) {
   for (;;) {
     screen::SelectWorkArea(console);
-    screen::SelectColours(console, session.screen, ColourRole::kNormal);
-    ClearRecord(session.record.record);
-    DrawRecordForm(console, session.screen);
+    screen::SelectColours(console, scr, ColourRole::kNormal);
+    ClearRecord(rec.record);
+    DrawRecordForm(console, scr);
 
-    EntryForm(console, session.screen, session.record.record, session.store.list.data);
-    if (!CheckEnoughData(console, session.screen, session.record.record)) {
-      EndDialogue(console, session);
+    EntryForm(console, scr, rec.record, store.list.data);
+    if (!CheckEnoughData(console, scr, rec.record)) {
+      EndDialogue(console, scr, store);
       return;
     }
-    int key = screen::KeyBarQuestion(console, session.screen, 25, "ADD RECORD TO DATA BASE [Y]/N");
+    int key = screen::KeyBarQuestion(console, scr, 25, "ADD RECORD TO DATA BASE [Y]/N");
     if (key == 'N') {
-      EndDialogue(console, session);
+      EndDialogue(console, scr, store);
       return;
     }
-    SaveNewRecord(session.store.list, session.record, session.screen.today);
-    if (!AskAddAnother(console, session)) return;
+    SaveNewRecord(store.list, rec, scr.today);
+    if (!AskAddAnother(console, scr, store)) return;
   }
 }
 

@@ -8,14 +8,15 @@
 #include "records/address_record.h"
 #include "records/record_state.h"
 #include "screen/screen_state.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace records {
 
 // Clears the record buffer, lets the user fill the form, and stores each
 // accepted record until the user declines another. Ends with the list files
 // flushed and the empty form drawn; the main menu then shows again.
-void AddRecords(con::Console& console, shell::SessionState& session);
+void AddRecords(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
 
 // Edits the record buffer field by field on the form the caller has drawn,
 // with the entry key bar; returns when the user leaves with Esc or passes the
@@ -34,6 +35,6 @@ bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,
 
 // "ADD ANOTHER RECORD? [Y]/N": true for Y. Any other answer ends the dialogue:
 // the list files are flushed and the empty form drawn.
-bool AskAddAnother(con::Console& console, shell::SessionState& session);
+bool AskAddAnother(con::Console& console, screen::ScreenState& scr, store::StoreState& store);
 
 }  // namespace records

@@ -8,6 +8,7 @@
 #include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_import.h"
+#include "output/choice_screen.h"
 #include "output/labels.h"
 #include "output/listing_screens.h"
 #include "output/merge_file.h"
@@ -23,11 +24,11 @@ bool RecordEntryAvailable() {
 }
 
 void RunAddRecords(con::Console& console, SessionState& session) {
-  records::AddRecords(console, session);
+  records::AddRecords(console, session.screen, session.store, session.record);
 }
 
 void RunFind(con::Console& console, SessionState& session) {
-  browse::FindMenu(console, session);
+  browse::FindMenu(console, session.screen, session.store, session.record);
 }
 
 namespace {
@@ -35,9 +36,9 @@ namespace {
 // A listing's choice screens in their order; false, with the menu redrawn,
 // as soon as one of them was left with R or Esc.
 bool ChooseListing(con::Console& console, SessionState& session,
-                   std::initializer_list<void (*)(con::Console&, SessionState&)> screens) {
+                   std::initializer_list<output::ScreenStep> screens) {
   for (auto choice_screen : screens) {
-    choice_screen(console, session);
+    choice_screen(console, session.screen, session.store, session.record, session.listing);
     if (session.screen.return_to_menu) {
       BackToMenu(console, session);
       return false;
@@ -50,7 +51,8 @@ bool ChooseListing(con::Console& console, SessionState& session,
 
 void RunLabels(con::Console& console, SessionState& session) {
   if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
-  output::PrintLabels(console, session);
+  output::PrintLabels(console, session.screen, session.store, session.record, session.listing,
+                      session.printer);
   screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }
@@ -60,12 +62,12 @@ void RunMergeFile(con::Console& console, SessionState& session) {
                      {output::FormatScreen, output::OrderScreen, output::ScopeScreen})) {
     return;
   }
-  output::WriteMergeFile(console, session);
+  output::WriteMergeFile(console, session.screen, session.store, session.record, session.listing);
   records::DrawRecordForm(console, session.screen);
 }
 
 void RunFilesScreen(con::Console& console, SessionState& session) {
-  lists::FilesScreen(console, session);
+  lists::FilesScreen(console, session.screen, session.store, session.record);
 }
 
 void RunReindex(con::Console& console, SessionState& session) {
@@ -75,12 +77,12 @@ void RunReindex(con::Console& console, SessionState& session) {
 
 void RunExport(con::Console& console, SessionState& session) {
   if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
-  output::ExportAscii(console, session);
+  output::ExportAscii(console, session.screen, session.store, session.record, session.listing);
   records::DrawRecordForm(console, session.screen);
 }
 
 void RunImport(con::Console& console, SessionState& session) {
-  output::ImportAscii(console, session);
+  output::ImportAscii(console, session.screen, session.store, session.record);
   records::DrawRecordForm(console, session.screen);
 }
 

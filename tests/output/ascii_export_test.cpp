@@ -62,7 +62,8 @@ TEST_F(ExportTest, TheFileIsTheLinesInNameOrderThen1Ah) {
   Add(FullFields());
   Add({.first = "Ann", .last = "Allen", .zip = "15522"});
   console_->PushText("x ");
-  output::ExportAscii(*console_, *session_);
+  output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   std::string expected =
       output::AsciiLine(RecordOf({.first = "Ann", .last = "Allen", .zip = "15522"})) + "\r\n" +
       output::AsciiLine(RecordOf({.first = "Joseph", .last = "Jones", .started = ""})) + "\r\n" +
@@ -84,7 +85,8 @@ TEST_F(ExportTest, ProgressCountsEveryLine) {
   for (char c = 'a'; c <= 'c'; ++c) Add({.last = std::string(1, c)});
   console_->RecordWrites(true);
   console_->PushText(" ");
-  output::ExportAscii(*console_, *session_);
+  output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   for (const char* n : {"      1", "      2", "      3"}) EXPECT_TRUE(console_->WasWritten(n));
   EXPECT_TRUE(console_->WasWritten("Exporting Record No.:"));
 }
@@ -93,7 +95,8 @@ TEST_F(ExportTest, AnExportOfNothingIsTheSingleByte1Ah) {
   Add({.last = "Jones"});
   session_->record.order = records::IndexOrder::kZip;  // Jones has no ZIP/postcode
   console_->PushText(" ");
-  output::ExportAscii(*console_, *session_);
+  output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"), "\x1A");
   EXPECT_EQ(console_->TextAt(13, 10, 37), "Finished - 0 Records written");
 }
@@ -102,7 +105,8 @@ TEST_F(ExportTest, AnEarlierFileIsReplaced) {
   std::ofstream(dir_ / "ASCII" / "POSTROLL.ASC") << std::string(5000, 'x');
   Add({.last = "Jones"});
   console_->PushText(" ");
-  output::ExportAscii(*console_, *session_);
+  output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"),
             output::AsciiLine(RecordOf({.last = "Jones"})) + "\r\n\x1A");
 }
@@ -110,8 +114,9 @@ TEST_F(ExportTest, AnEarlierFileIsReplaced) {
 TEST_F(ExportTest, AMissingAsciiDirectoryEndsTheProgramWithTheListUnchanged) {
   Add({.last = "Jones"});
   std::filesystem::remove_all(dir_ / "ASCII");
-  EXPECT_EXIT(output::ExportAscii(*console_, *session_), ::testing::ExitedWithCode(2),
-              "Runtime error 2 at ExportAscii\\.");
+  EXPECT_EXIT(output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ::testing::ExitedWithCode(2), "Runtime error 2 at ExportAscii\\.");
   ExpectSound();
 }
 

@@ -71,7 +71,8 @@ class ImportTest : public output_tests::OutputTest {
     WriteFile("in.asc", bytes);
     textfile::TextReader file;
     EXPECT_EQ(file.Open("in.asc"), 0);
-    output::ImportResult result = output::ImportRecords(file, *session_, kToday, nullptr);
+    output::ImportResult result =
+        output::ImportRecords(file, session_->store, session_->record, kToday, nullptr);
     store::FlushListFiles(session_->store.list);
     return result;
   }
@@ -318,7 +319,7 @@ TEST(WholeLineReaderTest, ReadsEveryLineWithinThePiecesAsThePiecesDid) {
 TEST_F(ImportTest, TheScreenNamesAFileThatCannotBeOpened) {
   console_->RecordWrites(true);
   console_->PushText("NoSuch.asc\r x ");
-  output::ImportAscii(*console_, *session_);
+  output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
   EXPECT_TRUE(console_->WasWritten(
       "Enter ASCII File Name Including Full Path Name [Example: C:\\Dbases\\longlist.asc]"));
   EXPECT_TRUE(console_->WasWritten("NoSuch.asc"));  // as typed, small letters kept
@@ -336,7 +337,7 @@ TEST_F(ImportTest, TheScreenCountsTheRecordsAndFinishes) {
   console_->RecordWrites(true);
   console_->PushText("in.asc\r");
   int64_t before = console_->NowMs();
-  output::ImportAscii(*console_, *session_);
+  output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
   EXPECT_TRUE(console_->WasWritten("Reading ASCII merge file: "));
   EXPECT_TRUE(console_->WasWritten("      2"));
   EXPECT_EQ(console_->TextAt(13, 10, 31), "Add Record No.:      2");
@@ -354,7 +355,7 @@ TEST_F(ImportTest, TheScreenNamesALineNotInTheFormatAndKeepsWhatCameBefore) {
   WriteFile("in.asc", "\"Ann\",\"Lee\"\r\n\r\n\"Bob\"\r\n");
   console_->RecordWrites(true);
   console_->PushText("in.asc\r ");
-  output::ImportAscii(*console_, *session_);
+  output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
   std::string message = "in.asc INCOMPATIBLE FILE FORMAT - SEE MANUAL";
   EXPECT_TRUE(console_->WasWritten(" INCOMPATIBLE FILE FORMAT - SEE MANUAL\x07"));
   EXPECT_EQ(console_->TextAt(11, 18, 17 + static_cast<int>(message.size())), message);
@@ -431,7 +432,9 @@ TEST_F(RoundTripTest, FiveThousandRecordsComeBackTheSame) {
   ASSERT_EQ(original[0].size(), 5000u);
 
   std::string file = "ASCII/POSTROLL.ASC";
-  EXPECT_EQ(output::ExportToFile(*session_, file, nullptr), 5000);
+  EXPECT_EQ(
+      output::ExportToFile(session_->store, session_->record, session_->listing, file, nullptr),
+      5000);
 
   // Into an empty list of its own.
   store::CloseListFiles(session_->store.list);
@@ -439,7 +442,8 @@ TEST_F(RoundTripTest, FiveThousandRecordsComeBackTheSame) {
   lists::OpenCurrentList(*console_, session_->screen, session_->store, session_->record);
   textfile::TextReader reader;
   ASSERT_EQ(reader.Open(file), 0);
-  output::ImportResult result = output::ImportRecords(reader, *session_, kToday, nullptr);
+  output::ImportResult result =
+      output::ImportRecords(reader, session_->store, session_->record, kToday, nullptr);
   store::FlushListFiles(session_->store.list);
   EXPECT_FALSE(result.incompatible);
   EXPECT_EQ(result.added, 5000);

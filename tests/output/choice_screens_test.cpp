@@ -30,7 +30,7 @@ class ChoiceScreensTest : public journey::JourneyTest {
   template <typename Screen>
   bool RunsOut(Screen screen) {
     try {
-      screen(*console_, *session_);
+      screen(*console_, session_->screen, session_->store, session_->record, session_->listing);
       return false;
     } catch (const con::ScriptExhausted&) {
       return true;
@@ -49,7 +49,8 @@ class ChoiceScreensTest : public journey::JourneyTest {
 
 TEST_F(ChoiceScreensTest, OrderScreenTextsAndKeyBar) {
   console_->PushText("N");
-  output::OrderScreen(*console_, *session_);
+  output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(console_->TextAt(4, 2, 42), "This screen permits you to select either:");
   EXPECT_EQ(console_->AttrAt(2, 4), 0x0A);
   EXPECT_EQ(console_->TextAt(5, 2, 12), "NAME ORDER:");
@@ -97,7 +98,8 @@ TEST_F(ChoiceScreensTest, OrderScreenKeys) {
     session_->record.order = IndexOrder::kMark;
     session_->screen.return_to_menu = false;
     console_->PushKey(c.key);
-    output::OrderScreen(*console_, *session_);
+    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_EQ(session_->screen.return_to_menu, !c.order) << c.key;
     EXPECT_EQ(session_->record.order, c.order.value_or(IndexOrder::kMark)) << c.key;
   }
@@ -136,7 +138,8 @@ TEST_F(ChoiceScreensTest, OrderScreenHotZones) {
       EXPECT_EQ(session_->record.order, IndexOrder::kMark) << c.col << "," << c.row;
       continue;
     }
-    output::OrderScreen(*console_, *session_);
+    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_EQ(session_->screen.return_to_menu, c.key == 'R') << c.col << "," << c.row;
     IndexOrder expected = c.key == 'N'   ? IndexOrder::kName
                           : c.key == 'Z' ? IndexOrder::kZip
@@ -150,7 +153,8 @@ TEST_F(ChoiceScreensTest, OrderScreenHotZones) {
   console_->PushClick(25, 20, 2);
   EXPECT_TRUE(RunsOut(output::OrderScreen));
   console_->PushClick(25, 20, 3);
-  output::OrderScreen(*console_, *session_);
+  output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(session_->record.order, IndexOrder::kName);
 }
 
@@ -167,7 +171,8 @@ TEST_F(ChoiceScreensTest, OrderHelpShowsBothTopicsThenTheScreenWithTheTitle) {
 
   console_->PushClick(4, 20);  // the help cell
   console_->PushText("  Z");
-  output::OrderScreen(*console_, *session_);
+  output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(session_->record.order, IndexOrder::kZip);
   EXPECT_TRUE(TitleRedrawn());
   EXPECT_EQ(console_->TextAt(5, 2, 12), "NAME ORDER:");
@@ -178,19 +183,22 @@ TEST_F(ChoiceScreensTest, OtherExtendedKeysRedrawTheTitleOnOrderAndScopeOnly) {
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("N");
-    output::OrderScreen(*console_, *session_);
+    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_TRUE(TitleRedrawn()) << scan;
 
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("A");
-    output::ScopeScreen(*console_, *session_);
+    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_TRUE(TitleRedrawn()) << scan;
 
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("A");
-    output::FormatScreen(*console_, *session_);
+    output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                         session_->listing);
     EXPECT_FALSE(TitleRedrawn()) << scan;
   }
   EXPECT_FALSE(session_->screen.return_to_menu);
@@ -200,7 +208,8 @@ TEST_F(ChoiceScreensTest, OtherExtendedKeysRedrawTheTitleOnOrderAndScopeOnly) {
 
 TEST_F(ChoiceScreensTest, ScopeScreenTextsAndKeyBar) {
   console_->PushText("A");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(console_->TextAt(4, 2, 45), "This screen permits you to limit listing to:");
   EXPECT_EQ(console_->TextAt(5, 2, 14), "ZIP/POSTCODE:");
   EXPECT_EQ(console_->AttrAt(14, 5), 0x6E);
@@ -242,7 +251,8 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
   };
   for (const Case& c : cases) {
     console_->PushText(c.keys);
-    output::ScopeScreen(*console_, *session_);
+    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_FALSE(session_->screen.return_to_menu) << c.keys;
     EXPECT_EQ(session_->listing.scope, c.scope) << c.keys;
     EXPECT_EQ(session_->listing.scope_value.Str(), c.value) << c.keys;
@@ -256,7 +266,8 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
 
 TEST_F(ChoiceScreensTest, EscAtTheValuePromptCancelsTheListing) {
   console_->PushText("h0044 20\x1B");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_TRUE(session_->screen.return_to_menu);
   EXPECT_TRUE(session_->listing.scope_value.Empty());
   EXPECT_EQ(console_->PendingInput(), 0u);
@@ -264,25 +275,30 @@ TEST_F(ChoiceScreensTest, EscAtTheValuePromptCancelsTheListing) {
 
 TEST_F(ChoiceScreensTest, EveryKeyEmptiesTheEarlierScopeValue) {
   console_->PushText("Z15522\r");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   ASSERT_EQ(session_->listing.scope_value.Str(), "15522");
   console_->PushText("a");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_EQ(session_->listing.scope, 'A');
   EXPECT_TRUE(session_->listing.scope_value.Empty());
 
   for (int key : {int{'R'}, int{'r'}, 0x1B}) {
     console_->PushText("Z15522\r");
-    output::ScopeScreen(*console_, *session_);
+    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     console_->PushKey(key);
-    output::ScopeScreen(*console_, *session_);
+    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_TRUE(session_->screen.return_to_menu);
     EXPECT_TRUE(session_->listing.scope_value.Empty());
     session_->screen.return_to_menu = false;
   }
   // Help and keys that name nothing empty it too.
   console_->PushText("Z15522\r");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   console_->PushText("Q");
   EXPECT_TRUE(RunsOut(output::ScopeScreen));
   EXPECT_TRUE(session_->listing.scope_value.Empty());
@@ -306,7 +322,8 @@ TEST_F(ChoiceScreensTest, ScopeScreenHotZones) {
       continue;
     }
     if (c.key != 'A') console_->PushText(c.key == 'F' ? "X" : "1\r");
-    output::ScopeScreen(*console_, *session_);
+    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing);
     EXPECT_EQ(session_->listing.scope, c.key) << c.col << "," << c.row;
     EXPECT_FALSE(session_->screen.return_to_menu);
   }
@@ -321,7 +338,8 @@ TEST_F(ChoiceScreensTest, ScopeHelpShowsItsTopic) {
   console_->PushClick(1, 20);
   console_->PushText(" A");
   ScribbleTitle();
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   EXPECT_TRUE(TitleRedrawn());
   EXPECT_EQ(session_->listing.scope, 'A');
 }
@@ -330,7 +348,8 @@ TEST_F(ChoiceScreensTest, ScopeHelpShowsItsTopic) {
 
 TEST_F(ChoiceScreensTest, FormatScreenTextsAndKeyBar) {
   console_->PushText("W");
-  output::FormatScreen(*console_, *session_);
+  output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                       session_->listing);
   EXPECT_EQ(console_->TextAt(5, 2, 14), "ASCII FORMAT:");
   EXPECT_EQ(console_->AttrAt(2, 5), 0x6E);
   EXPECT_EQ(console_->TextAt(6, 2, 80),
@@ -391,7 +410,8 @@ TEST_F(ChoiceScreensTest, FormatScreenKeysAndZones) {
                                          : MergeFormat::kAsciiDelimited;
     MergeFormat before = session_->listing.merge_format;
     c.push();
-    output::FormatScreen(*console_, *session_);
+    output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                         session_->listing);
     EXPECT_EQ(session_->screen.return_to_menu, !c.format);
     EXPECT_EQ(session_->listing.merge_format, c.format.value_or(before));
   }
@@ -418,7 +438,8 @@ TEST_F(ChoiceScreensTest, FormatHelpShowsBothTopics) {
   EXPECT_EQ(console_->TextAt(1, 1, 15), "format help two");
   console_->PushClick(8, 20);
   console_->PushText("  W");
-  output::FormatScreen(*console_, *session_);
+  output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                       session_->listing);
   EXPECT_EQ(session_->listing.merge_format, output::MergeFormat::kWordPerfect);
   EXPECT_TRUE(TitleRedrawn());
 }

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   textfile::TextReader file;
   if (file.Open("INPUT.ASC") != 0) return 0;
-  output::ImportRecords(file, *s.session, "19910305", [](int32_t) {});
+  output::ImportRecords(file, s.session->store, s.session->record, "19910305", [](int32_t) {});
   file.Close();
   store::FlushListFiles(s.session->store.list);
   if (++s.runs % 256 == 0) {

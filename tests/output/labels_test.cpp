@@ -17,7 +17,10 @@ const std::string kSetup = "\x1B(\x1BM\x1Bx1\x0F";
 class LabelsTest : public output_tests::OutputTest {
  protected:
   std::string Printed() const { return ReadFile("LPT1"); }
-  void Print() { output::PrintLabels(*console_, *session_); }
+  void Print() {
+    output::PrintLabels(*console_, session_->screen, session_->store, session_->record,
+                        session_->listing, session_->printer);
+  }
   // The screen at the printer check's prompt, where the script runs out.
   void PrintUntilPrompt() { EXPECT_THROW(Print(), con::ScriptExhausted); }
 };

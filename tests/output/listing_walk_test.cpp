@@ -44,7 +44,7 @@ class ListingWalkTest : public journey::JourneyTest {
     session_->listing.scope = scope;
     session_->listing.scope_value.Assign(value);
     std::vector<std::string> names;
-    output::ListingWalk(*session_, [&] {
+    output::ListingWalk(session_->store, session_->record, session_->listing, [&] {
       names.push_back(session_->record.record.LastName.Str());
       return true;
     });
@@ -93,7 +93,8 @@ TEST_F(ListingWalkTest, TheStepEndsTheWalkEarly) {
   session_->record.order = IndexOrder::kName;
   session_->listing.scope = 'A';
   int steps = 0;
-  output::ListingWalk(*session_, [&] { return ++steps < 2; });
+  output::ListingWalk(session_->store, session_->record, session_->listing,
+                      [&] { return ++steps < 2; });
   EXPECT_EQ(steps, 2);
   // The next walk starts from the first key again.
   EXPECT_EQ(Walk(IndexOrder::kName, 'A', "").front(), "Adams");
@@ -101,19 +102,21 @@ TEST_F(ListingWalkTest, TheStepEndsTheWalkEarly) {
 
 TEST_F(ListingWalkTest, AllAfterAnEarlierZipListingListsEveryRecord) {
   console_->PushText("Z15522\r");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   session_->record.order = IndexOrder::kName;
   Names names;
-  output::ListingWalk(*session_, [&] {
+  output::ListingWalk(session_->store, session_->record, session_->listing, [&] {
     names.push_back(session_->record.record.LastName.Str());
     return true;
   });
   EXPECT_EQ(names, (Names{"Evans", "Frank"}));
 
   console_->PushText("A");
-  output::ScopeScreen(*console_, *session_);
+  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
   names.clear();
-  output::ListingWalk(*session_, [&] {
+  output::ListingWalk(session_->store, session_->record, session_->listing, [&] {
     names.push_back(session_->record.record.LastName.Str());
     return true;
   });

@@ -138,7 +138,8 @@ TEST_F(MergeRunTest, DelimitedRunOutsideAWordPerfectDirectory) {
   console_->RecordWrites(true);
   console_->PushText("y");   // convert: outside a word-processor directory, the manual message
   console_->PushText("x ");  // the space bar
-  output::WriteMergeFile(*console_, *session_);
+  output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                         session_->listing);
 
   EXPECT_EQ(MergeFile(),
             "\" Ann Cole\",\"\",\"\",\"\",\"Erie  \",\"\",\"\",\"\",\"\",\"\",\"\"\r\n" +
@@ -162,7 +163,9 @@ TEST_F(MergeRunTest, TheManualMessageStaysAboveTheSpaceBarPrompt) {
   Add(kJones);
   session_->listing.merge_format = output::MergeFormat::kWordPerfect;
   console_->RecordWrites(true);
-  EXPECT_THROW(output::WriteMergeFile(*console_, *session_), con::ScriptExhausted);
+  EXPECT_THROW(output::WriteMergeFile(*console_, session_->screen, session_->store,
+                                      session_->record, session_->listing),
+               con::ScriptExhausted);
   EXPECT_EQ(console_->TextAt(20, 4, 74),
             "IF YOU ARE USING WORDPERFECT 5.0/5.1 SEE MANUAL BEFORE USING MERGE FILE");
   EXPECT_EQ(console_->AttrAt(4, 20), 0x70);
@@ -176,7 +179,9 @@ TEST_F(MergeRunTest, AnEmptyListingGivesAnEmptyFileAndTheQuestionAsUsual) {
   Add(kJones);
   session_->listing.scope = 'Z';
   session_->listing.scope_value.Assign("99999");
-  EXPECT_THROW(output::WriteMergeFile(*console_, *session_), con::ScriptExhausted);
+  EXPECT_THROW(output::WriteMergeFile(*console_, session_->screen, session_->store,
+                                      session_->record, session_->listing),
+               con::ScriptExhausted);
   EXPECT_TRUE(Exists("MERGE/POSTROLL.MRG"));
   EXPECT_EQ(MergeFile(), "");
   EXPECT_EQ(console_->TextAt(13, 10, 57), "              Finished -       0 Records written");
@@ -189,10 +194,12 @@ TEST_F(MergeRunTest, ASecondRunReplacesTheFile) {
   Add({.last = "Cole", .city = "Erie"});
   session_->listing.merge_format = output::MergeFormat::kWordPerfect;
   console_->PushText(" ");
-  output::WriteMergeFile(*console_, *session_);
+  output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                         session_->listing);
   Unseed(jones);
   console_->PushText(" ");
-  output::WriteMergeFile(*console_, *session_);
+  output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                         session_->listing);
   EXPECT_EQ(MergeFile(),
             "Cole\x12\r\n\x12\r\n\x12\r\n\x12\r\nErie  \x12\r\n\x12\r\n\x12\r\n"
             "\x12\r\n\x12\r\n\x12\r\n\x12\x05\r\n");
@@ -201,7 +208,9 @@ TEST_F(MergeRunTest, ASecondRunReplacesTheFile) {
 TEST_F(MergeRunTest, DecliningTheConversionWritesTheReturnFormAndEnds) {
   Add(kJones);
   console_->PushText("n");
-  EXPECT_EXIT(output::WriteMergeFile(*console_, *session_), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                                     session_->listing),
+              ::testing::ExitedWithCode(0), "");
   std::string batch = ReadFile("MERGEIT.BAT");
   EXPECT_EQ(batch,
             "ECHO OFF>NUL\r\nCLS\r\nECHO RETURNING TO TABRACK SYSTEM\r\n"
@@ -213,8 +222,8 @@ TEST_F(MergeRunTest, DecliningTheConversionWritesTheReturnFormAndEnds) {
 
 TEST_F(MergeRunTest, ConversionFormInAWordPerfectDirectory) {
   output::MergeRun run{"/WP51", "/WP51\\MERGE\\SMITHCO.MRG"};
-  EXPECT_EXIT(output::ConvertMergeFile(*console_, *session_, run), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(output::ConvertMergeFile(*console_, session_->screen, run),
+              ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFile("MERGEIT.BAT"),
             "ECHO OFF>NUL\r\nCLS\r\nECHO CONVERTING MERGE FILE TO WORDPERFECT - WAIT ONE\r\n"
             "WP /WP51\\MERGE\\SMITHCO.MRG/M SAVEQUIT\r\nECHO RETURNING TO TABRACK SYSTEM\r\n"
@@ -235,7 +244,7 @@ TEST_F(MergeRunTest, ConversionShowsItsMessageWaitsASecondAndClearsTheScreen) {
   EXPECT_EXIT(
       {
         platform::AtProgramExit(report);
-        output::ConvertMergeFile(*console_, *session_, run);
+        output::ConvertMergeFile(*console_, session_->screen, run);
       },
       ::testing::ExitedWithCode(0), "said=1 waited=1000 cleared=1");
   EXPECT_NE(ReadFile("MERGEIT.BAT").find("WP /WP50/LETTERS\\MERGE\\SMITHCO.MRG/M SAVEQUIT\r\n"),
@@ -246,7 +255,7 @@ TEST_F(MergeRunTest, AWordPerfectDirectoryWithAnUnsafeNameGetsTheManualMessage) 
   output::MergeRun run{"/WP51/a&b", "/WP51/a&b\\MERGE\\SMITHCO.MRG"};
   console_->RecordWrites(true);
   console_->PushText(" ");
-  output::ConvertMergeFile(*console_, *session_, run);
+  output::ConvertMergeFile(*console_, session_->screen, run);
   EXPECT_FALSE(Exists("MERGEIT.BAT"));
   EXPECT_TRUE(console_->WasWritten(
       "IF YOU ARE USING WORDPERFECT 5.0/5.1 SEE MANUAL BEFORE USING MERGE FILE"));
@@ -255,8 +264,9 @@ TEST_F(MergeRunTest, AWordPerfectDirectoryWithAnUnsafeNameGetsTheManualMessage) 
 TEST_F(MergeRunTest, AMissingMergeDirectoryEndsTheProgram) {
   Add(kJones);
   std::filesystem::remove_all(dir_ / "MERGE");
-  EXPECT_EXIT(output::WriteMergeFile(*console_, *session_), ::testing::ExitedWithCode(2),
-              "Runtime error 2 at WriteMergeFile\\.");
+  EXPECT_EXIT(output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                                     session_->listing),
+              ::testing::ExitedWithCode(2), "Runtime error 2 at WriteMergeFile\\.");
   ExpectSound();
 }
 

@@ -205,8 +205,8 @@ int RunImport(std::span<char*> args) {
     return kFailed;
   }
   screen::RefreshToday(session.screen.today);
-  output::ImportResult result =
-      output::ImportRecords(file, session, session.screen.today.sort.View(), nullptr);
+  output::ImportResult result = output::ImportRecords(file, session.store, session.record,
+                                                      session.screen.today.sort.View(), nullptr);
   store::FlushListFiles(session.store.list);
   file.CloseChecked("ImportAscii");
   store::CloseListFiles(session.store.list);
@@ -232,8 +232,9 @@ int RunExport(std::span<char*> args) {
   session.record.order = options.order;
   session.listing.scope = options.scope;
   session.listing.scope_value.Assign(options.scope_value);
-  std::string name = output::ExportFileName(session, dos::CurrentDir());
-  int32_t count = output::ExportToFile(session, name, nullptr);
+  std::string name = output::ExportFileName(session.store, dos::CurrentDir());
+  int32_t count =
+      output::ExportToFile(session.store, session.record, session.listing, name, nullptr);
   store::CloseListFiles(session.store.list);
   std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
   return 0;
