@@ -2,6 +2,7 @@
 // DOS operation.
 #include "engine/engine_state.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -22,21 +23,62 @@ TraceScope::~TraceScope() {
   Engine().trace.Pop();
 }
 
-void EngineStartUp(con::Console& console, size_t free_memory) {
+void FreeWithCFree::operator()(void* p) const {
+  std::free(p);
+}
+
+size_t EngineMemoryNeed(int page_slots) {
+  return sizeof(EngineBuffers) + PageStackBytes(page_slots) + SpareBytes(page_slots);
+}
+
+namespace {
+
+// Reserves the buffers for n page slots; nullptr when the heap cannot give them.
+std::unique_ptr<EngineBuffers> Reserve(int n) {
+  std::unique_ptr<EngineBuffers> b(new (std::nothrow) EngineBuffers);
+  if (!b) return nullptr;
+  b->slot_count = n;
+  b->slot_memory.reset(
+      static_cast<PageSlot*>(std::calloc(static_cast<size_t>(n), sizeof(PageSlot))));
+  const size_t buckets =
+      (PageStackBytes(n) - static_cast<size_t>(n) * sizeof(PageSlot)) / sizeof(uint32_t) -
+      3 * (static_cast<size_t>(n) + 1);
+  b->links.reset(new (std::nothrow) uint32_t[3 * (static_cast<size_t>(n) + 1) + buckets]);
+  if (SpareBytes(n) > 0) b->spare.reset(static_cast<uint8_t*>(std::calloc(SpareBytes(n), 1)));
+  if (!b->slot_memory || !b->links || (SpareBytes(n) > 0 && !b->spare)) return nullptr;
+  PageStack& stack = b->Pages;
+  stack.Slots = std::span<PageSlot>(b->slot_memory.get(), static_cast<size_t>(n));
+  stack.Older = b->links.get();
+  stack.Newer = stack.Older + n + 1;
+  stack.NextInBucket = stack.Newer + n + 1;
+  stack.Buckets = stack.NextInBucket + n + 1;
+  stack.BucketMask = static_cast<uint32_t>(buckets - 1);
+  return b;
+}
+
+}  // namespace
+
+void EngineStartUp(con::Console& console, size_t free_memory, int page_slots) {
   EngineState& e = Engine();
   e.ok = true;
   e.error = 0;
   e.pending_error = 0;
   e.trace.Clear();
   e.console = &console;
-  if (free_memory >= sizeof(EngineBuffers) && !e.buffers) {
-    e.buffers.reset(new (std::nothrow) EngineBuffers);
+  const int n = page_slots > 0 ? page_slots : DefaultPageSlots();
+  const bool enough = free_memory >= EngineMemoryNeed(n);
+  bool fresh = false;
+  if (enough && (!e.buffers || e.buffers->slot_count != n)) {
+    e.buffers.reset();
+    e.buffers = Reserve(n);
+    fresh = true;
   }
-  if (free_memory < sizeof(EngineBuffers) || !e.buffers) {
+  if (!enough || !e.buffers) {
     e.error = kNoPageStackMemory;
     EngineFatal({}, 0);
   }
-  ResetPageStack(e.buffers->Pages);
+  e.buffers->lent = false;
+  ResetPageStack(e.buffers->Pages, /*slots_zero=*/fresh);
   std::memset(e.buffers->ScratchRec, 0, sizeof e.buffers->ScratchRec);
   std::memset(e.buffers->Transfer, 0, sizeof e.buffers->Transfer);
 }

@@ -21,12 +21,26 @@ namespace engine {
 
 struct RecordFile;
 
-// Everything the engine reserves at start-up, in one block.
+struct FreeWithCFree {
+  void operator()(void* p) const;
+};
+
+// Everything the engine reserves at start-up.
 struct EngineBuffers {
   PageStack Pages;
-  uint8_t ScratchRec[kSlotBytes];  // header slots and deleted-slot links
-  uint8_t Transfer[kSlotBytes];    // a page in its file layout on its way in or out
+  int slot_count = 0;
+  // The slots come zeroed from the system, so that slots never used take no
+  // memory until they are.
+  std::unique_ptr<PageSlot, FreeWithCFree> slot_memory;
+  std::unique_ptr<uint32_t[]> links;              // use order, lookup chains and buckets
+  std::unique_ptr<uint8_t, FreeWithCFree> spare;  // lent when the slots are few
+  bool lent = false;                              // page memory lent out
+  uint8_t ScratchRec[kSlotBytes] = {};            // header slots and deleted-slot links
+  uint8_t Transfer[kSlotBytes] = {};              // a page in its file layout on its way in or out
 };
+
+// The memory the engine reserves at start-up with n page slots.
+size_t EngineMemoryNeed(int page_slots);
 
 struct EngineState {
   bool ok = true;              // EngineOk
@@ -53,7 +67,9 @@ inline uint16_t EngineError() {
 // Runs once before the program's own start-up (tests run it per case; it
 // empties the page stack again). free_memory is what the heap can give; with
 // less than the engine's buffers need the program stops with code 1005.
-void EngineStartUp(con::Console& console, size_t free_memory = std::numeric_limits<size_t>::max());
+// page_slots is the size of the page stack; 0 takes DefaultPageSlots().
+void EngineStartUp(con::Console& console, size_t free_memory = std::numeric_limits<size_t>::max(),
+                   int page_slots = 0);
 
 // The steps after each DOS operation: the result becomes EngineError (an
 // unchecked earlier result is taken first), and a non-zero code is fatal with

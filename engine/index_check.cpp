@@ -71,11 +71,9 @@ class Checker {
 
   bool ReadPage(int32_t page_no, IndexPage& page) {
     if (src_.open_index) {
-      for (const PageSlot& slot : Pages().Slots) {
-        if (slot.Owner == src_.open_index && slot.PageNo == page_no) {
-          page = slot.Page;
-          return true;
-        }
+      if (const PageSlot* slot = CachedPage(*src_.open_index, page_no)) {
+        page = slot->Page;
+        return true;
       }
     }
     if (!ReadSlot(page_no)) return false;

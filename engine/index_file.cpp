@@ -66,7 +66,7 @@ void CloseIndex(KeyIndex& index) {
 
 void FlushIndex(KeyIndex& index) {
   TraceScope trace("FlushIndex");
-  DropPages(index);
+  DropPages(index, /*keep_clean=*/true);
   FlushFile(index.File);
 }
 

@@ -16,6 +16,9 @@ void DecodePage(const uint8_t* raw, int key_len, IndexPage& page) {
     item.ChildRef = GetLe32(in + 4);
     item.Key.len = in[8];
     std::memcpy(item.Key.chars, in + 9, static_cast<size_t>(key_len));
+    // Past the file's key length nothing is stored; what a delivered key
+    // holds there never depends on what the slot held before.
+    if (key_len < MaxKeyLen) std::memset(item.Key.chars + key_len, 0, MaxKeyLen - key_len);
     in += item_bytes;
   }
 }

@@ -44,6 +44,11 @@ void InsertOn(Insertion& ins, int32_t page_no, int level) {
     ins.waiting.DataRef = ins.ref;
     ins.waiting.ChildRef = 0;
     ins.waiting.Key = ins.key;
+    // The file keeps KeyLen characters: past them the page holds zeros, as it
+    // does after being read back, so that no later copy of the key depends
+    // on whether its page was written out and read again in between.
+    const uint8_t key_len = ins.index.KeyLen;
+    std::memset(ins.waiting.Key.chars + key_len, 0, MaxKeyLen - key_len);
     ins.pass_up = true;
     return;
   }

@@ -1,6 +1,8 @@
-// The page stack's steps: fetch with least-recently-used replacement and
-// write-back to the owner's file, allocation of new pages, dropping an
-// index's pages at flush and close, and freeing pages into the deleted chain.
+// The page stack's steps: lookup by (index, page number) through a hash
+// table, fetch with least-recently-used replacement and write-back to the
+// owner's file, allocation of new (zeroed) pages, writing back an index's
+// pages at flush and close, freeing pages into the deleted chain, and lending
+// the page memory to a reindex.
 #include "engine/page_stack.h"
 
 #include <cstring>
@@ -12,13 +14,68 @@
 namespace engine {
 namespace {
 
-// Moves slot number n (1-26) to the most recently used end.
-void Touch(PageStack& stack, uint16_t n) {
-  uint16_t* order = stack.UseOrder;
-  int at = 0;
-  while (order[at] != n) ++at;
-  std::memmove(order + at, order + at + 1, (kPageSlots - 1 - at) * sizeof order[0]);
-  order[kPageSlots - 1] = n;
+// Buckets for n slots: a power of two, at least twice n.
+uint32_t BucketCount(int slots) {
+  uint32_t n = 1;
+  while (n < 2u * static_cast<uint32_t>(slots)) n <<= 1;
+  return n;
+}
+
+uint32_t BucketOf(const PageStack& stack, const KeyIndex* owner, int32_t page_no) {
+  uint64_t h = reinterpret_cast<uintptr_t>(owner) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<uint32_t>(page_no) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  return static_cast<uint32_t>(h) & stack.BucketMask;
+}
+
+PageSlot& SlotNo(PageStack& stack, uint32_t n) {
+  return stack.Slots[n - 1];
+}
+
+// The use order: unlink slot n and put it at the most recently used end.
+void Touch(PageStack& stack, uint32_t n) {
+  if (stack.Newest == n) return;
+  const uint32_t older = stack.Older[n], newer = stack.Newer[n];
+  if (older)
+    stack.Newer[older] = newer;
+  else
+    stack.Oldest = newer;
+  stack.Older[newer] = older;  // newer is not 0: n is not the newest
+  stack.Older[n] = stack.Newest;
+  stack.Newer[n] = 0;
+  stack.Newer[stack.Newest] = n;
+  stack.Newest = n;
+}
+
+void Link(PageStack& stack, uint32_t n) {
+  const PageSlot& slot = SlotNo(stack, n);
+  const uint32_t b = BucketOf(stack, slot.Owner, slot.PageNo);
+  stack.NextInBucket[n] = stack.Buckets[b];
+  stack.Buckets[b] = n;
+}
+
+// Takes slot n (owned) out of its lookup chain and empties it.
+void Unlink(PageStack& stack, uint32_t n) {
+  PageSlot& slot = SlotNo(stack, n);
+  uint32_t* at = &stack.Buckets[BucketOf(stack, slot.Owner, slot.PageNo)];
+  while (*at != n) at = &stack.NextInBucket[*at];
+  *at = stack.NextInBucket[n];
+  stack.NextInBucket[n] = 0;
+  slot.Owner = nullptr;
+  slot.Dirty = false;
+}
+
+uint32_t Lookup(const PageStack& stack, const KeyIndex* owner, int32_t page_no) {
+  for (uint32_t n = stack.Buckets[BucketOf(stack, owner, page_no)]; n != 0;
+       n = stack.NextInBucket[n]) {
+    const PageSlot& slot = stack.Slots[n - 1];
+    if (slot.Owner == owner && slot.PageNo == page_no) return n;
+  }
+  return 0;
+}
+
+uint32_t NumberOf(const PageStack& stack, const PageSlot& slot) {
+  return static_cast<uint32_t>(&slot - stack.Slots.data()) + 1;
 }
 
 // Writes a dirty slot's page to its own owner's file, in that file's layout.
@@ -31,98 +88,165 @@ void WriteBack(PageSlot& slot) {
   slot.Dirty = false;
 }
 
-// The least recently used slot, written back and ready for another page.
-PageSlot& TakeLeastRecent(PageStack& stack) {
-  PageSlot& slot = stack.Slots[stack.UseOrder[0] - 1];
-  if (slot.Owner) WriteBack(slot);
-  return slot;
+// The least recently used slot, written back, emptied, and made the most
+// recently used one.
+uint32_t TakeLeastRecent(PageStack& stack) {
+  if (Buffers().lent) FailWith({}, 0, kNoPageStackMemory);
+  const uint32_t n = stack.Oldest;
+  PageSlot& slot = SlotNo(stack, n);
+  if (slot.Owner) {
+    WriteBack(slot);
+    Unlink(stack, n);
+  }
+  Touch(stack, n);
+  return n;
+}
+
+// Gives an empty slot to page page_no of the index.
+void Claim(PageStack& stack, uint32_t n, KeyIndex& index, int32_t page_no) {
+  PageSlot& slot = SlotNo(stack, n);
+  slot.Owner = &index;
+  slot.PageNo = page_no;
+  slot.Dirty = false;
+  Link(stack, n);
 }
 
 }  // namespace
+
+size_t PageStackBytes(int slots) {
+  const size_t n = static_cast<size_t>(slots);
+  return n * sizeof(PageSlot) + 3 * (n + 1) * sizeof(uint32_t) +
+         BucketCount(slots) * sizeof(uint32_t);
+}
+
+int DefaultPageSlots() {
+  int n = 1;
+  while (PageStackBytes(n + 1) <= kPageCacheBudget) ++n;
+  return n;
+}
+
+size_t SpareBytes(int slots) {
+  return static_cast<size_t>(slots) * sizeof(PageSlot) >= kLentBytes ? 0 : kLentBytes;
+}
 
 PageStack& Pages() {
   return Buffers().Pages;
 }
 
-void ResetPageStack(PageStack& stack) {
-  std::memset(static_cast<void*>(&stack), 0, sizeof stack);
-  for (int i = 0; i < kPageSlots; ++i) {
-    stack.Slots[i].Owner = nullptr;
-    stack.UseOrder[i] = static_cast<uint16_t>(i + 1);
+void ResetPageStack(PageStack& stack, bool slots_zero) {
+  const uint32_t n = static_cast<uint32_t>(stack.Slots.size());
+  for (PageSlot& slot : slots_zero ? std::span<PageSlot>() : stack.Slots) {
+    slot.Owner = nullptr;
+    slot.PageNo = 0;
+    slot.Dirty = false;
   }
+  for (uint32_t i = 0; i <= n; ++i) {
+    stack.Older[i] = i > 0 ? i - 1 : 0;
+    stack.Newer[i] = i > 0 && i < n ? i + 1 : 0;
+    stack.NextInBucket[i] = 0;
+  }
+  stack.Oldest = n > 0 ? 1 : 0;
+  stack.Newest = n;
+  std::memset(stack.Buckets, 0, (stack.BucketMask + 1) * sizeof(uint32_t));
 }
 
 PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
   PageStack& stack = Pages();
   // Most fetches ask again for the page used last (a walk within a leaf);
   // it is already at the end of the use order.
-  PageSlot& last = stack.Slots[stack.UseOrder[kPageSlots - 1] - 1];
+  PageSlot& last = SlotNo(stack, stack.Newest);
   if (last.Owner == &index && last.PageNo == page_no) return last;
-  for (int i = 0; i < kPageSlots; ++i) {
-    PageSlot& slot = stack.Slots[i];
-    if (slot.Owner == &index && slot.PageNo == page_no) {
-      Touch(stack, static_cast<uint16_t>(i + 1));
-      return slot;
-    }
+  if (const uint32_t hit = Lookup(stack, &index, page_no)) {
+    Touch(stack, hit);
+    return SlotNo(stack, hit);
   }
   if (index.File.Handle == dos::kNoHandle) FailWith(index.File, page_no, kFileNotOpen);
   // Page numbers come from child links, the root and the position; one that
   // is not a page of this file means the index is damaged.
   if (page_no < 1 || page_no >= index.File.SlotCount) FailWith(index.File, page_no, kIndexDamaged);
-  const uint16_t n = stack.UseOrder[0];
-  PageSlot& slot = TakeLeastRecent(stack);
-  slot.Owner = nullptr;
+  const uint32_t n = TakeLeastRecent(stack);
+  PageSlot& slot = SlotNo(stack, n);
   uint8_t* raw = Buffers().Transfer;
   GetRec(index.File, page_no, raw);
   DecodePage(raw, index.KeyLen, slot.Page);
   if (PageFault(slot.Page, index.KeyLen, page_no, index.File.SlotCount)) {
     FailWith(index.File, page_no, kIndexDamaged);
   }
-  slot.Owner = &index;
-  slot.PageNo = page_no;
-  slot.Dirty = false;
-  Touch(stack, n);
+  Claim(stack, n, index, page_no);
   return slot;
+}
+
+const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
+  EngineState& e = Engine();
+  if (!e.buffers || e.buffers->lent) return nullptr;
+  const PageStack& stack = e.buffers->Pages;
+  const uint32_t n = Lookup(stack, &index, page_no);
+  return n ? &stack.Slots[n - 1] : nullptr;
 }
 
 PageSlot& AllocPage(KeyIndex& index) {
   PageStack& stack = Pages();
-  const uint16_t n = stack.UseOrder[0];
-  PageSlot& slot = TakeLeastRecent(stack);
-  slot.Owner = nullptr;
+  const uint32_t n = TakeLeastRecent(stack);
   const int32_t page_no = TakeFreeSlot(index.File, kIndexDamaged);
-  slot.Owner = &index;
-  slot.PageNo = page_no;
-  slot.Dirty = false;
-  Touch(stack, n);
+  PageSlot& slot = SlotNo(stack, n);
+  // What a new page holds never depends on which slot it was given.
+  std::memset(static_cast<void*>(&slot.Page), 0, sizeof slot.Page);
+  Claim(stack, n, index, page_no);
   return slot;
 }
 
-void DropPages(KeyIndex& index) {
-  for (PageSlot& slot : Pages().Slots) {
+void DropPages(KeyIndex& index, bool keep_clean) {
+  PageStack& stack = Pages();
+  for (PageSlot& slot : stack.Slots) {
     if (slot.Owner != &index) continue;
     WriteBack(slot);
-    slot.Owner = nullptr;
+    if (!keep_clean) Unlink(stack, NumberOf(stack, slot));
   }
   index.File.RootRef = index.Root;
 }
 
 void ForgetPages(const KeyIndex& index) {
-  if (!Engine().buffers) return;
-  for (PageSlot& slot : Pages().Slots) {
-    if (slot.Owner != &index) continue;
-    slot.Owner = nullptr;
-    slot.Dirty = false;
+  EngineState& e = Engine();
+  if (!e.buffers || e.buffers->lent) return;
+  PageStack& stack = e.buffers->Pages;
+  for (PageSlot& slot : stack.Slots) {
+    if (slot.Owner == &index) Unlink(stack, NumberOf(stack, slot));
   }
 }
 
 void FreePage(KeyIndex& index, int32_t page_no) {
   DeleteRec(index.File, page_no);
-  for (PageSlot& slot : Pages().Slots) {
-    if (slot.Owner == &index && slot.PageNo == page_no) {
-      slot.Owner = nullptr;
-      slot.Dirty = false;
-    }
+  PageStack& stack = Pages();
+  if (const uint32_t n = Lookup(stack, &index, page_no)) Unlink(stack, n);
+}
+
+std::span<uint8_t> LendPageMemory() {
+  EngineBuffers& b = Buffers();
+  if (b.lent) FailWith({}, 0, kNoPageStackMemory);
+  PageStack& stack = b.Pages;
+  for (PageSlot& slot : stack.Slots) {
+    if (!slot.Owner) continue;
+    WriteBack(slot);
+    Unlink(stack, NumberOf(stack, slot));
+  }
+  b.lent = true;
+  if (b.spare) return {b.spare.get(), kLentBytes};
+  return {reinterpret_cast<uint8_t*>(stack.Slots.data()), kLentBytes};
+}
+
+void ReturnPageMemory() {
+  EngineBuffers& b = Buffers();
+  if (!b.lent) return;
+  b.lent = false;
+  if (b.spare) return;
+  // The borrower wrote over the first slots: empty them again (the lookup
+  // table and the use order were kept apart from the slots).
+  PageStack& stack = b.Pages;
+  const size_t touched = (kLentBytes + sizeof(PageSlot) - 1) / sizeof(PageSlot);
+  for (size_t i = 0; i < touched && i < stack.Slots.size(); ++i) {
+    stack.Slots[i].Owner = nullptr;
+    stack.Slots[i].PageNo = 0;
+    stack.Slots[i].Dirty = false;
   }
 }
 

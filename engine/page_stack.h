@@ -1,10 +1,16 @@
-// The page stack: 26 page buffers shared by every open index, replaced least
-// recently used first. Changed pages reach their files only when their slot
-// is reused or their index is flushed or closed. Every index operation reaches
-// pages through these steps.
+// The page stack: page buffers shared by every open index, replaced least
+// recently used first. How many there are is chosen at engine start-up (the
+// default fills a fixed memory budget); they are reserved then and nothing is
+// reserved later. A page is found by a hashed lookup on (index, page number)
+// and the use order is a doubly linked list, so a hit, a miss and a touch each
+// take constant time whatever the slot count. Changed pages reach their files
+// only when their slot is reused or their index is flushed or closed. Every
+// index operation reaches pages through these steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/index_page.h"
 
@@ -12,7 +18,9 @@ namespace engine {
 
 struct KeyIndex;
 
-inline constexpr int kPageSlots = 26;
+// The slot count of the machine the file formats were made for; tests that
+// count on it start the engine with it.
+inline constexpr int kClassicPageSlots = 26;
 
 struct PageSlot {
   IndexPage Page;
@@ -21,33 +29,73 @@ struct PageSlot {
   bool Dirty;
 };
 
+// What the page stack may take of memory by default: slots, use order and
+// lookup table together. The rest of the program (terminal, buffers, the
+// sort of a reindex, which borrows page memory) stays well inside 16 MiB.
+inline constexpr size_t kPageCacheBudget = size_t{10} << 20;
+
+// Bytes the page stack of n slots takes, bookkeeping included.
+size_t PageStackBytes(int slots);
+// The slot count that fills kPageCacheBudget.
+int DefaultPageSlots();
+
 struct PageStack {
-  PageSlot Slots[kPageSlots];
-  // Slot numbers (1-26) from least to most recently used.
-  uint16_t UseOrder[kPageSlots];
+  std::span<PageSlot> Slots;
+  // The use order, as links between slot numbers (1 to Slots.size(); 0 ends
+  // the list): Older[n] and Newer[n] are slot n's neighbours. Index 0 unused.
+  uint32_t* Older = nullptr;
+  uint32_t* Newer = nullptr;
+  uint32_t Oldest = 0;  // the least recently used slot
+  uint32_t Newest = 0;  // the most recently used slot
+  // The lookup: bucket heads and per-slot chain links (slot numbers, 0 ends).
+  uint32_t* Buckets = nullptr;
+  uint32_t* NextInBucket = nullptr;
+  uint32_t BucketMask = 0;
 };
 
 // The engine's page stack (reserved at start-up).
 PageStack& Pages();
-// Every slot empty and zeroed, the use order 1 to 26.
-void ResetPageStack(PageStack& stack);
+// Every slot empty, the use order 1 to n, the lookup table empty. Page bytes
+// are left as they are: a slot's page is always set in full before use.
+// slots_zero: the slots are known to be all zeros already (fresh from the
+// system), and are not touched, so that they take no memory until used.
+void ResetPageStack(PageStack& stack, bool slots_zero = false);
 
 // The slot holding page page_no of the index, read from the file when no slot
 // has it. The reference stays good only until the next FetchPage or AllocPage
 // could replace the slot (it is then the most recently used one, so the next
 // single fetch never takes it).
 PageSlot& FetchPage(KeyIndex& index, int32_t page_no);
+// The slot holding page page_no of the index, or nullptr; no file access and
+// no change of the use order.
+const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no);
 // A slot for a new page of the index (a freed page reused or a slot appended);
-// its PageNo is the new number, its contents are whatever the slot held.
+// its PageNo is the new number and its page is all zeros, whatever the slot
+// held before.
 PageSlot& AllocPage(KeyIndex& index);
 inline void MarkDirty(PageSlot& slot) {
   slot.Dirty = true;
 }
-// Writes back the index's changed pages, empties its slots, stores Root in RootRef.
-void DropPages(KeyIndex& index);
+// Writes back the index's changed pages and stores Root in RootRef. With
+// keep_clean the pages stay in their slots, clean (a flush: nothing else
+// writes the files while the directory is held); otherwise the slots are
+// emptied (a close).
+void DropPages(KeyIndex& index, bool keep_clean = false);
 // Empties the index's slots without writing them (a block about to be reused).
 void ForgetPages(const KeyIndex& index);
 // Puts the page on the index file's deleted chain at once and empties its slot.
 void FreePage(KeyIndex& index, int32_t page_no);
+
+// The block of bytes LendPageMemory gives.
+inline constexpr size_t kLentBytes = size_t{4} << 20;
+// Bytes start-up reserves beside n slots so that kLentBytes can be lent.
+size_t SpareBytes(int slots);
+
+// Lends kLentBytes of page memory (from the slots when they are large enough,
+// else from a spare block reserved at start-up for this): every dirty page of
+// every index is written back first and every slot emptied. The block is the
+// borrower's until ReturnPageMemory, and no page may be fetched meanwhile.
+std::span<uint8_t> LendPageMemory();
+void ReturnPageMemory();
 
 }  // namespace engine

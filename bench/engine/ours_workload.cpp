@@ -1,5 +1,5 @@
 // The workload on our engine: one data file of 497-byte records and five
-// duplicate-allowing indexes, all pages through the engine's 26-slot stack.
+// duplicate-allowing indexes, all pages through the engine's page stack.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -30,5 +30,6 @@ inline bool DeletedInBench(uint64_t n) {
 // rebuild: live records whose five keys are inserted into new, empty indexes.
 PhaseRates RunOurs(uint64_t n, const std::string& dir);
 PhaseRates RunSqlite(uint64_t n, const std::string& dir);
+PhaseRates RunLmdb(uint64_t n, const std::string& dir);
 
 }  // namespace bench

@@ -43,7 +43,8 @@ TEST_F(EngineFatalTest, TwoNamesGiveNoCallerLine) {
   engine::MakeIndex(index, "T.IDX", 10, 1);
   KeyString key = Key("ALPHA");
   engine::AddKey(index, 5, key);
-  engine::FlushIndex(index);  // the next NextKey has to read the root page
+  engine::CloseIndex(index);  // the next NextKey has to read the root page
+  engine::OpenIndex(index, "T.IDX", 10, 1);
   EXPECT_ENGINE_FATAL({
     dos::InjectFault(dos::FileOp::kRead, 100);
     engine::DataRef ref;

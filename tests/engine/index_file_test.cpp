@@ -1,6 +1,6 @@
 // Index files and the page stack: header bytes and page sizes, key length
-// and page size checks, flushing, the use order of the 26 slots and the
-// write-back of a replaced page to its own index file.
+// and page size checks, flushing, the use order (with the classic 26 slots)
+// and the write-back of a replaced page to its own index file.
 #include "engine/index_check.h"
 #include "engine/page_stack.h"
 #include "engine_fixture.h"
@@ -20,10 +20,16 @@ class IndexFileTest : public EngineTest {
       ASSERT_TRUE(engine::EngineOk());
     }
   }
+  // Slot numbers from least to most recently used.
   static std::vector<uint16_t> UseOrder() {
-    const auto& order = engine::Pages().UseOrder;
-    return std::vector<uint16_t>(order, order + engine::kPageSlots);
+    const engine::PageStack& stack = engine::Pages();
+    std::vector<uint16_t> order;
+    for (uint32_t n = stack.Oldest; n != 0; n = stack.Newer[n]) {
+      order.push_back(static_cast<uint16_t>(n));
+    }
+    return order;
   }
+  static constexpr int kSlots = engine::kClassicPageSlots;
 };
 
 struct PageSizeCase {
@@ -125,13 +131,14 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
   engine::MakeIndex(index, "T.IDX", 10, 0);
   AddKeys(index, 1, 51 + 25 * 27);  // 29 leaves under a root: 30 pages
   engine::CloseIndex(index);
-  engine::EngineStartUp(console_);  // the use order of start-up
+  // The use order of start-up, with the classic 26 slots.
+  engine::EngineStartUp(console_, std::numeric_limits<size_t>::max(), kSlots);
   engine::OpenIndex(index, "T.IDX", 10, 0);
-  std::vector<uint16_t> ascending(engine::kPageSlots);
-  for (int i = 0; i < engine::kPageSlots; ++i) ascending[i] = static_cast<uint16_t>(i + 1);
+  std::vector<uint16_t> ascending(kSlots);
+  for (int i = 0; i < kSlots; ++i) ascending[i] = static_cast<uint16_t>(i + 1);
   EXPECT_EQ(UseOrder(), ascending);
   for (int page = 1; page <= 26; ++page) engine::FetchPage(index, page);
-  for (int i = 0; i < engine::kPageSlots; ++i) EXPECT_EQ(engine::Pages().Slots[i].PageNo, i + 1);
+  for (int i = 0; i < kSlots; ++i) EXPECT_EQ(engine::Pages().Slots[i].PageNo, i + 1);
   EXPECT_EQ(UseOrder(), ascending);
   engine::FetchPage(index, 1);  // a hit: slot 1 becomes the most recently used
   std::vector<uint16_t> order = UseOrder();
@@ -142,12 +149,13 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
   EXPECT_EQ(engine::Pages().Slots[0].PageNo, 1);
   order = UseOrder();
   EXPECT_EQ(order.front(), 3);
-  EXPECT_EQ(order[engine::kPageSlots - 2], 1);
+  EXPECT_EQ(order[kSlots - 2], 1);
   EXPECT_EQ(order.back(), 2);
   engine::CloseIndex(index);
 }
 
 TEST_F(IndexFileTest, AReplacedDirtyPageGoesBackToItsOwnFile) {
+  engine::EngineStartUp(console_, std::numeric_limits<size_t>::max(), kSlots);
   KeyIndex a, b;
   engine::MakeIndex(a, "A.IDX", 10, 1);
   engine::MakeIndex(b, "B.IDX", 21, 1);
