@@ -1,5 +1,6 @@
 // The data file operations: the header slot, record transfers of one slot
-// each (one positioning, one read or write), and the deleted-slot chain.
+// each (one positioned read or write, no separate seek), and the deleted-slot
+// chain.
 #include "engine/data_file.h"
 
 #include <cstring>
@@ -11,14 +12,9 @@
 namespace engine {
 namespace {
 
-// Positions the file at a slot; fatal with the slot number on failure.
-void SeekSlot(RecordFile& file, DataRef ref) {
-  uint16_t code =
-      file.Handle == dos::kNoHandle
-          ? kFileNotOpen
-          : dos::Seek(file.Handle, static_cast<int64_t>(ref) * file.RecSize, dos::SeekFrom::kStart);
-  StoreResult(code);
-  CheckResult(file, ref);
+// Where slot ref starts.
+int64_t SlotOffset(const RecordFile& file, DataRef ref) {
+  return static_cast<int64_t>(ref) * file.RecSize;
 }
 
 // Loads the header fields from slot 0 and SlotCount from the file length.
@@ -154,9 +150,10 @@ void DeleteRec(RecordFile& file, DataRef ref) {
 
 void GetRec(RecordFile& file, DataRef ref, void* record) {
   TraceScope trace("GetRec");
-  SeekSlot(file, ref);
   size_t done = 0;
-  uint16_t code = dos::Read(file.Handle, record, file.RecSize, done);
+  uint16_t code = file.Handle == dos::kNoHandle
+                      ? kFileNotOpen
+                      : dos::ReadAt(file.Handle, SlotOffset(file, ref), record, file.RecSize, done);
   if (code == 0 && done < file.RecSize) code = kDiskReadError;
   StoreResult(code);
   CheckResult(file, ref);
@@ -164,9 +161,10 @@ void GetRec(RecordFile& file, DataRef ref, void* record) {
 
 void PutRec(RecordFile& file, DataRef ref, const void* record) {
   TraceScope trace("PutRec");
-  SeekSlot(file, ref);
   size_t done = 0;
-  uint16_t code = dos::Write(file.Handle, record, file.RecSize, done);
+  uint16_t code = file.Handle == dos::kNoHandle ? kFileNotOpen
+                                                : dos::WriteAt(file.Handle, SlotOffset(file, ref),
+                                                               record, file.RecSize, done);
   if (code == 0 && done < file.RecSize) code = kDiskWriteError;
   StoreResult(code);
   CheckResult(file, ref);

@@ -77,7 +77,7 @@ void EngineStartUp(con::Console& console, size_t free_memory, int page_slots) {
     e.error = kNoPageStackMemory;
     EngineFatal({}, 0);
   }
-  e.buffers->lent = false;
+  e.buffers->Pages.Lent = false;
   ResetPageStack(e.buffers->Pages, /*slots_zero=*/fresh);
   std::memset(e.buffers->ScratchRec, 0, sizeof e.buffers->ScratchRec);
   std::memset(e.buffers->Transfer, 0, sizeof e.buffers->Transfer);

@@ -34,7 +34,6 @@ struct EngineBuffers {
   std::unique_ptr<PageSlot, FreeWithCFree> slot_memory;
   std::unique_ptr<uint32_t[]> links;              // use order, lookup chains and buckets
   std::unique_ptr<uint8_t, FreeWithCFree> spare;  // lent when the slots are few
-  bool lent = false;                              // page memory lent out
   uint8_t ScratchRec[kSlotBytes] = {};            // header slots and deleted-slot links
   uint8_t Transfer[kSlotBytes] = {};              // a page in its file layout on its way in or out
 };

@@ -91,7 +91,6 @@ void WriteBack(PageSlot& slot) {
 // The least recently used slot, written back, emptied, and made the most
 // recently used one.
 uint32_t TakeLeastRecent(PageStack& stack) {
-  if (Buffers().lent) FailWith({}, 0, kNoPageStackMemory);
   const uint32_t n = stack.Oldest;
   PageSlot& slot = SlotNo(stack, n);
   if (slot.Owner) {
@@ -152,6 +151,7 @@ void ResetPageStack(PageStack& stack, bool slots_zero) {
 
 PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
   PageStack& stack = Pages();
+  if (stack.Lent) FailWith(index.File, page_no, kNoPageStackMemory);
   // Most fetches ask again for the page used last (a walk within a leaf);
   // it is already at the end of the use order.
   PageSlot& last = SlotNo(stack, stack.Newest);
@@ -178,7 +178,7 @@ PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
 
 const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
   EngineState& e = Engine();
-  if (!e.buffers || e.buffers->lent) return nullptr;
+  if (!e.buffers || e.buffers->Pages.Lent) return nullptr;
   const PageStack& stack = e.buffers->Pages;
   const uint32_t n = Lookup(stack, &index, page_no);
   return n ? &stack.Slots[n - 1] : nullptr;
@@ -186,6 +186,7 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
 
 PageSlot& AllocPage(KeyIndex& index) {
   PageStack& stack = Pages();
+  if (stack.Lent) FailWith(index.File, 0, kNoPageStackMemory);
   const uint32_t n = TakeLeastRecent(stack);
   const int32_t page_no = TakeFreeSlot(index.File, kIndexDamaged);
   PageSlot& slot = SlotNo(stack, n);
@@ -197,7 +198,8 @@ PageSlot& AllocPage(KeyIndex& index) {
 
 void DropPages(KeyIndex& index, bool keep_clean) {
   PageStack& stack = Pages();
-  for (PageSlot& slot : stack.Slots) {
+  // Lent memory holds no page: lending emptied every slot.
+  for (PageSlot& slot : stack.Lent ? std::span<PageSlot>() : stack.Slots) {
     if (slot.Owner != &index) continue;
     WriteBack(slot);
     if (!keep_clean) Unlink(stack, NumberOf(stack, slot));
@@ -207,7 +209,7 @@ void DropPages(KeyIndex& index, bool keep_clean) {
 
 void ForgetPages(const KeyIndex& index) {
   EngineState& e = Engine();
-  if (!e.buffers || e.buffers->lent) return;
+  if (!e.buffers || e.buffers->Pages.Lent) return;
   PageStack& stack = e.buffers->Pages;
   for (PageSlot& slot : stack.Slots) {
     if (slot.Owner == &index) Unlink(stack, NumberOf(stack, slot));
@@ -222,26 +224,26 @@ void FreePage(KeyIndex& index, int32_t page_no) {
 
 std::span<uint8_t> LendPageMemory() {
   EngineBuffers& b = Buffers();
-  if (b.lent) FailWith({}, 0, kNoPageStackMemory);
   PageStack& stack = b.Pages;
+  if (stack.Lent) FailWith({}, 0, kNoPageStackMemory);
   for (PageSlot& slot : stack.Slots) {
     if (!slot.Owner) continue;
     WriteBack(slot);
     Unlink(stack, NumberOf(stack, slot));
   }
-  b.lent = true;
+  stack.Lent = true;
   if (b.spare) return {b.spare.get(), kLentBytes};
   return {reinterpret_cast<uint8_t*>(stack.Slots.data()), kLentBytes};
 }
 
 void ReturnPageMemory() {
   EngineBuffers& b = Buffers();
-  if (!b.lent) return;
-  b.lent = false;
+  PageStack& stack = b.Pages;
+  if (!stack.Lent) return;
+  stack.Lent = false;
   if (b.spare) return;
   // The borrower wrote over the first slots: empty them again (the lookup
   // table and the use order were kept apart from the slots).
-  PageStack& stack = b.Pages;
   const size_t touched = (kLentBytes + sizeof(PageSlot) - 1) / sizeof(PageSlot);
   for (size_t i = 0; i < touched && i < stack.Slots.size(); ++i) {
     stack.Slots[i].Owner = nullptr;

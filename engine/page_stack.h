@@ -51,6 +51,7 @@ struct PageStack {
   uint32_t* Buckets = nullptr;
   uint32_t* NextInBucket = nullptr;
   uint32_t BucketMask = 0;
+  bool Lent = false;  // the slots' memory is lent out (LendPageMemory)
 };
 
 // The engine's page stack (reserved at start-up).

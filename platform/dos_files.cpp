@@ -131,6 +131,43 @@ uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) {
   return kOk;
 }
 
+uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
+  if (uint16_t fault = TakeFault(FileOp::kRead)) return fault;
+  if (offset < 0) return kInvalidFunction;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::pread(handle, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EIO ? kDiskReadError : CodeFromErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return kOk;
+}
+
+uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
+  if (uint16_t fault = TakeFault(FileOp::kWrite)) return fault;
+  if (offset < 0) return kInvalidFunction;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  while (done < count) {
+    ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (done > 0) return kOk;  // a short write; the caller sees done < count
+      return errno == EIO ? kDiskWriteError : CodeFromErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return kOk;
+}
+
 uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) {
   if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
   int whence = from == SeekFrom::kStart     ? SEEK_SET

@@ -46,6 +46,11 @@ uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done);
 // Writes count bytes; a write that transfers nothing reports kDiskWriteError.
 uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done);
 uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position = nullptr);
+// Positioned transfers: read or write at offset in one system call each (more
+// only when the system transfers less), without moving the file position.
+// An injected seek fault stands for a failed positioning, as with Seek.
+uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done);
+uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count, size_t& done);
 uint16_t FileSize(Handle handle, int64_t& size);
 uint16_t Close(Handle handle);
 // Puts the file's contents and length on disk while it stays open (fsync).

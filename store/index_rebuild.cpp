@@ -1,6 +1,7 @@
 // The rebuild loops of a list's five indexes and of the catalog's index.
 #include "store/index_rebuild.h"
 
+#include "engine/bulk_indexer.h"
 #include "engine/engine_state.h"
 #include "records/address_record.h"
 #include "records/record_keys.h"
@@ -28,15 +29,30 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   engine::RemoveIndex(list.zip);
   MakeListIndexes(list, list_path);
 
-  int32_t slots = engine::RecSlots(list.data);
+  // Every index is built bottom-up from its sorted keys; the keys are those
+  // AddRecordKeys would add, each record read once in slot order.
+  engine::KeyIndex* const indexes[] = {&list.name, &list.mark, &list.office, &list.home, &list.zip};
+  engine::BulkIndexer bulk(indexes, ListFileName(list_path, kSpillExtension));
+  const int32_t slots = engine::RecSlots(list.data);
+  KeyString key;
   for (int32_t n = 1; n < slots; ++n) {
     progress(n);
     engine::GetRec(list.data, n, &record.record);
-    if (IsLive(record.record)) {
-      records::BuildKeys(record);
-      AddRecordKeys(list, n, record.keys);
-    }
+    if (!IsLive(record.record)) continue;
+    records::BuildKeys(record);
+    const records::RecordKeys& k = record.keys;
+    key.Assign(k.name.View());
+    bulk.Add(0, key, n);
+    key.Assign(k.mark.View());
+    bulk.Add(1, key, n);
+    key.Assign(k.office_phone.View());
+    bulk.Add(2, key, n);
+    key.Assign(k.home_phone.View());
+    bulk.Add(3, key, n);
+    key.Assign(k.zip.View());
+    bulk.Add(4, key, n);
   }
+  bulk.Finish();
 }
 
 void ReindexCatalog(CatalogState& catalog) {

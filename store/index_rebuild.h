@@ -16,9 +16,16 @@ namespace store {
 // the progress.
 using RebuildProgressFn = std::function<void(int32_t slot)>;
 
-// Throws the list's five indexes away, makes them afresh and adds the keys of
-// every live record again. All five indexes are open on entry and on return;
-// record is the buffer each record is read into (cleared first).
+// The temporary file of a list's rebuild, beside its other files: the sorted
+// runs of keys when they do not fit in memory. It exists only while a
+// rebuild runs; the repair of a list the last run did not close removes one
+// a hard stop left behind.
+inline constexpr const char* kSpillExtension = ".SRT";
+
+// Throws the list's five indexes away, makes them afresh and builds each from
+// the sorted keys of every live record. All five indexes are open on entry
+// and on return; record is the buffer each record is read into (cleared
+// first).
 void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordState& record,
                  const RebuildProgressFn& progress);
 

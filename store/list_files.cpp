@@ -8,6 +8,7 @@
 #include "engine/index_page.h"
 #include "platform/dos_files.h"
 #include "store/data_file_repair.h"
+#include "store/index_rebuild.h"
 #include "store/open_marker.h"
 
 namespace store {
@@ -91,6 +92,9 @@ void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
     return;
   }
   if (left_open || !FreeChainHeadSound(list.data)) {
+    // A rebuild stopped hard leaves its temporary file behind.
+    const std::string spill = ListFileName(path, kSpillExtension);
+    if (dos::FileExists(spill)) dos::Erase(spill);
     RebuildFreeChain(list.data);
     rebuild_indexes(left_open ? ListRepair::kLeftOpen : ListRepair::kStaleHeader);
     return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "address_gen.h"
+#include "engine/bulk_indexer.h"
 #include "engine/engine.h"
 #include "platform/virtual_console.h"
 #include "workload.h"
@@ -100,21 +101,27 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   rates.per_s[3] = PerSecond(deleted, start);
 
   // The reindex: the indexes thrown away and built again from the data file,
-  // every slot read once in slot order.
+  // every slot read once in slot order, each index built from its sorted keys.
   start = Clock::now();
   for (auto& ix : index) engine::RemoveIndex(ix);
   for (int k = 0; k < kKeyCount; ++k)
     engine::MakeIndex(index[k], base + kIndexNames[k], kKeyLens[k], 1);
   uint64_t live = 0;
-  for (engine::DataRef slot = 1; slot < engine::RecSlots(data); ++slot) {
-    engine::GetRec(data, slot, rec.data());
-    if (rec[0] | rec[1] | rec[2] | rec[3]) continue;  // a deleted slot
-    BuildKeys(rec, keys);
-    for (int k = 0; k < kKeyCount; ++k) {
-      key.Assign(keys[k]);
-      engine::AddKey(index[k], slot, key);
+  {
+    engine::KeyIndex* const blocks[kKeyCount] = {&index[0], &index[1], &index[2], &index[3],
+                                                 &index[4]};
+    engine::BulkIndexer bulk(blocks, base + "SRT");
+    for (engine::DataRef slot = 1; slot < engine::RecSlots(data); ++slot) {
+      engine::GetRec(data, slot, rec.data());
+      if (rec[0] | rec[1] | rec[2] | rec[3]) continue;  // a deleted slot
+      BuildKeys(rec, keys);
+      for (int k = 0; k < kKeyCount; ++k) {
+        key.Assign(keys[k]);
+        bulk.Add(k, key, slot);
+      }
+      ++live;
     }
-    ++live;
+    bulk.Finish();
   }
   for (auto& ix : index) engine::CloseIndex(ix);
   rates.per_s[4] = PerSecond(live, start);

@@ -3,6 +3,8 @@
 // (key lengths 21, 30, 38 and 40, with and without duplicates) that share the
 // page stack, with FlushIndex and CloseIndex/OpenIndex in between. Every step
 // is compared with a std::set model and followed by the structural check.
+// The runs start from empty indexes, or from indexes built in bulk from
+// random entries (the trees a reindex makes).
 // A failure names its seed; POSTROLL_SEED=<n> runs that seed alone.
 #include <cstdlib>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <random>
 #include <set>
 
+#include "engine/bulk_indexer.h"
 #include "engine/index_check.h"
 #include "engine_fixture.h"
 
@@ -32,7 +35,9 @@ struct ModelIndex {
 
 class ModelRun {
  public:
-  ModelRun(uint32_t seed, int steps) : rng_(seed), steps_(steps) {
+  // With bulk_entries, each index starts with that many random entries,
+  // built bottom-up as a reindex builds them.
+  ModelRun(uint32_t seed, int steps, int bulk_entries = 0) : rng_(seed), steps_(steps) {
     const std::pair<uint8_t, bool> kinds[] = {{21, true}, {30, false}, {38, true}, {40, false}};
     for (const auto& [len, dup] : kinds) {
       auto m = std::make_unique<ModelIndex>();
@@ -42,6 +47,7 @@ class ModelRun {
       engine::MakeIndex(m->index, m->name, len, dup ? 1 : 0);
       indexes_.push_back(std::move(m));
     }
+    if (bulk_entries > 0) BulkStart(bulk_entries);
   }
 
   // Runs the steps; false after the first mismatch (already reported).
@@ -68,6 +74,30 @@ class ModelRun {
   int MaxLevels() const { return max_levels_; }
 
  private:
+  void BulkStart(int count) {
+    std::vector<engine::KeyIndex*> blocks;
+    for (auto& m : indexes_) blocks.push_back(&m->index);
+    engine::BulkIndexer bulk(blocks, "MODEL.SRT");
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+      ModelIndex& m = *indexes_[i];
+      while (m.entries.size() < static_cast<size_t>(count)) {
+        const std::string text = RandomText(m.key_len + 5);
+        const std::string cut = Cut(m, text);
+        const DataRef ref = static_cast<DataRef>(1 + Pick(400));
+        if (!m.dup && FirstNotBelow(m, cut) != m.entries.end() &&
+            FirstNotBelow(m, cut)->first == cut) {
+          continue;  // a unique index takes each key once
+        }
+        if (!m.entries.insert({cut, ref}).second) continue;
+        KeyString key = Key(text);
+        bulk.Add(static_cast<int>(i), key, ref);
+        EXPECT_EQ(key.Str(), cut);
+      }
+    }
+    bulk.Finish();
+    for (auto& m : indexes_) CheckStructure(*m);
+  }
+
   size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
   bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
 
@@ -299,6 +329,19 @@ TEST_P(ModelTest, MatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+class ModelFromBulkTest : public EngineTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ModelFromBulkTest, MatchesTheModel) {
+  const uint32_t seed = GetParam();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  // Small trees (one page, a root over leaves) and one of three levels.
+  const int entries = seed == 11 ? 40 : seed == 12 ? 900 : 4000;
+  ModelRun run(seed, 6000, entries);
+  ASSERT_TRUE(run.Run());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelFromBulkTest, ::testing::Values(11u, 12u, 13u));
 
 }  // namespace
 }  // namespace engine_test

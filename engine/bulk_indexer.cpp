@@ -1,0 +1,236 @@
+// The bulk rebuild: entries gathered into the lent page memory; when it is
+// full they are sorted and written as one run to the spill file; at the end
+// the runs are merged (a heap of run cursors, each with a share of the
+// memory as its read buffer) and every index is loaded in turn from the
+// merged stream, which is ordered by index, then key, then DataRef.
+#include "engine/bulk_indexer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/engine_fatal.h"
+#include "engine/engine_state.h"
+#include "engine/key_index.h"
+#include "engine/page_stack.h"
+#include "engine/tree_load.h"
+#include "platform/dos_files.h"
+#include "platform/process_exit.h"
+
+namespace engine {
+
+struct BulkIndexer::Entry {
+  uint8_t which;
+  uint8_t len;
+  char chars[MaxKeyLen];  // zeros past len
+  DataRef ref;
+};
+static_assert(sizeof(BulkIndexer::Entry) == 48);
+
+// A run in the spill file, and while merging its cursor.
+struct BulkIndexer::Run {
+  int64_t offset;     // the next entry in the file not yet in the buffer
+  int64_t remaining;  // entries in the file after offset
+  Entry* buffer;
+  uint32_t filled;
+  uint32_t next;
+};
+
+namespace {
+
+// The spill file of the rebuild running now, for the fatal stop.
+RecordFile* active_spill = nullptr;
+
+// The order of the merged stream: index, then key, then DataRef.
+bool Before(const BulkIndexer::Entry& a, const BulkIndexer::Entry& b) {
+  if (a.which != b.which) return a.which < b.which;
+  const size_t n = std::min(a.len, b.len);
+  const int c = std::memcmp(a.chars, b.chars, n);
+  if (c != 0) return c < 0;
+  if (a.len != b.len) return a.len < b.len;
+  return a.ref < b.ref;
+}
+
+void CheckSpill(const RecordFile& spill, uint16_t code) {
+  StoreResult(code);
+  CheckResult(spill, 0);
+}
+
+}  // namespace
+
+void RemoveBulkSpill() {
+  RecordFile* spill = active_spill;
+  if (!spill) return;
+  active_spill = nullptr;
+  if (spill->Handle != dos::kNoHandle) {
+    dos::Close(spill->Handle);
+    spill->Handle = dos::kNoHandle;
+    dos::Erase(spill->Name.View());
+  }
+}
+
+BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view spill_name)
+    : indexes_(indexes) {
+  if (indexes.size() > static_cast<size_t>(kMaxBulkIndexes)) FailWith({}, 0, kIndexDamaged);
+  static const bool registered = [] {
+    platform::AtProgramExit(RemoveBulkSpill);
+    return true;
+  }();
+  (void)registered;
+  spill_.Name.Assign(spill_name);
+  memory_ = LendPageMemory();
+  buffer_ = reinterpret_cast<Entry*>(memory_.data());
+  capacity_ = (memory_.size() - sizeof(Run)) / sizeof(Entry);
+  active_spill = &spill_;
+}
+
+BulkIndexer::~BulkIndexer() {
+  Release();
+}
+
+void BulkIndexer::Release() {
+  if (active_spill == &spill_) RemoveBulkSpill();
+  if (!memory_.empty()) {
+    memory_ = {};
+    ReturnPageMemory();
+  }
+}
+
+void BulkIndexer::Add(int which, KeyString& key, DataRef ref) {
+  const KeyIndex& index = *indexes_[static_cast<size_t>(which)];
+  CutKey(key, index.KeyLen);
+  if (filled_ == capacity_) SpillRun();
+  Entry& e = buffer_[filled_++];
+  e.which = static_cast<uint8_t>(which);
+  e.len = key.len;
+  std::memcpy(e.chars, key.chars, key.len);
+  std::memset(e.chars + key.len, 0, MaxKeyLen - key.len);
+  e.ref = ref;
+  ++counts_[which];
+}
+
+void BulkIndexer::SortBuffer() {
+  std::sort(buffer_, buffer_ + filled_, Before);
+}
+
+// Sorts the gathered entries and appends them to the spill file as one run;
+// the run's place goes into the table at the end of the memory.
+void BulkIndexer::SpillRun() {
+  SortBuffer();
+  if (spill_.Handle == dos::kNoHandle) {
+    CheckSpill(spill_, dos::Create(spill_.Name.View(), spill_.Handle));
+  }
+  const size_t bytes = filled_ * sizeof(Entry);
+  size_t done = 0;
+  uint16_t code = dos::WriteAt(spill_.Handle, spilled_bytes_, buffer_, bytes, done);
+  if (code == 0 && done < bytes) code = kDiskWriteError;
+  CheckSpill(spill_, code);
+  ++run_count_;
+  Run* table = reinterpret_cast<Run*>(memory_.data() + memory_.size()) - run_count_;
+  table->offset = spilled_bytes_;
+  table->remaining = static_cast<int64_t>(filled_);
+  spilled_bytes_ += static_cast<int64_t>(bytes);
+  filled_ = 0;
+  // The table grows down into the buffer.
+  const size_t table_bytes = (run_count_ + 1) * sizeof(Run);
+  if (memory_.size() < table_bytes + sizeof(Entry)) FailWith(spill_, 0, kNoPageStackMemory);
+  capacity_ = (memory_.size() - table_bytes) / sizeof(Entry);
+}
+
+void BulkIndexer::FillRun(Run& run) {
+  const size_t take = static_cast<size_t>(std::min<int64_t>(run.remaining, capacity_));
+  const size_t bytes = take * sizeof(Entry);
+  size_t done = 0;
+  uint16_t code = dos::ReadAt(spill_.Handle, run.offset, run.buffer, bytes, done);
+  if (code == 0 && done < bytes) code = kDiskReadError;
+  CheckSpill(spill_, code);
+  run.offset += static_cast<int64_t>(bytes);
+  run.remaining -= static_cast<int64_t>(take);
+  run.filled = static_cast<uint32_t>(take);
+  run.next = 0;
+}
+
+// The smallest entry not yet delivered; false when every entry was.
+bool BulkIndexer::NextMerged(Entry& out) {
+  if (run_count_ == 0) {
+    if (next_in_buffer_ == filled_) return false;
+    out = buffer_[next_in_buffer_++];
+    return true;
+  }
+  if (heap_size_ == 0) return false;
+  auto entry_of = [&](uint32_t r) -> const Entry& { return runs_[r].buffer[runs_[r].next]; };
+  const uint32_t top = heap_[0];
+  Run& run = runs_[top];
+  out = run.buffer[run.next++];
+  if (run.next == run.filled) {
+    if (run.remaining > 0) {
+      FillRun(run);
+    } else {
+      heap_[0] = heap_[--heap_size_];
+    }
+  }
+  // Sift the top down.
+  uint32_t at = 0;
+  while (true) {
+    uint32_t least = at;
+    const uint32_t l = 2 * at + 1, r = l + 1;
+    if (l < heap_size_ && Before(entry_of(heap_[l]), entry_of(heap_[least]))) least = l;
+    if (r < heap_size_ && Before(entry_of(heap_[r]), entry_of(heap_[least]))) least = r;
+    if (least == at) break;
+    std::swap(heap_[at], heap_[least]);
+    at = least;
+  }
+  return true;
+}
+
+void BulkIndexer::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (run_count_ == 0) {
+    SortBuffer();
+  } else {
+    if (filled_ > 0) SpillRun();
+    // The cursors and the heap at the front, then one read buffer per run.
+    const uint32_t k = run_count_;
+    Run* table = reinterpret_cast<Run*>(memory_.data() + memory_.size()) - k;
+    runs_ = reinterpret_cast<Run*>(memory_.data());
+    const size_t front = k * sizeof(Run) + k * sizeof(uint32_t);
+    if (front + k * sizeof(Entry) > memory_.size() ||
+        reinterpret_cast<uint8_t*>(runs_ + k) > reinterpret_cast<uint8_t*>(table)) {
+      FailWith(spill_, 0, kNoPageStackMemory);
+    }
+    // The table lies in reverse order of runs at the end; move it forward.
+    for (uint32_t r = 0; r < k; ++r) runs_[r] = table[k - 1 - r];
+    heap_ = reinterpret_cast<uint32_t*>(runs_ + k);
+    uint8_t* buffers =
+        memory_.data() + (front + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+    capacity_ =
+        (memory_.size() - static_cast<size_t>(buffers - memory_.data())) / k / sizeof(Entry);
+    for (uint32_t r = 0; r < k; ++r) {
+      runs_[r].buffer = reinterpret_cast<Entry*>(buffers) + r * capacity_;
+      FillRun(runs_[r]);
+      heap_[r] = r;
+    }
+    heap_size_ = k;
+    auto later = [&](uint32_t a, uint32_t b) {
+      return Before(runs_[b].buffer[runs_[b].next], runs_[a].buffer[runs_[a].next]);
+    };
+    std::make_heap(heap_, heap_ + heap_size_, later);
+  }
+  LoadAll();
+  Release();
+}
+
+void BulkIndexer::LoadAll() {
+  for (size_t which = 0; which < indexes_.size(); ++which) {
+    KeyIndex& index = *indexes_[which];
+    LoadTree(index, counts_[which], [&](PageItem& item) {
+      Entry e;
+      if (!NextMerged(e) || e.which != which) FailWith(spill_, 0, kIndexDamaged);
+      item.DataRef = e.ref;
+      item.Key.len = e.len;
+      std::memcpy(item.Key.chars, e.chars, MaxKeyLen);
+    });
+  }
+}
+
+}  // namespace engine
