@@ -19,12 +19,15 @@
 namespace engine {
 
 struct BulkIndexer::Entry {
+  // The first eight characters as one big-endian number (zeros past len):
+  // when two prefixes differ, they order the keys as the key order does.
+  uint64_t prefix;
   uint8_t which;
   uint8_t len;
   char chars[MaxKeyLen];  // zeros past len
   DataRef ref;
 };
-static_assert(sizeof(BulkIndexer::Entry) == 48);
+static_assert(sizeof(BulkIndexer::Entry) == 56);
 
 // A run in the spill file, and while merging its cursor.
 struct BulkIndexer::Run {
@@ -43,9 +46,12 @@ RecordFile* active_spill = nullptr;
 // The order of the merged stream: index, then key, then DataRef.
 bool Before(const BulkIndexer::Entry& a, const BulkIndexer::Entry& b) {
   if (a.which != b.which) return a.which < b.which;
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
   const size_t n = std::min(a.len, b.len);
-  const int c = std::memcmp(a.chars, b.chars, n);
-  if (c != 0) return c < 0;
+  if (n > 8) {
+    const int c = std::memcmp(a.chars + 8, b.chars + 8, n - 8);
+    if (c != 0) return c < 0;
+  }
   if (a.len != b.len) return a.len < b.len;
   return a.ref < b.ref;
 }
@@ -104,6 +110,9 @@ void BulkIndexer::Add(int which, KeyString& key, DataRef ref) {
   e.len = key.len;
   std::memcpy(e.chars, key.chars, key.len);
   std::memset(e.chars + key.len, 0, MaxKeyLen - key.len);
+  uint64_t prefix = 0;
+  for (int i = 0; i < 8; ++i) prefix = prefix << 8 | static_cast<uint8_t>(e.chars[i]);
+  e.prefix = prefix;
   e.ref = ref;
   ++counts_[which];
 }

@@ -18,6 +18,7 @@
 #include "screen/title_panel.h"
 #include "screen/today.h"
 #include "screen/windows.h"
+#include "store/index_rebuild.h"
 #include "store/list_files.h"
 
 namespace output {
@@ -75,12 +76,22 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
   store::ListFileSet& list = store.list;
   std::string line;
   line.reserve(kLongestAsciiLine + 2);
+  // Into a list without records the keys are not added one by one: the
+  // indexes are built from the data file once the records are in, as a
+  // reindex builds them.
+  const bool build_after = engine::LiveRecs(list.data) == 0;
+  auto build_indexes = [&] {
+    if (!build_after || result.added == 0) return;
+    records::RecordState work;
+    store::ReindexList(list, session.store.list_path.View(), work, [](int32_t) {});
+  };
   for (bool first = true; first || !file.AtEnd(); first = false) {
     records::ClearRecord(record);
     file.ReadLine(line, kLongestImportLine);
     ++result.stopped_at;
     if (!InAsciiFormat(line)) {
       result.incompatible = true;
+      build_indexes();
       return result;
     }
     ReadAsciiLine(line, record);
@@ -91,11 +102,14 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
     engine::DataRef ref = 0;
     engine::AddRec(list.data, ref, &record);
     state.current = ref;
-    records::BuildKeys(state);
-    store::AddRecordKeys(list, ref, state.keys);
+    if (!build_after) {
+      records::BuildKeys(state);
+      store::AddRecordKeys(list, ref, state.keys);
+    }
     ++result.added;
     if (progress) progress(result.added);
   }
+  build_indexes();
   result.stopped_at = 0;
   return result;
 }

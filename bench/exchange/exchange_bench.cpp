@@ -1,10 +1,12 @@
-// Import and export of generated lists: postroll-tool against SQLite on the
-// same file. For each record count, one file of records in the ASCII
-// exchange format is generated; postroll-tool imports it into an empty data
-// directory and exports it again in name order, and SQLite loads it into a
-// table with its five key columns indexed (one transaction) and writes it
-// back out in name order. Each side runs in a child process of its own, so
-// that its wall time and peak memory are its own.
+// Import, export and reindex of generated lists: postroll-tool against
+// SQLite on the same file. For each record count, one file of records in the
+// ASCII exchange format is generated; postroll-tool imports it into an empty
+// data directory, exports it again in name order and rebuilds the list's
+// five indexes; SQLite (WAL journal, synchronous=OFF) loads it into a table
+// with its five key columns indexed (one transaction), writes it back out in
+// name order, and drops and creates the five indexes (one transaction). Each
+// side runs in a child process of its own, so that its wall time and peak
+// memory are its own.
 //
 // Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
 // ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
@@ -218,19 +220,32 @@ void ForEachLine(const fs::path& path, const std::function<void(std::string_view
   std::fclose(in);
 }
 
-int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
-  fs::path db_path = dir / "list.db";
+void Exec(sqlite3* db, const std::string& sql) {
+  Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
+
+sqlite3* OpenDb(const fs::path& dir) {
   sqlite3* db = nullptr;
-  Check(sqlite3_open(db_path.c_str(), &db), db, "open");
+  Check(sqlite3_open((dir / "list.db").c_str(), &db), db, "open");
+  Exec(db, "PRAGMA journal_mode=WAL");
+  Exec(db, "PRAGMA synchronous=OFF");
+  return db;
+}
+
+void CreateKeyIndexes(sqlite3* db) {
+  for (const char* column : kKeyColumns) {
+    Exec(db, std::string("CREATE INDEX by_") + column + " ON address(" + column + ")");
+  }
+}
+
+int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
+  sqlite3* db = OpenDb(dir);
   std::string create = "CREATE TABLE address (";
   for (int i = 0; i < kFields; ++i) create += std::string(i ? ", " : "") + kColumns[i] + " TEXT";
   create += ")";
   Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
-  for (const char* column : kKeyColumns) {
-    std::string index = std::string("CREATE INDEX by_") + column + " ON address(" + column + ")";
-    Check(sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr), db, "index");
-  }
+  CreateKeyIndexes(db);
   std::string insert = "INSERT INTO address VALUES (";
   for (int i = 0; i < kFields; ++i) insert += i ? ", ?" : "?";
   insert += ")";
@@ -252,9 +267,19 @@ int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
   return added == count ? 0 : 4;
 }
 
+// The five key indexes dropped and made again from the table.
+int SqliteReindex(const fs::path& dir) {
+  sqlite3* db = OpenDb(dir);
+  Exec(db, "BEGIN");
+  for (const char* column : kKeyColumns) Exec(db, std::string("DROP INDEX by_") + column);
+  CreateKeyIndexes(db);
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return 0;
+}
+
 int SqliteExport(const fs::path& dir, long count) {
-  sqlite3* db = nullptr;
-  Check(sqlite3_open((dir / "list.db").c_str(), &db), db, "open");
+  sqlite3* db = OpenDb(dir);
   sqlite3_stmt* statement = nullptr;
   Check(sqlite3_prepare_v2(db, "SELECT * FROM address ORDER BY LastName, FirstName, Organization",
                            -1, &statement, nullptr),
@@ -332,6 +357,10 @@ int main(int argc, char** argv) {
 
     if (LinesIn(ours / "ASCII" / "POSTROLL.ASC") != count) Fail("postroll-tool lost records");
     if (LinesIn(theirs / "export.asc") != count) Fail("SQLite lost records");
+
+    Measure ours_reindex = InChild([&] { return Tool(ours, {"reindex"}); });
+    Measure sqlite_reindex = InChild([&] { return SqliteReindex(theirs); });
+    Report("reindex", count, ours_reindex, sqlite_reindex);
     fs::remove_all(base);
   }
   return 0;

@@ -1,7 +1,7 @@
-// postroll-tool import and export, run as the program people script: into a
-// fresh directory, with the order and scope as options, with a named list,
-// and the refusals: bad arguments, a missing file, a line not in the format,
-// an unknown list and a directory that POSTROLL holds.
+// postroll-tool import, export and reindex, run as the program people
+// script: into a fresh directory, with the order and scope as options, with a
+// named list, and the refusals: bad arguments, a missing file, a line not in
+// the format, an unknown list and a directory that POSTROLL holds.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -168,11 +168,35 @@ TEST_F(ExchangeToolTest, UsageErrors) {
   EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
 }
 
+TEST_F(ExchangeToolTest, ReindexRebuildsTheIndexesOfTheCurrentOrANamedList) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  const std::string nax = ReadFile("POSTROLL/POSTROLL.NAX");
+  std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.HTX");
+  Outcome o = Tool("reindex");
+  EXPECT_EQ(o.code, 0) << o.output;
+  EXPECT_EQ(o.output, "2 records indexed in POSTROLL\n");
+  EXPECT_TRUE(Exists("POSTROLL/POSTROLL.HTX"));
+  EXPECT_EQ(ReadFile("POSTROLL/POSTROLL.NAX"), nax);  // one leaf: the same page
+  EXPECT_FALSE(Exists("POSTROLL/POSTROLL.SRT"));
+  ExpectSoundDirectory();
+
+  AddToCatalog("SECOND");
+  ASSERT_EQ(Tool("import two.asc --list SECOND").code, 0);
+  Outcome named = Tool("reindex --list second");
+  EXPECT_EQ(named.code, 0) << named.output;
+  EXPECT_EQ(named.output, "2 records indexed in SECOND\n");
+  ExpectSoundDirectory();
+
+  EXPECT_EQ(Tool("reindex extra").code, 2);
+  EXPECT_EQ(Tool("reindex --list NOSUCH").code, 1);
+}
+
 TEST_F(ExchangeToolTest, ADirectoryThatPostrollHoldsIsLeftAlone) {
   Write("two.asc", kTwo);
   std::string why;
   ASSERT_TRUE(platform::LockDataDirectory(dir_.string(), &why)) << why;
-  for (const char* arguments : {"import two.asc", "export"}) {
+  for (const char* arguments : {"import two.asc", "export", "reindex"}) {
     Outcome o = Tool(arguments);
     EXPECT_EQ(o.code, 1) << arguments << ": " << o.output;
   }

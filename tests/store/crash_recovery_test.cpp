@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 
 #include "engine/data_file.h"
@@ -89,6 +90,17 @@ TEST_F(CrashRecoveryTest, DeletionsSinceTheLastFlushStayDeletedAndKeyless) {
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
   EXPECT_EQ(session_->store.list.data.FreeHead, refs[0]);
+  ExpectSound();
+}
+
+TEST_F(CrashRecoveryTest, TheRepairRemovesTheSortFileOfARebuildStoppedHard) {
+  Start();
+  Seed({{.last = "Allen"}});
+  std::ofstream("POSTROLL/POSTROLL.SRT", std::ios::binary) << std::string(4096, 'x');
+  Abandon();
+  Start();
+  EXPECT_FALSE(Exists("POSTROLL/POSTROLL.SRT"));
+  EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 1);
   ExpectSound();
 }
 

@@ -240,4 +240,20 @@ int RunExport(std::span<char*> args) {
   return 0;
 }
 
+int RunReindex(std::span<char*> args) {
+  const char* command = "reindex";
+  Options options;
+  if (!ParseOptions(command, args, false, false, options)) return kUsage;
+  if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
+  ToolSession& t = Session();
+  shell::SessionState& session = t.session;
+  // The X command, on the console nobody sees.
+  lists::Reindex(t.console, session.screen, session.store, session.record);
+  const int32_t live = engine::LiveRecs(session.store.list.data);
+  store::CloseListFiles(session.store.list);
+  std::string list = output::CurrentDosName(session.store);
+  std::printf("%ld records indexed in %s\n", static_cast<long>(live), list.c_str());
+  return 0;
+}
+
 }  // namespace tool

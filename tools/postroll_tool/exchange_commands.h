@@ -1,6 +1,6 @@
-// postroll-tool import and export: a list's records in and out of the ASCII
-// exchange file from the command line, through the same code as the I and E
-// commands of the main menu.
+// postroll-tool import, export and reindex: a list's records in and out of
+// the ASCII exchange file and its indexes rebuilt, from the command line,
+// through the same code as the I, E and X commands of the main menu.
 #pragma once
 
 #include <span>
@@ -17,5 +17,11 @@ int RunImport(std::span<char*> args);
 // writes ASCII/NAME.ASC as the E command does; by default every record in
 // name order.
 int RunExport(std::span<char*> args);
+
+// reindex [--list NAME]: rebuilds the five indexes of the list (the current
+// list by default) from its data file, as the X command does, and prints
+// "N records indexed in LIST". Exit code 0, or 1 when the list cannot be
+// opened or POSTROLL holds the directory.
+int RunReindex(std::span<char*> args);
 
 }  // namespace tool

@@ -16,6 +16,7 @@ constexpr tool::ToolCommand kCommands[] = {
      "[--list NAME] [--order name|zip|office|home] "
      "[--scope all|zip=V|office=V|home=V|mark=V]",
      tool::RunExport},
+    {"reindex", "[--list NAME]", tool::RunReindex},
 };
 
 void Usage(std::FILE* out) {
