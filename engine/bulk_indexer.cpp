@@ -1,11 +1,12 @@
 // The bulk rebuild: entries gathered into the lent page memory; when it is
 // full they are sorted and written as one run to the spill file; at the end
-// the runs are merged (a heap of run cursors, each with a share of the
-// memory as its read buffer) and every index is loaded in turn from the
+// the runs are merged (a tournament tree of run cursors, each with a share of
+// the memory as its read buffer) and every index is loaded in turn from the
 // merged stream, which is ordered by index, then key, then DataRef.
 #include "engine/bulk_indexer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/engine_fatal.h"
@@ -158,6 +159,25 @@ void BulkIndexer::FillRun(Run& run) {
   run.next = 0;
 }
 
+// Run a's next entry comes before run b's; a used-up run comes last.
+bool BulkIndexer::Less(uint32_t a, uint32_t b) const {
+  if (heads_[a] != heads_[b]) return heads_[a] < heads_[b];
+  if (heads_[a] == UINT64_MAX) return false;  // both used up
+  return Before(runs_[a].buffer[runs_[a].next], runs_[b].buffer[runs_[b].next]);
+}
+
+void BulkIndexer::SetHead(uint32_t r) {
+  const Run& run = runs_[r];
+  if (run.next == run.filled) {
+    heads_[r] = UINT64_MAX;
+    return;
+  }
+  const Entry& e = run.buffer[run.next];
+  // The index number above the key's first seven characters: equal heads
+  // are told apart by the whole entry.
+  heads_[r] = static_cast<uint64_t>(e.which) << 56 | e.prefix >> 8;
+}
+
 // The smallest entry not yet delivered; false when every entry was.
 bool BulkIndexer::NextMerged(Entry& out) {
   if (run_count_ == 0) {
@@ -165,29 +185,18 @@ bool BulkIndexer::NextMerged(Entry& out) {
     out = buffer_[next_in_buffer_++];
     return true;
   }
-  if (heap_size_ == 0) return false;
-  auto entry_of = [&](uint32_t r) -> const Entry& { return runs_[r].buffer[runs_[r].next]; };
-  const uint32_t top = heap_[0];
-  Run& run = runs_[top];
+  uint32_t winner = tree_[0];
+  Run& run = runs_[winner];
+  if (run.next == run.filled) return false;  // the best run is used up: all are
   out = run.buffer[run.next++];
-  if (run.next == run.filled) {
-    if (run.remaining > 0) {
-      FillRun(run);
-    } else {
-      heap_[0] = heap_[--heap_size_];
-    }
+  if (run.next == run.filled && run.remaining > 0) FillRun(run);
+  SetHead(winner);
+  // Replay the winner's matches up to the top.
+  const uint32_t k = run_count_;
+  for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
+    if (Less(tree_[node], winner)) std::swap(tree_[node], winner);
   }
-  // Sift the top down.
-  uint32_t at = 0;
-  while (true) {
-    uint32_t least = at;
-    const uint32_t l = 2 * at + 1, r = l + 1;
-    if (l < heap_size_ && Before(entry_of(heap_[l]), entry_of(heap_[least]))) least = l;
-    if (r < heap_size_ && Before(entry_of(heap_[r]), entry_of(heap_[least]))) least = r;
-    if (least == at) break;
-    std::swap(heap_[at], heap_[least]);
-    at = least;
-  }
+  tree_[0] = winner;
   return true;
 }
 
@@ -198,18 +207,19 @@ void BulkIndexer::Finish() {
     SortBuffer();
   } else {
     if (filled_ > 0) SpillRun();
-    // The cursors and the heap at the front, then one read buffer per run.
+    // The cursors, heads and tree at the front, then one read buffer per run.
     const uint32_t k = run_count_;
     Run* table = reinterpret_cast<Run*>(memory_.data() + memory_.size()) - k;
     runs_ = reinterpret_cast<Run*>(memory_.data());
-    const size_t front = k * sizeof(Run) + k * sizeof(uint32_t);
+    const size_t front = k * (sizeof(Run) + sizeof(uint64_t) + sizeof(uint32_t));
     if (front + k * sizeof(Entry) > memory_.size() ||
         reinterpret_cast<uint8_t*>(runs_ + k) > reinterpret_cast<uint8_t*>(table)) {
       FailWith(spill_, 0, kNoPageStackMemory);
     }
     // The table lies in reverse order of runs at the end; move it forward.
     for (uint32_t r = 0; r < k; ++r) runs_[r] = table[k - 1 - r];
-    heap_ = reinterpret_cast<uint32_t*>(runs_ + k);
+    heads_ = reinterpret_cast<uint64_t*>(runs_ + k);
+    tree_ = reinterpret_cast<uint32_t*>(heads_ + k);
     uint8_t* buffers =
         memory_.data() + (front + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
     capacity_ =
@@ -217,13 +227,24 @@ void BulkIndexer::Finish() {
     for (uint32_t r = 0; r < k; ++r) {
       runs_[r].buffer = reinterpret_cast<Entry*>(buffers) + r * capacity_;
       FillRun(runs_[r]);
-      heap_[r] = r;
+      SetHead(r);
     }
-    heap_size_ = k;
-    auto later = [&](uint32_t a, uint32_t b) {
-      return Before(runs_[b].buffer[runs_[b].next], runs_[a].buffer[runs_[a].next]);
-    };
-    std::make_heap(heap_, heap_ + heap_size_, later);
+    // The first matches: each node keeps the first run to reach it, and the
+    // second to reach it plays that one; the winner goes on up.
+    constexpr uint32_t kNone = UINT32_MAX;
+    for (uint32_t n = 0; n < k; ++n) tree_[n] = kNone;
+    for (uint32_t r = 0; r < k; ++r) {
+      uint32_t w = r;
+      for (uint32_t node = (r + k) / 2; node > 0 && w != kNone; node /= 2) {
+        if (tree_[node] == kNone) {
+          tree_[node] = w;
+          w = kNone;
+        } else if (Less(tree_[node], w)) {
+          std::swap(tree_[node], w);
+        }
+      }
+      if (w != kNone) tree_[0] = w;
+    }
   }
   LoadAll();
   Release();
@@ -232,9 +253,18 @@ void BulkIndexer::Finish() {
 void BulkIndexer::LoadAll() {
   for (size_t which = 0; which < indexes_.size(); ++which) {
     KeyIndex& index = *indexes_[which];
+    bool first = true;
+    Entry last{};
     LoadTree(index, counts_[which], [&](PageItem& item) {
       Entry e;
       if (!NextMerged(e) || e.which != which) FailWith(spill_, 0, kIndexDamaged);
+      // A unique index given one key twice would not be sound.
+      if (!index.AllowDup && !first && e.len == last.len &&
+          std::memcmp(e.chars, last.chars, e.len) == 0) {
+        FailWith(index.File, 0, kIndexDamaged);
+      }
+      first = false;
+      last = e;
       item.DataRef = e.ref;
       item.Key.len = e.len;
       std::memcpy(item.Key.chars, e.chars, MaxKeyLen);

@@ -60,10 +60,15 @@ class BulkIndexer {
   RecordFile spill_;  // the temporary file: its name and handle
   int64_t spilled_bytes_ = 0;
   uint32_t run_count_ = 0;
-  // While merging: the runs' cursors and a heap of run numbers.
+  // While merging: the runs' cursors, each run's next entry in brief (index
+  // and key prefix, all ones once the run is used up), and a tournament tree
+  // of run numbers: node 0 the run holding the smallest next entry, nodes 1
+  // to k - 1 the losers of the matches below them.
   Run* runs_ = nullptr;
-  uint32_t* heap_ = nullptr;
-  uint32_t heap_size_ = 0;
+  uint64_t* heads_ = nullptr;
+  uint32_t* tree_ = nullptr;
+  bool Less(uint32_t a, uint32_t b) const;
+  void SetHead(uint32_t r);
   size_t next_in_buffer_ = 0;  // the next sorted entry when nothing was spilled
   bool finished_ = false;
 };

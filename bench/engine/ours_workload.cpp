@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "address_gen.h"
@@ -20,6 +21,47 @@ double PerSecond(uint64_t count, Clock::time_point start) {
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   return s > 0 ? static_cast<double>(count) / s : 0;
 }
+
+// The read and write system calls of this process so far (/proc/self/io).
+struct IoCalls {
+  long reads = 0, writes = 0;
+};
+IoCalls ReadIoCalls() {
+  IoCalls io;
+  if (std::FILE* f = std::fopen("/proc/self/io", "r")) {
+    char name[32];
+    long value;
+    while (std::fscanf(f, "%31s %ld", name, &value) == 2) {
+      if (std::strcmp(name, "syscr:") == 0) io.reads = value;
+      if (std::strcmp(name, "syscw:") == 0) io.writes = value;
+    }
+    std::fclose(f);
+  }
+  return io;
+}
+
+// With POSTROLL_BENCH_IO set, each phase reports its transfers per operation
+// on stderr (for profiling; the rates are not affected otherwise).
+class PhaseIo {
+ public:
+  PhaseIo() : on_(std::getenv("POSTROLL_BENCH_IO") != nullptr) { Start(); }
+  void Start() {
+    if (on_) last_ = ReadIoCalls();
+  }
+  void Report(const char* phase, uint64_t n, uint64_t ops) {
+    if (!on_) return;
+    const IoCalls now = ReadIoCalls();
+    std::fprintf(stderr, "io %s %llu reads/op %.2f writes/op %.2f\n", phase,
+                 static_cast<unsigned long long>(n),
+                 static_cast<double>(now.reads - last_.reads) / static_cast<double>(ops),
+                 static_cast<double>(now.writes - last_.writes) / static_cast<double>(ops));
+    last_ = ReadIoCalls();
+  }
+
+ private:
+  bool on_;
+  IoCalls last_;
+};
 
 void Expect(bool ok, const char* what) {
   if (!ok) {
@@ -47,6 +89,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   KeyString key;
   engine::DataRef ref = 0;
 
+  PhaseIo io;
   auto start = Clock::now();
   for (uint64_t i = 0; i < n; ++i) {
     MakeRecord(i, rec);
@@ -60,6 +103,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   engine::FlushFile(data);
   for (auto& ix : index) engine::FlushIndex(ix);
   rates.per_s[0] = PerSecond(n, start);
+  io.Report("add+flush", n, n);
 
   start = Clock::now();
   uint64_t walked = 0;
@@ -68,6 +112,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
     for (engine::NextKey(ix, ref, key); engine::EngineOk(); engine::NextKey(ix, ref, key)) ++walked;
   }
   rates.per_s[1] = PerSecond(walked, start);
+  io.Report("walk", n, walked);
   Expect(walked == kKeyCount * n, "a walk missed entries");
 
   start = Clock::now();
@@ -78,6 +123,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
     found += engine::EngineOk();
   }
   rates.per_s[2] = PerSecond(kSearches, start);
+  io.Report("search", n, kSearches);
   Expect(found > 0, "no search found a name");
 
   start = Clock::now();
@@ -99,6 +145,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   engine::FlushFile(data);
   for (auto& ix : index) engine::FlushIndex(ix);
   rates.per_s[3] = PerSecond(deleted, start);
+  io.Report("delete", n, deleted);
 
   // The reindex: the indexes thrown away and built again from the data file,
   // every slot read once in slot order, each index built from its sorted keys.
@@ -125,6 +172,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   }
   for (auto& ix : index) engine::CloseIndex(ix);
   rates.per_s[4] = PerSecond(live, start);
+  io.Report("rebuild", n, live);
   Expect(live == n - deleted, "the rebuild missed records");
   engine::CloseFile(data);
   return rates;

@@ -1,9 +1,12 @@
 // The five keys of a record and their text steps: the O'Neil example byte for
-// byte, then the edge cases as one table.
+// byte, the edge cases as one table, and random records against the keys
+// the text steps give one after the other.
 #include "records/record_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace {
@@ -171,6 +174,68 @@ TEST(KeyTextStepsTest, KeepUpperAndPad) {
   EXPECT_EQ(records::PadRight("ab", 5), "ab   ");
   EXPECT_EQ(records::PadRight("abcdef", 3), "abcdef");
   EXPECT_EQ(records::PadRight("", 2), "  ");
+}
+
+// The keys as the text steps define them, one step after the other: what
+// BuildKeys (which builds them in one buffer) must give for any record.
+records::RecordKeys KeysByTheSteps(const records::AddressRecord& r) {
+  using records::KeepKeyChars, records::PadRight, records::UpperKey;
+  auto first = [](std::string_view text, size_t k) {
+    return text.substr(0, std::min(k, text.size()));
+  };
+  records::RecordKeys keys;
+  std::string name = PadRight(first(KeepKeyChars(r.LastName.View()), 15), 15);
+  name += PadRight(first(KeepKeyChars(r.FirstName.View()), 15), 15);
+  name += first(r.Organization.View(), 10);
+  keys.name.Assign(UpperKey(name));
+  std::string mark = r.FileMark.Empty() ? std::string(" ") : r.FileMark.Str();
+  mark += std::string(first(r.LastName.View(), 9)) + std::string(first(r.FirstName.View(), 5)) +
+          std::string(first(r.Organization.View(), 5));
+  keys.mark.Assign(UpperKey(KeepKeyChars(mark)));
+  std::string zip = r.ZipCode.Str() + std::string(first(r.LastName.View(), 5)) +
+                    std::string(first(r.FirstName.View(), 5)) +
+                    std::string(first(r.Organization.View(), 5));
+  keys.zip.Assign(UpperKey(KeepKeyChars(zip)));
+  auto phone = [&](std::string_view area, std::string_view number) {
+    std::string key = PadRight(KeepKeyChars(area), 10) + PadRight(KeepKeyChars(number), 8);
+    key += std::string(first(r.LastName.View(), 10)) + std::string(first(r.FirstName.View(), 5)) +
+           std::string(first(r.Organization.View(), 5));
+    return PadRight(UpperKey(key), 38);
+  };
+  keys.office_phone.Assign(phone(r.OfficeAreaCode.View(), r.OfficeNumber.View()));
+  keys.home_phone.Assign(phone(r.HomeAreaCode.View(), r.HomeNumber.View()));
+  return keys;
+}
+
+TEST(BuildKeysTest, RandomRecordsGiveTheKeysOfTheTextSteps) {
+  std::mt19937 rng(20261221);
+  // Letters of both cases, digits, blanks, punctuation, accented letters.
+  const std::string alphabet = "aZ09 '-.,@{|\x82\x8E\xA4";
+  auto text = [&](size_t capacity) {
+    std::string t(rng() % (capacity + 1), ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    records::RecordState s;
+    records::AddressRecord& r = s.record;
+    r.LastName.Assign(text(25));
+    r.FirstName.Assign(text(25));
+    r.Organization.Assign(text(40));
+    r.ZipCode.Assign(text(15));
+    r.FileMark.Assign(text(1));
+    r.OfficeAreaCode.Assign(text(10));
+    r.OfficeNumber.Assign(text(8));
+    r.HomeAreaCode.Assign(text(10));
+    r.HomeNumber.Assign(text(8));
+    records::BuildKeys(s);
+    const records::RecordKeys want = KeysByTheSteps(r);
+    ASSERT_EQ(s.keys.name.Str(), want.name.Str()) << i;
+    ASSERT_EQ(s.keys.mark.Str(), want.mark.Str()) << i;
+    ASSERT_EQ(s.keys.zip.Str(), want.zip.Str()) << i;
+    ASSERT_EQ(s.keys.office_phone.Str(), want.office_phone.Str()) << i;
+    ASSERT_EQ(s.keys.home_phone.Str(), want.home_phone.Str()) << i;
+  }
 }
 
 }  // namespace
