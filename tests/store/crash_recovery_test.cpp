@@ -98,6 +98,7 @@ TEST_F(CrashRecoveryTest, TheRepairRemovesTheSortFileOfARebuildStoppedHard) {
   Seed({{.last = "Allen"}});
   std::ofstream("POSTROLL/POSTROLL.SRT", std::ios::binary) << std::string(4096, 'x');
   Abandon();
+  console_->PushKey(' ');  // the repair message stays until the space bar
   Start();
   EXPECT_FALSE(Exists("POSTROLL/POSTROLL.SRT"));
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 1);
