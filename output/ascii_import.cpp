@@ -83,7 +83,7 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
   auto build_indexes = [&] {
     if (!build_after || result.added == 0) return;
     records::RecordState work;
-    store::ReindexList(list, session.store.list_path.View(), work, [](int32_t) {});
+    store::ReindexList(list, store.list_path.View(), work, [](int32_t) {});
   };
   for (bool first = true; first || !file.AtEnd(); first = false) {
     records::ClearRecord(record);
