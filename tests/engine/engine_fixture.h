@@ -1,6 +1,7 @@
 // The fixture every engine test runs in: a fresh directory as the current
-// one, the engine started on a virtual console with a fixed clock, and helpers
-// to read files, build raw index files and watch the fatal stop.
+// one, the engine started with POSTROLL's error box on a virtual console and
+// a fixed clock, and helpers to read files, build raw index files and watch
+// the fatal stop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/dos_faults.h"
 #include "platform/process_exit.h"
 #include "platform/virtual_console.h"
+#include "screen/engine_error_box.h"
 
 namespace engine_test {
 
@@ -143,9 +145,13 @@ class EngineTest : public ::testing::Test {
     t.minute = 5;
     t.second = 3;
     dos::SetFixedClock(t);
-    engine::EngineStartUp(console_);
+    engine::SetFatalHandler([this](const engine::FatalReport& report) {
+      screen::ShowEngineErrorBox(console_, report.text, report.logged);
+    });
+    engine::EngineStartUp();
   }
   void TearDown() override {
+    engine::SetFatalHandler({});
     dos::ClearFaults();
     dos::SetFixedClock(std::nullopt);
     std::filesystem::current_path(old_);

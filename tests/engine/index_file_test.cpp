@@ -125,7 +125,7 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
   engine::MakeIndex(index, "T.IDX", 10, 0);
   AddKeys(index, 1, 51 + 25 * 27);  // 29 leaves under a root: 30 pages
   engine::CloseIndex(index);
-  engine::EngineStartUp(console_);  // the use order of start-up
+  engine::EngineStartUp();  // the use order of start-up
   engine::OpenIndex(index, "T.IDX", 10, 0);
   std::vector<uint16_t> ascending(engine::kPageSlots);
   for (int i = 0; i < engine::kPageSlots; ++i) ascending[i] = static_cast<uint16_t>(i + 1);

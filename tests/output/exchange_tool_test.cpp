@@ -180,4 +180,25 @@ TEST_F(ExchangeToolTest, ADirectoryThatPostrollHoldsIsLeftAlone) {
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 0);
 }
 
+// A list file the engine cannot take ends the command with the engine's exit
+// code and one line on standard error; the log is written as POSTROLL writes it.
+TEST_F(ExchangeToolTest, AFatalEngineErrorIsOneLineOnStandardError) {
+  Write("two.asc", kTwo);
+  std::string dat = ReadFile("POSTROLL/POSTROLL.DAT");
+  dat[12] = 40;  // the header's record size
+  Write("POSTROLL/POSTROLL.DAT", dat);
+  for (const char* arguments : {"import two.asc", "export"}) {
+    std::filesystem::remove(dir_ / "VACCESS.ERR");
+    Outcome o = Tool(arguments);
+    EXPECT_EQ(o.code, 70) << arguments;
+    EXPECT_EQ(o.output,
+              "postroll-tool: stopped on an error in the list files: 1003: Data File created "
+              "with different record size (POSTROLL\\POSTROLL.DAT, record 0); VACCESS.ERR has "
+              "the details\n")
+        << arguments;
+    EXPECT_NE(ReadFile("VACCESS.ERR").find("Error 1003: Data File created"), std::string::npos);
+  }
+  EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
+}
+
 }  // namespace

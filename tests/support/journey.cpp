@@ -59,7 +59,7 @@ void JourneyTest::SetUp() {
   screen::SetInstalledHelpFile("");  // only the test directory's help file counts
   console_ = std::make_unique<con::VirtualConsole>();
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
 }
 
 void JourneyTest::TearDown() {

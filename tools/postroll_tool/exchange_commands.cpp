@@ -26,6 +26,7 @@
 #include "store/catalog.h"
 #include "store/current_list.h"
 #include "store/list_files.h"
+#include "tools/postroll_tool/fatal_report.h"
 
 namespace tool {
 namespace {
@@ -147,13 +148,8 @@ bool TakeDataDirectory(const char* command) {
 bool OpenList(const char* command, const Options& options) {
   ToolSession& t = Session();
   shell::SessionState& session = t.session;
-  engine::EngineStartUp(t.console);
-  t.console.OnExhausted([] {
-    std::fprintf(stderr,
-                 "postroll-tool: stopped on an error in the list files; VACCESS.ERR has the "
-                 "details\n");
-    platform::ExitProgram(engine::kEngineFatalExitCode);
-  });
+  InstallFatalReport();
+  engine::EngineStartUp();
   shell::DetectDisplay(t.console, session.screen);
 
   if (!options.list) {
