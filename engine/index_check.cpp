@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/engine_state.h"
-#include "engine/little_endian.h"
+#include "engine/file_layout.h"
 #include "engine/page_stack.h"
 #include "platform/dos_files.h"
 
@@ -170,7 +170,7 @@ class Checker {
       seen_[slot] = kOnChain;
       ++length;
       if (!ReadSlot(slot)) break;
-      slot = GetLe32(raw_.data());
+      slot = ChainLink(raw_.data());
     }
     report_.free_pages = length;
     if (length != src_.free_count) {
@@ -212,16 +212,17 @@ IndexCheckReport Check(Source src) {
       dos::Close(handle);
       return report;
     }
-    const uint16_t stored = GetLe16(header.data() + 12);
-    if (stored != page_size) {
-      report.faults.push_back("header: page size " + std::to_string(stored) + ", key length " +
-                              std::to_string(src.key_len) + " needs " + std::to_string(page_size));
+    const FileHeader fields = DecodeHeader(header.data());
+    if (fields.RecSize != page_size) {
+      report.faults.push_back("header: page size " + std::to_string(fields.RecSize) +
+                              ", key length " + std::to_string(src.key_len) + " needs " +
+                              std::to_string(page_size));
       dos::Close(handle);
       return report;
     }
-    src.free_head = GetLe32(header.data());
-    src.free_count = GetLe32(header.data() + 4);
-    src.root = GetLe32(header.data() + 8);
+    src.free_head = fields.FreeHead;
+    src.free_count = fields.FreeCount;
+    src.root = fields.RootRef;
     src.slot_count = static_cast<int32_t>(size / static_cast<int64_t>(page_size));
   }
   Checker checker(src, handle, report);

@@ -8,15 +8,6 @@
 
 namespace output {
 
-namespace {
-
-bool IsLive(const records::AddressRecord& record) {
-  return record.Status[0] == 0 && record.Status[1] == 0 && record.Status[2] == 0 &&
-         record.Status[3] == 0;
-}
-
-}  // namespace
-
 bool InListing(const records::RecordState& state, const ListingChoices& listing) {
   const records::AddressRecord& r = state.record;
   std::string_view value = listing.scope_value.View();
@@ -54,7 +45,8 @@ void ListingWalk(shell::SessionState& session, const std::function<bool()>& step
     browse::NextInOrder(session.store.list, session.record);
     if (!engine::EngineOk()) return;
     engine::GetRec(session.store.list.data, session.record.current, &session.record.record);
-    if (!IsLive(session.record.record) || !InListing(session.record, session.listing)) continue;
+    if (!records::IsLive(session.record.record) || !InListing(session.record, session.listing))
+      continue;
     if (!step()) return;
   }
 }

@@ -9,9 +9,9 @@
 #include <set>
 #include <tuple>
 
+#include "engine/file_layout.h"
 #include "engine/index_check.h"
 #include "engine/index_page.h"
-#include "engine/little_endian.h"
 #include "platform/dos_files.h"
 #include "records/address_record.h"
 #include "records/record_keys.h"
@@ -57,15 +57,16 @@ RawFile ReadRaw(const std::string& path, uint16_t rec_size, const std::string& l
   dos::Close(h);
   f.bytes.resize(done);
   f.present = true;
-  if (done < 14) {
+  if (done < engine::kHeaderFieldBytes) {
     faults.push_back(label + ": shorter than its header");
     f.present = false;
     return f;
   }
-  f.free_head = engine::GetLe32(f.bytes.data());
-  f.free_count = engine::GetLe32(f.bytes.data() + 4);
-  f.root = engine::GetLe32(f.bytes.data() + 8);
-  uint16_t stored = engine::GetLe16(f.bytes.data() + 12);
+  const engine::FileHeader header = engine::DecodeHeader(f.bytes.data());
+  f.free_head = header.FreeHead;
+  f.free_count = header.FreeCount;
+  f.root = header.RootRef;
+  const uint16_t stored = header.RecSize;
   if (stored != rec_size) {
     faults.push_back(label + ": record size " + std::to_string(stored) + ", expected " +
                      std::to_string(rec_size));
@@ -75,10 +76,6 @@ RawFile ReadRaw(const std::string& path, uint16_t rec_size, const std::string& l
   f.slots = static_cast<int32_t>(done / rec_size);
   if (done % rec_size != 0) faults.push_back(label + ": a partial record at the end");
   return f;
-}
-
-bool StatusZero(const uint8_t* slot) {
-  return std::memcmp(slot, "\0\0\0\0", 4) == 0;
 }
 
 // The deleted-slot chain of a data file against the slots' status fields.
@@ -94,20 +91,20 @@ void CheckFreeChain(const RawFile& f, const std::string& label, std::vector<std:
       faults.push_back(label + ": free chain loops at slot " + std::to_string(link));
       break;
     }
-    if (StatusZero(f.Slot(link))) {
+    if (engine::SlotIsLive(f.Slot(link))) {
       faults.push_back(label + ": live record " + std::to_string(link) + " is on the free chain");
       break;
     }
     on_chain[link] = true;
     ++count;
-    link = engine::GetLe32(f.Slot(link));
+    link = engine::ChainLink(f.Slot(link));
   }
   if (count != f.free_count) {
     faults.push_back(label + ": header counts " + std::to_string(f.free_count) +
                      " deleted slots, the chain holds " + std::to_string(count));
   }
   for (int32_t n = 1; n < f.slots; ++n) {
-    if (!StatusZero(f.Slot(n)) && !on_chain[n]) {
+    if (!engine::SlotIsLive(f.Slot(n)) && !on_chain[n]) {
       faults.push_back(label + ": deleted slot " + std::to_string(n) + " is not on the free chain");
     }
   }
@@ -175,7 +172,7 @@ std::vector<std::string> CheckList(std::string_view dir, std::string_view dos_na
     std::vector<Entry> name, zip, mark, office, home;
   } keys;
   for (int32_t n = 1; n < data.slots; ++n) {
-    if (!StatusZero(data.Slot(n))) continue;
+    if (!engine::SlotIsLive(data.Slot(n))) continue;
     records::RecordState state;
     state.record = records::LoadRecord(std::span<const uint8_t, records::kAddressRecordSize>(
         data.Slot(n), records::kAddressRecordSize));
@@ -206,7 +203,7 @@ std::vector<std::string> CheckDirectory(std::string_view dir) {
   std::vector<Entry> names;
   std::vector<std::string> lists;
   for (int32_t n = 1; n < catalog.slots; ++n) {
-    if (!StatusZero(catalog.Slot(n))) continue;
+    if (!engine::SlotIsLive(catalog.Slot(n))) continue;
     store::CatalogEntry entry;
     std::memcpy(&entry, catalog.Slot(n), sizeof entry);
     std::string name = entry.DosName.Str();
