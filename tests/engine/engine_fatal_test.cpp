@@ -46,7 +46,7 @@ TEST_F(EngineFatalTest, TwoNamesGiveNoCallerLine) {
   engine::AddKey(index, 5, key);
   engine::FlushIndex(index);  // the next NextKey has to read the root page
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kRead, 100);
+    faults_.Inject(dos_test::FileOp::kRead, 100);
     engine::DataRef ref;
     engine::NextKey(index, ref, key);
   });
@@ -69,7 +69,7 @@ TEST_F(EngineFatalTest, ThreeNamesNameTheCallersOperation) {
   engine::AddKey(index, 5, key);
   // The first write is the page going back, the second the header of CloseFile.
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kWrite, 101, 1);
+    faults_.Inject(dos_test::FileOp::kWrite, 101, 1);
     engine::CloseIndex(index);
   });
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
@@ -133,7 +133,7 @@ TEST_F(EngineFatalTest, ACodeWithoutTextEndsItsLineAfterTheNumber) {
   RecordFile file;
   engine::MakeFile(file, "T.DAT", 54);
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kWrite, 77);
+    faults_.Inject(dos_test::FileOp::kWrite, 77);
     engine::CloseFile(file);
   });
   EXPECT_EQ(LogErrorLine(), "Error 77");
@@ -167,23 +167,23 @@ TEST_F(EngineFatalTest, TheInstalledHandlerIsToldAfterTheLog) {
        },
        "1003: Data File created with different record size", "T.DAT", 0, true},
       {"read error in a slot",
-       [] {
+       [this] {
          RecordFile file;
          engine::MakeFile(file, "R.DAT", 20);
          char rec[20] = {};
          engine::DataRef ref = 0;
          engine::AddRec(file, ref, rec);
-         dos::InjectFault(dos::FileOp::kRead, 100);
+         faults_.Inject(dos_test::FileOp::kRead, 100);
          engine::GetRec(file, ref, rec);
        },
        "100: Disk read error", "R.DAT", 1, true},
       {"a code without text, no log",
-       [] {
+       [this] {
          std::filesystem::remove("VACCESS.ERR");
          std::filesystem::create_directory("VACCESS.ERR");  // cannot be created as a file
          RecordFile file;
          engine::MakeFile(file, "W.DAT", 54);
-         dos::InjectFault(dos::FileOp::kWrite, 77);
+         faults_.Inject(dos_test::FileOp::kWrite, 77);
          engine::CloseFile(file);
        },
        "77", "W.DAT", 0, false},

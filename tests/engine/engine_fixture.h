@@ -18,10 +18,10 @@
 #include "engine/engine.h"
 #include "engine/little_endian.h"
 #include "platform/dos_clock.h"
-#include "platform/dos_faults.h"
 #include "platform/process_exit.h"
 #include "platform/virtual_console.h"
 #include "screen/engine_error_box.h"
+#include "tests/support/faulty_files.h"
 
 namespace engine_test {
 
@@ -136,7 +136,7 @@ class EngineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    dos::ClearFaults();
+    faults_.Clear();
     dos::DateTime t;
     t.year = 1992;
     t.month = 3;
@@ -152,7 +152,7 @@ class EngineTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::SetFatalHandler({});
-    dos::ClearFaults();
+    faults_.Clear();
     dos::SetFixedClock(std::nullopt);
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
@@ -197,6 +197,7 @@ class EngineTest : public ::testing::Test {
     });
   }
 
+  dos_test::FaultyFiles faults_;
   con::VirtualConsole console_;
   std::filesystem::path dir_, old_;
 };

@@ -9,7 +9,6 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "platform/dos_clock.h"
-#include "platform/dos_faults.h"
 #include "records/record_keys.h"
 #include "screen/help_viewer.h"
 #include "shell/main_menu.h"
@@ -63,7 +62,6 @@ void JourneyTest::SetUp() {
 }
 
 void JourneyTest::TearDown() {
-  dos::ClearFaults();
   dos::SetFixedClock(std::nullopt);
   std::filesystem::current_path(old_dir_);
   if (!HasFailure()) std::filesystem::remove_all(dir_);
