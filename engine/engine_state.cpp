@@ -22,13 +22,12 @@ TraceScope::~TraceScope() {
   Engine().trace.Pop();
 }
 
-void EngineStartUp(con::Console& console, size_t free_memory) {
+void EngineStartUp(size_t free_memory) {
   EngineState& e = Engine();
   e.ok = true;
   e.error = 0;
   e.pending_error = 0;
   e.trace.Clear();
-  e.console = &console;
   if (free_memory >= sizeof(EngineBuffers) && !e.buffers) {
     e.buffers.reset(new (std::nothrow) EngineBuffers);
   }

@@ -3,8 +3,9 @@
 // exchange format is generated; postroll-tool imports it into an empty data
 // directory and exports it again in name order, and SQLite loads it into a
 // table with its five key columns indexed (one transaction) and writes it
-// back out in name order. Each side runs in a child process of its own, so
-// that its wall time and peak memory are its own.
+// back out in name order; then postroll-tool check reads the whole list
+// against SQLite's integrity check. Each side runs in a child process of its
+// own, so that its wall time and peak memory are its own.
 //
 // Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
 // ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
@@ -284,6 +285,21 @@ int SqliteExport(const fs::path& dir, long count) {
   return written == count ? 0 : 6;
 }
 
+// SQLite's own check of the whole database, the counterpart of postroll-tool
+// check.
+int SqliteCheck(const fs::path& dir) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open((dir / "list.db").c_str(), &db), db, "open");
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr), db, "prepare");
+  bool ok =
+      sqlite3_step(statement) == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return ok ? 0 : 7;
+}
+
 long LinesIn(const fs::path& path) {
   FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return -1;
@@ -329,6 +345,12 @@ int main(int argc, char** argv) {
     Measure ours_export = InChild([&] { return Tool(ours, {"export"}); });
     Measure sqlite_export = InChild([&] { return SqliteExport(theirs, count); });
     Report("export", count, ours_export, sqlite_export);
+
+    // The check reads every record and every index page; its peak memory is
+    // the figure to watch, as it must not grow with the list.
+    Measure ours_check = InChild([&] { return Tool(ours, {"check"}); });
+    Measure sqlite_check = InChild([&] { return SqliteCheck(theirs); });
+    Report("check", count, ours_check, sqlite_check);
 
     if (LinesIn(ours / "ASCII" / "POSTROLL.ASC") != count) Fail("postroll-tool lost records");
     if (LinesIn(theirs / "export.asc") != count) Fail("SQLite lost records");

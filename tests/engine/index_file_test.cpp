@@ -101,9 +101,9 @@ TEST_F(IndexFileTest, FlushPutsChangedPagesOnDiskAndThenWritesOnlyTheHeader) {
   EXPECT_EQ(engine::GetLe32(&FileBytes("T.IDX")[8]), 1);  // RootRef
   // A second flush: one write (the header); a pending fault on a second
   // write stays unused.
-  dos::InjectFault(dos::FileOp::kWrite, 101, 1);
+  faults_.Inject(dos_test::FileOp::kWrite, 101, 1);
   engine::FlushIndex(index);
-  EXPECT_EQ(dos::TakeFault(dos::FileOp::kWrite), 101);
+  EXPECT_EQ(faults_.Take(dos_test::FileOp::kWrite), 101);
   engine::CloseIndex(index);
 }
 
@@ -125,7 +125,7 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
   engine::MakeIndex(index, "T.IDX", 10, 0);
   AddKeys(index, 1, 51 + 25 * 27);  // 29 leaves under a root: 30 pages
   engine::CloseIndex(index);
-  engine::EngineStartUp(console_);  // the use order of start-up
+  engine::EngineStartUp();  // the use order of start-up
   engine::OpenIndex(index, "T.IDX", 10, 0);
   std::vector<uint16_t> ascending(engine::kPageSlots);
   for (int i = 0; i < engine::kPageSlots; ++i) ascending[i] = static_cast<uint16_t>(i + 1);
@@ -212,7 +212,7 @@ TEST_F(IndexFileTest, RemoveIndexErasesTheFileAndAFailureShowsUpLater) {
   EXPECT_FALSE(std::filesystem::exists("T.IDX"));
   engine::MakeIndex(index, "T.IDX", 10, 1);
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kErase, 5);
+    faults_.Inject(dos_test::FileOp::kErase, 5);
     engine::RemoveIndex(index);
     engine::MakeIndex(index, "T.IDX", 10, 1);
   });
