@@ -23,16 +23,16 @@ bool SkipForward(DosRoutines& dos, dos::Handle archive, int64_t count) {
 
 // Reads a local header after its signature: fixed part, name, extra field.
 Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header) {
-  uint8_t fixed[kLocalHeaderSize];
+  uint8_t fixed[local_header::kSize];
   if (Read r = ReadExactly(dos, archive, fixed, sizeof fixed); r != Read::kWhole) return r;
-  header.flags = Get16(fixed + 2);
-  header.method = Get16(fixed + 4);
-  header.dos_time = Get16(fixed + 6);
-  header.dos_date = Get16(fixed + 8);
-  header.compressed_size = Get32(fixed + 14);
-  header.uncompressed_size = Get32(fixed + 18);
-  uint16_t name_length = Get16(fixed + 22);
-  uint16_t extra_length = Get16(fixed + 24);
+  header.flags = Get16(fixed + local_header::kFlags);
+  header.method = Get16(fixed + local_header::kMethod);
+  header.dos_time = Get16(fixed + local_header::kDosTime);
+  header.dos_date = Get16(fixed + local_header::kDosDate);
+  header.compressed_size = Get32(fixed + local_header::kCompressedSize);
+  header.uncompressed_size = Get32(fixed + local_header::kUncompressedSize);
+  uint16_t name_length = Get16(fixed + local_header::kNameLength);
+  uint16_t extra_length = Get16(fixed + local_header::kExtraLength);
   header.name.assign(name_length, '\0');
   if (name_length > 0) {
     if (Read r = ReadExactly(dos, archive, header.name.data(), name_length); r != Read::kWhole) {
@@ -47,7 +47,7 @@ Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header
 // fields have the lengths stored at the given offsets.
 bool SkipRecord(DosRoutines& dos, dos::Handle archive, int fixed_size,
                 std::initializer_list<int> length_offsets) {
-  uint8_t fixed[kCentralHeaderSize];
+  uint8_t fixed[central_header::kSize];
   if (ReadExactly(dos, archive, fixed, fixed_size) != Read::kWhole) return false;
   int64_t variable = 0;
   for (int offset : length_offsets) variable += Get16(fixed + offset);
@@ -81,10 +81,13 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen) {
       }
       case kCentralHeaderSignature:
         // Nothing is kept; an archive cut short here has lost no member.
-        if (!SkipRecord(dos, archive, kCentralHeaderSize, {24, 26, 28})) return all_extracted;
+        if (!SkipRecord(dos, archive, central_header::kSize,
+                        {central_header::kNameLength, central_header::kExtraLength,
+                         central_header::kCommentLength}))
+          return all_extracted;
         break;
       case kEndRecordSignature:
-        SkipRecord(dos, archive, kEndRecordSize, {16});
+        SkipRecord(dos, archive, end_record::kSize, {end_record::kCommentLength});
         return all_extracted;
       default:
         if (at_start) {

@@ -14,6 +14,7 @@
 
 #include "pakout/file_services.h"
 #include "pakout/pakout_run.h"
+#include "pakout/zip_records.h"
 #include "tests/pakout/zip_builder.h"
 
 namespace pakout_test {
@@ -61,23 +62,22 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 // The member names as the local headers hold them (bytes, not decoded), from
 // the first local header on.
 std::vector<std::string> LocalNames(const Bytes& zip) {
   std::vector<std::string> names;
   const std::string signature = "PK\x03\x04";
   size_t at = std::string(zip.begin(), zip.end()).find(signature);
-  while (at != std::string::npos && at + 30 <= zip.size() && Get32(zip, at) == 0x04034B50) {
-    uint32_t csize = Get32(zip, at + 18);
-    size_t name_length = zip[at + 26] | zip[at + 27] << 8;
-    size_t extra_length = zip[at + 28] | zip[at + 29] << 8;
-    names.emplace_back(zip.begin() + static_cast<long>(at + 30),
-                       zip.begin() + static_cast<long>(at + 30 + name_length));
-    at += 30 + name_length + extra_length + csize;
+  constexpr size_t kHeader = pakout::kSignatureSize + pakout::local_header::kSize;
+  while (at != std::string::npos && at + kHeader <= zip.size() &&
+         pakout::Get32(&zip[at]) == pakout::kLocalHeaderSignature) {
+    const uint8_t* fields = &zip[at + pakout::kSignatureSize];
+    uint32_t csize = pakout::Get32(fields + pakout::local_header::kCompressedSize);
+    size_t name_length = pakout::Get16(fields + pakout::local_header::kNameLength);
+    size_t extra_length = pakout::Get16(fields + pakout::local_header::kExtraLength);
+    names.emplace_back(zip.begin() + static_cast<long>(at + kHeader),
+                       zip.begin() + static_cast<long>(at + kHeader + name_length));
+    at += kHeader + name_length + extra_length + csize;
   }
   return names;
 }
