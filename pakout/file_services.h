@@ -1,6 +1,10 @@
 // The file services PAKOUT needs from DOS, as an interface: the program runs on
 // the host's files (HostFileServices), tests and fuzz targets on files in memory.
 // Every call answers with a DOS error code (0 = success), as the DOS calls do.
+// This is PAKOUT's own seam rather than the engine's injected file faults: it
+// stands for a whole file system (the tests' and fuzz targets' files live only
+// in memory behind it, with counted calls), not for failures injected into
+// real files.
 #pragma once
 
 #include <cstddef>
