@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 struct ManifestRow {
   std::string archive;
+  std::string member;  // decoded as CP437, in UTF-8
   int method = 0;
   unsigned flags = 0;
   uint64_t size = 0;
@@ -48,6 +49,7 @@ std::map<std::string, std::vector<ManifestRow>> ReadManifest(const fs::path& fil
     if (cols.size() < 10) continue;
     ManifestRow r;
     r.archive = cols[0];
+    r.member = cols[4];
     r.method = std::stoi(cols[5]);
     r.flags = static_cast<unsigned>(std::stoul(cols[6], nullptr, 16));
     r.size = std::stoull(cols[8]);
@@ -141,7 +143,9 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
     EXPECT_EQ(code, all_extractable ? pakout::kExitAllExtracted : pakout::kExitNotAll) << screen_;
     for (size_t i = 0; i < rows.size(); ++i) {
       const ManifestRow& row = rows[i];
-      std::string name = HostName(names[i]);
+      // Names are written in UTF-8: the manifest's CP437 reading of them.
+      ASSERT_EQ(row.flags & 0x800, 0u);
+      std::string name = HostName(row.member);
       SCOPED_TRACE(name);
       if (!name.empty() && name.back() == '/') {
         EXPECT_TRUE(fs::is_directory(name));
@@ -150,8 +154,7 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
         EXPECT_FALSE(fs::exists(name)) << "an encrypted member is not written";
         ++refused;
       } else if (row.method > 6) {
-        EXPECT_TRUE(fs::exists(name));
-        EXPECT_EQ(fs::file_size(name), 0u);
+        EXPECT_FALSE(fs::exists(name)) << "a member of an unknown method creates nothing";
         ++unknown;
       } else {
         Bytes data = ReadFile(name);
