@@ -4,7 +4,9 @@
 // One run of each, into an empty directory; the exit code is shown beside the
 // time.
 //
-//   pakout_cost_bench [WORK_DIR] [SCALE_PERCENT]
+//   pakout_cost_bench [WORK_DIR] [SCALE_PERCENT] [CASE]
+//
+// CASE, when given, runs only the cases whose name holds it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -92,9 +94,14 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   std::printf("PAKOUT on archives that stress the file work, one run each (scale %d%%)\n\n", scale);
   std::printf("%-44s %8s %9s %10s %5s\n", "case", "members", "zip KB", "seconds", "exit");
-  Run("members 2,040 directories deep", DeepMembers(scaled(200), 2040), work);
-  Run("directory entries nested one in the next", NestedDirectories(scaled(2049)), work);
-  Run("members of one name, each replacing the last", OneName(scaled(100000)), work);
+  const std::string only = argc > 3 ? argv[3] : "";
+  auto wanted = [&](const char* what) { return std::string(what).find(only) != std::string::npos; };
+  const char* deep = "members 2,040 directories deep";
+  const char* nested = "directory entries nested one in the next";
+  const char* one_name = "members of one name, each replacing the last";
+  if (wanted(deep)) Run(deep, DeepMembers(scaled(200), 2040), work);
+  if (wanted(nested)) Run(nested, NestedDirectories(scaled(2049)), work);
+  if (wanted(one_name)) Run(one_name, OneName(scaled(100000)), work);
   struct rusage usage;
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("\npeak memory of the benchmark process: %ld KB\n", usage.ru_maxrss);
