@@ -7,7 +7,7 @@
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
-#include "engine/little_endian.h"
+#include "engine/file_layout.h"
 
 namespace engine {
 namespace {
@@ -21,17 +21,17 @@ int64_t SlotOffset(const RecordFile& file, DataRef ref) {
 void LoadHeader(RecordFile& file) {
   uint8_t* scratch = Buffers().ScratchRec;
   GetRec(file, 0, scratch);
-  file.FreeHead = GetLe32(scratch);
-  file.FreeCount = GetLe32(scratch + 4);
-  file.RootRef = GetLe32(scratch + 8);
-  const uint16_t stored = GetLe16(scratch + 12);
+  const FileHeader header = DecodeHeader(scratch);
+  file.FreeHead = header.FreeHead;
+  file.FreeCount = header.FreeCount;
+  file.RootRef = header.RootRef;
   int64_t size = 0;
   StoreResult(dos::FileSize(file.Handle, size));
   CheckResult(file, 0);
   file.SlotCount = static_cast<int32_t>(size / file.RecSize);
   // The slots are positioned by the size the caller gave; the stored one is
   // kept so that a mismatch can be reported.
-  file.RecSize = stored;
+  file.RecSize = header.RecSize;
 }
 
 }  // namespace
@@ -47,10 +47,7 @@ uint16_t BindFile(RecordFile& file, std::string_view name, bool create) {
 void WriteHeaderSlot(RecordFile& file) {
   uint8_t* scratch = Buffers().ScratchRec;
   std::memset(scratch, 0, kSlotBytes);
-  PutLe32(scratch, file.FreeHead);
-  PutLe32(scratch + 4, file.FreeCount);
-  PutLe32(scratch + 8, file.RootRef);
-  PutLe16(scratch + 12, file.RecSize);
+  EncodeHeader({file.FreeHead, file.FreeCount, file.RootRef, file.RecSize}, scratch);
   PutRec(file, 0, scratch);
 }
 
@@ -123,7 +120,7 @@ DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code) {
   if (slot < 1 || slot >= file.SlotCount) FailWith(file, 0, damage_code);
   uint8_t* scratch = Buffers().ScratchRec;
   GetRec(file, slot, scratch);
-  const DataRef next = GetLe32(scratch);
+  const DataRef next = ChainLink(scratch);
   if (next != -1 && (next < 1 || next >= file.SlotCount || next == slot)) {
     FailWith(file, slot, damage_code);
   }
@@ -142,7 +139,7 @@ void AddRec(RecordFile& file, DataRef& ref, const void* record) {
 void DeleteRec(RecordFile& file, DataRef ref) {
   TraceScope trace("DeleteRec");
   uint8_t* scratch = Buffers().ScratchRec;
-  PutLe32(scratch, file.FreeHead);
+  SetChainLink(scratch, file.FreeHead);
   PutRec(file, ref, scratch);
   file.FreeHead = ref;
   ++file.FreeCount;

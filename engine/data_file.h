@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "engine/counted_string.h"
+#include "engine/file_layout.h"
 #include "engine/index_page.h"
 #include "platform/dos_files.h"
 
 namespace engine {
 
-inline constexpr uint16_t MaxDataRecSize = 497;
-inline constexpr uint16_t kMinRecSize = 14;  // the header's fields
+inline constexpr uint16_t kMinRecSize = kHeaderFieldBytes;  // slot 0 holds the header
 // File names are kept whole up to this length; a longer one is refused as a
 // path DOS could not find, never cut to name some other file.
 inline constexpr size_t kMaxFileName = 255;

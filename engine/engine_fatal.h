@@ -1,8 +1,11 @@
 // The engine's error codes and texts, and EngineFatal: the stop after any
-// engine error but a failed open, with the VACCESS.ERR log and the error box.
+// engine error but a failed open. The engine writes the VACCESS.ERR log and
+// hands the rest to the handler the program installed (POSTROLL shows the
+// error box, postroll-tool writes to standard error, tests throw or record).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -28,8 +31,24 @@ inline constexpr uint16_t kDataFileDamaged = 1007;
 // The message text for a code; empty for a code without one.
 std::string_view ErrorText(uint16_t code);
 
-// Shows and logs EngineError with the file name (empty for none) and record
-// number involved, waits for a key and ends the program with
+// What a fatal stop hands to the installed handler once the log is written.
+struct FatalReport {
+  uint16_t error = 0;          // EngineError
+  std::string_view text;       // "1003: Data File created with different record size"
+  std::string_view file_name;  // empty when no file is involved
+  int32_t record = 0;
+  bool logged = false;  // VACCESS.ERR holds the whole log
+};
+// Shows or records a fatal stop. When it returns, the program ends with
+// kEngineFatalExitCode; a test's handler may throw instead.
+using FatalHandler = std::function<void(const FatalReport&)>;
+
+// Installs the handler every later fatal stop calls; an empty one (the
+// default) leaves the log alone to tell what happened.
+void SetFatalHandler(FatalHandler handler);
+
+// Logs EngineError with the file name (empty for none) and record number
+// involved, calls the installed handler and ends the program with
 // kEngineFatalExitCode. Nothing is written back or closed first.
 [[noreturn]] void EngineFatal(std::string_view file_name, int32_t record);
 

@@ -58,13 +58,12 @@ std::unique_ptr<EngineBuffers> Reserve(int n) {
 
 }  // namespace
 
-void EngineStartUp(con::Console& console, size_t free_memory, int page_slots) {
+void EngineStartUp(size_t free_memory, int page_slots) {
   EngineState& e = Engine();
   e.ok = true;
   e.error = 0;
   e.pending_error = 0;
   e.trace.Clear();
-  e.console = &console;
   const int n = page_slots > 0 ? page_slots : DefaultPageSlots();
   const bool enough = free_memory >= EngineMemoryNeed(n);
   bool fresh = false;

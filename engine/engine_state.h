@@ -1,6 +1,6 @@
 // The engine-wide state shared by all open files: the success flag, the error
-// code, the operation trace, the page stack and ScratchRec, and the console a
-// fatal error is shown on. It is the one global of the engine; start-up
+// code, the operation trace, the page stack and ScratchRec, and the handler a
+// fatal error is handed to. It is the one global of the engine; start-up
 // reserves its buffers.
 #pragma once
 
@@ -9,13 +9,10 @@
 #include <limits>
 #include <memory>
 
+#include "engine/engine_fatal.h"
 #include "engine/index_page.h"
 #include "engine/operation_trace.h"
 #include "engine/page_stack.h"
-
-namespace con {
-class Console;
-}
 
 namespace engine {
 
@@ -46,7 +43,7 @@ struct EngineState {
   uint16_t error = 0;          // EngineError
   uint16_t pending_error = 0;  // a DOS result left unchecked (RemoveIndex's erase)
   OperationTrace trace;
-  con::Console* console = nullptr;
+  FatalHandler fatal_handler;  // installed by the program; kept across start-ups
   std::unique_ptr<EngineBuffers> buffers;
 };
 
@@ -65,10 +62,10 @@ inline uint16_t EngineError() {
 
 // Runs once before the program's own start-up (tests run it per case; it
 // empties the page stack again). free_memory is what the heap can give; with
-// less than the engine's buffers need the program stops with code 1005.
-// page_slots is the size of the page stack; 0 takes DefaultPageSlots().
-void EngineStartUp(con::Console& console, size_t free_memory = std::numeric_limits<size_t>::max(),
-                   int page_slots = 0);
+// less than the engine's buffers need the program stops with code 1005
+// (install the fatal handler first). page_slots is the size of the page
+// stack; 0 takes DefaultPageSlots().
+void EngineStartUp(size_t free_memory = std::numeric_limits<size_t>::max(), int page_slots = 0);
 
 // The steps after each DOS operation: the result becomes EngineError (an
 // unchecked earlier result is taken first), and a non-zero code is fatal with

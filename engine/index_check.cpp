@@ -4,10 +4,12 @@
 // ends the program.
 #include "engine/index_check.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "engine/engine_state.h"
-#include "engine/little_endian.h"
+#include "engine/file_layout.h"
 #include "engine/page_stack.h"
 #include "platform/dos_files.h"
 
@@ -138,6 +140,7 @@ class Checker {
   // The entries come in tree order; each must follow the one before.
   void Entry(const PageItem& item, int32_t page_no, int i) {
     ++report_.keys;
+    report_.digest.Add(item.Key.View(), item.DataRef);
     if (have_prev_) {
       int c = CompareEntries(item.Key, item.DataRef, prev_.Key, prev_.DataRef, src_.allow_dup);
       if (c <= 0) {
@@ -168,7 +171,7 @@ class Checker {
       seen_[slot] = kOnChain;
       ++length;
       if (!ReadSlot(slot)) break;
-      slot = GetLe32(raw_.data());
+      slot = ChainLink(raw_.data());
     }
     report_.free_pages = length;
     if (length != src_.free_count) {
@@ -210,16 +213,17 @@ IndexCheckReport Check(Source src) {
       dos::Close(handle);
       return report;
     }
-    const uint16_t stored = GetLe16(header.data() + 12);
-    if (stored != page_size) {
-      report.faults.push_back("header: page size " + std::to_string(stored) + ", key length " +
-                              std::to_string(src.key_len) + " needs " + std::to_string(page_size));
+    const FileHeader fields = DecodeHeader(header.data());
+    if (fields.RecSize != page_size) {
+      report.faults.push_back("header: page size " + std::to_string(fields.RecSize) +
+                              ", key length " + std::to_string(src.key_len) + " needs " +
+                              std::to_string(page_size));
       dos::Close(handle);
       return report;
     }
-    src.free_head = GetLe32(header.data());
-    src.free_count = GetLe32(header.data() + 4);
-    src.root = GetLe32(header.data() + 8);
+    src.free_head = fields.FreeHead;
+    src.free_count = fields.FreeCount;
+    src.root = fields.RootRef;
     src.slot_count = static_cast<int32_t>(size / static_cast<int64_t>(page_size));
   }
   Checker checker(src, handle, report);
@@ -229,6 +233,38 @@ IndexCheckReport Check(Source src) {
 }
 
 }  // namespace
+
+namespace {
+
+// The finaliser of SplitMix64: every input bit reaches every output bit.
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  x ^= x >> 31;
+  return x;
+}
+
+// A hash of the entry's bytes, eight at a time, then its length and DataRef.
+uint64_t EntryHash(std::string_view key, DataRef ref, uint64_t seed) {
+  uint64_t h = Mix(seed);
+  for (size_t at = 0; at < key.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data() + at, std::min<size_t>(8, key.size() - at));
+    h = Mix(h ^ word);
+  }
+  h = Mix(h ^ key.size());
+  return Mix(h ^ static_cast<uint32_t>(ref));
+}
+
+}  // namespace
+
+void EntryDigest::Add(std::string_view key, DataRef ref) {
+  ++count;
+  sum_a += EntryHash(key, ref, 0x9E3779B97F4A7C15u);
+  sum_b += EntryHash(key, ref, 0xD6E8FEB86659FD93u);
+}
 
 IndexCheckReport CheckIndexFile(std::string_view name, uint8_t key_len, bool allow_dup) {
   Source src;

@@ -12,12 +12,26 @@
 
 namespace engine {
 
+// An order-independent digest of index entries: their count and two sums of
+// 64-bit hashes of (key, DataRef), so that the entries of a tree walk and the
+// keys built from the records in slot order can be compared without holding
+// either. Two different sets of entries agree by chance only (about 2^-128).
+struct EntryDigest {
+  uint64_t count = 0;
+  uint64_t sum_a = 0;
+  uint64_t sum_b = 0;
+
+  void Add(std::string_view key, DataRef ref);
+  bool operator==(const EntryDigest&) const = default;
+};
+
 struct IndexCheckReport {
   std::vector<std::string> faults;  // one line each; empty for a sound index
   int levels = 0;                   // depth of the leaves (0 for an empty index)
   int64_t keys = 0;                 // entries reached in the tree
   int32_t tree_pages = 0;
   int32_t free_pages = 0;  // slots on the deleted chain
+  EntryDigest digest;      // of the entries reached in the tree
   bool Sound() const { return faults.empty(); }
 };
 

@@ -2,8 +2,8 @@
 // An index file is a data file whose record size is the page size.
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
+#include "engine/file_layout.h"
 #include "engine/key_index.h"
-#include "engine/little_endian.h"
 #include "engine/page_stack.h"
 
 namespace engine {
@@ -43,15 +43,15 @@ void OpenIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_
   file.RecSize = page_size;
   uint8_t* scratch = Buffers().ScratchRec;
   GetRec(file, 0, scratch);
-  file.FreeHead = GetLe32(scratch);
-  file.FreeCount = GetLe32(scratch + 4);
-  file.RootRef = GetLe32(scratch + 8);
-  const uint16_t stored = GetLe16(scratch + 12);
+  const FileHeader header = DecodeHeader(scratch);
+  file.FreeHead = header.FreeHead;
+  file.FreeCount = header.FreeCount;
+  file.RootRef = header.RootRef;
   int64_t size = 0;
   StoreResult(dos::FileSize(file.Handle, size));
   CheckResult(file, 0);
   file.SlotCount = static_cast<int32_t>(size / page_size);
-  if (stored != page_size) FailWith(file, 0, kPageSizeMismatch);
+  if (header.RecSize != page_size) FailWith(file, 0, kPageSizeMismatch);
   index.AllowDup = dup_flag != 0;
   index.KeyLen = key_len;
   index.Root = file.RootRef;

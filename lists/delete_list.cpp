@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/little_endian.h"
+#include "engine/file_layout.h"
 #include "platform/dos_files.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
@@ -49,7 +49,6 @@ constexpr ScreenText kConfirmHeading[] = {
 constexpr std::string_view kEraseOrder[] = {".DAT", ".ZIX", ".MAX", ".OTX", ".HTX", ".NAX"};
 
 // The data file header's fields: free chain head, free count, root, record size.
-constexpr size_t kHeaderBytes = 14;
 
 std::optional<int> AskListNumber(con::Console& console, const screen::ScreenState& state,
                                  const CatalogPage& page) {
@@ -146,14 +145,15 @@ std::optional<int32_t> StoredRecordCount(std::string_view list_path) {
   if (dos::Open(store::ListFileName(list_path, ".DAT"), dos::OpenMode::kRead, handle) != dos::kOk) {
     return std::nullopt;
   }
-  uint8_t header[kHeaderBytes] = {};
+  uint8_t header[engine::kHeaderFieldBytes] = {};
   size_t done = 0;
   int64_t size = 0;
   const bool read = dos::Read(handle, header, sizeof header, done) == dos::kOk &&
                     done == sizeof header && dos::FileSize(handle, size) == dos::kOk;
   dos::Close(handle);
-  if (!read || engine::GetLe16(header + 12) != store::kListRecordSize) return std::nullopt;
-  const int64_t live = size / store::kListRecordSize - engine::GetLe32(header + 4) - 1;
+  const engine::FileHeader fields = engine::DecodeHeader(header);
+  if (!read || fields.RecSize != store::kListRecordSize) return std::nullopt;
+  const int64_t live = size / store::kListRecordSize - fields.FreeCount - 1;
   if (live < 0) return std::nullopt;
   return static_cast<int32_t>(live);
 }

@@ -8,15 +8,6 @@
 
 namespace output {
 
-namespace {
-
-bool IsLive(const records::AddressRecord& record) {
-  return record.Status[0] == 0 && record.Status[1] == 0 && record.Status[2] == 0 &&
-         record.Status[3] == 0;
-}
-
-}  // namespace
-
 bool InListing(const records::RecordState& state, const ListingChoices& listing) {
   const records::AddressRecord& r = state.record;
   std::string_view value = listing.scope_value.View();
@@ -55,7 +46,7 @@ void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingCho
     browse::NextInOrder(store.list, rec);
     if (!engine::EngineOk()) return;
     engine::GetRec(store.list.data, rec.current, &rec.record);
-    if (!IsLive(rec.record) || !InListing(rec, listing)) continue;
+    if (!records::IsLive(rec.record) || !InListing(rec, listing)) continue;
     if (!step()) return;
   }
 }

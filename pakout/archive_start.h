@@ -9,8 +9,14 @@
 
 namespace pakout {
 
-// The position of the first local header, or -1 when the end record and the
-// central directory do not lead to one.
-int64_t FindFirstLocalHeader(DosRoutines& dos, dos::Handle archive);
+struct ArchiveStart {
+  // The position of the first local header, or -1 when the end record and
+  // the central directory do not lead to one.
+  int64_t first_local_header = -1;
+  // Whether an end record was found at all.
+  bool end_record_found = false;
+};
+
+ArchiveStart FindFirstLocalHeader(DosRoutines& dos, dos::Handle archive);
 
 }  // namespace pakout

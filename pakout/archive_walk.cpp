@@ -1,9 +1,13 @@
 // The walk and the reading of the records' fixed parts and variable fields.
 #include "pakout/archive_walk.h"
 
+#include <string>
+
 #include "pakout/archive_start.h"
 #include "pakout/extract_member.h"
 #include "pakout/member.h"
+#include "pakout/member_name.h"
+#include "pakout/output_tree.h"
 #include "pakout/zip_records.h"
 
 namespace pakout {
@@ -23,16 +27,17 @@ bool SkipForward(DosRoutines& dos, dos::Handle archive, int64_t count) {
 
 // Reads a local header after its signature: fixed part, name, extra field.
 Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header) {
-  uint8_t fixed[kLocalHeaderSize];
+  uint8_t fixed[local_header::kSize];
   if (Read r = ReadExactly(dos, archive, fixed, sizeof fixed); r != Read::kWhole) return r;
-  header.flags = Get16(fixed + 2);
-  header.method = Get16(fixed + 4);
-  header.dos_time = Get16(fixed + 6);
-  header.dos_date = Get16(fixed + 8);
-  header.compressed_size = Get32(fixed + 14);
-  header.uncompressed_size = Get32(fixed + 18);
-  uint16_t name_length = Get16(fixed + 22);
-  uint16_t extra_length = Get16(fixed + 24);
+  header.flags = Get16(fixed + local_header::kFlags);
+  header.method = Get16(fixed + local_header::kMethod);
+  header.dos_time = Get16(fixed + local_header::kDosTime);
+  header.dos_date = Get16(fixed + local_header::kDosDate);
+  header.crc32 = Get32(fixed + local_header::kCrc32);
+  header.compressed_size = Get32(fixed + local_header::kCompressedSize);
+  header.uncompressed_size = Get32(fixed + local_header::kUncompressedSize);
+  uint16_t name_length = Get16(fixed + local_header::kNameLength);
+  uint16_t extra_length = Get16(fixed + local_header::kExtraLength);
   header.name.assign(name_length, '\0');
   if (name_length > 0) {
     if (Read r = ReadExactly(dos, archive, header.name.data(), name_length); r != Read::kWhole) {
@@ -44,55 +49,95 @@ Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header
 }
 
 // Reads past a record of fixed_size bytes after its signature whose variable
-// fields have the lengths stored at the given offsets.
-bool SkipRecord(DosRoutines& dos, dos::Handle archive, int fixed_size,
+// fields have the lengths stored at the given offsets; the fixed part is left
+// in fixed.
+Read SkipRecord(DosRoutines& dos, dos::Handle archive, uint8_t* fixed, int fixed_size,
                 std::initializer_list<int> length_offsets) {
-  uint8_t fixed[kCentralHeaderSize];
-  if (ReadExactly(dos, archive, fixed, fixed_size) != Read::kWhole) return false;
+  if (Read r = ReadExactly(dos, archive, fixed, static_cast<size_t>(fixed_size));
+      r != Read::kWhole) {
+    return r;
+  }
   int64_t variable = 0;
   for (int offset : length_offsets) variable += Get16(fixed + offset);
-  return SkipForward(dos, archive, variable);
+  return SkipForward(dos, archive, variable) ? Read::kWhole : Read::kFailed;
 }
+
+constexpr const char* kEndsEarly =
+    " The archive ends before its end record: members may be missing.";
 
 }  // namespace
 
-bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen) {
+bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
+                 std::string_view archive_name) {
   if (dos.Seek(archive, 0, dos::SeekFrom::kStart) < 0) return false;
+  OutputTree tree(dos);
   bool all_extracted = true;
   bool at_start = true;
+  // Local headers met, to compare with the end record's count.
+  uint32_t members = 0;
+  auto ends_early = [&](Read r) {
+    // A failed read has its error line already.
+    if (r == Read::kShort) screen.Line(kEndsEarly);
+    return false;
+  };
   for (;;) {
-    uint8_t signature[4];
-    Read r = ReadExactly(dos, archive, signature, 4);
+    uint8_t signature[kSignatureSize];
+    Read r = ReadExactly(dos, archive, signature, sizeof signature);
     if (r == Read::kFailed) return false;
-    if (r == Read::kShort) break;
+    if (r == Read::kShort) {
+      if (at_start) {
+        screen.Line(" Not a ZIP archive: " + ShownName(archive_name));
+        return false;
+      }
+      return ends_early(r);
+    }
     switch (Get32(signature)) {
       case kLocalHeaderSignature: {
         MemberHeader header;
         Read h = ReadLocalHeader(dos, archive, header);
-        if (h == Read::kFailed) return false;
-        if (h == Read::kShort) {
-          screen.Line("Archive ends inside a member's header.");
-          return false;
-        }
-        MemberResult result = ExtractMember(dos, archive, screen, header);
+        if (h != Read::kWhole) return ends_early(h);
+        ++members;
+        MemberResult result = ExtractMember(dos, tree, archive, screen, header);
         if (result == MemberResult::kStopProgram) return false;
         if (result == MemberResult::kNotExtracted) all_extracted = false;
         break;
       }
-      case kCentralHeaderSignature:
-        // Nothing is kept; an archive cut short here has lost no member.
-        if (!SkipRecord(dos, archive, kCentralHeaderSize, {24, 26, 28})) return all_extracted;
+      case kCentralHeaderSignature: {
+        uint8_t fixed[central_header::kSize];
+        Read c = SkipRecord(dos, archive, fixed, central_header::kSize,
+                            {central_header::kNameLength, central_header::kExtraLength,
+                             central_header::kCommentLength});
+        if (c != Read::kWhole) return ends_early(c);
         break;
-      case kEndRecordSignature:
-        SkipRecord(dos, archive, kEndRecordSize, {16});
+      }
+      case kEndRecordSignature: {
+        uint8_t fixed[end_record::kSize];
+        Read e = SkipRecord(dos, archive, fixed, end_record::kSize, {end_record::kCommentLength});
+        if (e == Read::kFailed) return false;
+        if (e == Read::kShort) return ends_early(e);  // the count cannot be read
+        // 0FFFFh says that the count lies in a ZIP64 end record. The field
+        // has 16 bits: an archive of more members holds their count modulo
+        // 65,536.
+        const uint16_t listed = Get16(fixed + end_record::kEntries);
+        if (listed != 0xFFFF && listed != (members & 0xFFFF)) {
+          screen.Line(" The archive lists " + std::to_string(listed) + " members; " +
+                      std::to_string(members) + " were found.");
+          return false;
+        }
         return all_extracted;
+      }
       default:
         if (at_start) {
           // Something else in front, as in a self-extracting archive.
-          int64_t first = FindFirstLocalHeader(dos, archive);
-          if (first > 0 && dos.Seek(archive, first, dos::SeekFrom::kStart) >= 0) {
+          ArchiveStart start = FindFirstLocalHeader(dos, archive);
+          if (start.first_local_header > 0 &&
+              dos.Seek(archive, start.first_local_header, dos::SeekFrom::kStart) >= 0) {
             at_start = false;
             continue;
+          }
+          if (!start.end_record_found) {
+            screen.Line(" Not a ZIP archive: " + ShownName(archive_name));
+            return false;
           }
         }
         screen.Line("Invalid Zipfile Header");
@@ -100,7 +145,6 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen) {
     }
     at_start = false;
   }
-  return all_extracted;
 }
 
 }  // namespace pakout

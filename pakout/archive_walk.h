@@ -3,13 +3,18 @@
 // past, never used; the end record ends the walk.
 #pragma once
 
+#include <string_view>
+
 #include "pakout/dos_routines.h"
 #include "pakout/message_out.h"
 
 namespace pakout {
 
-// Walks the open archive; true when every member met was extracted whole and
-// the walk ended at the end record or the end of the file.
-bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen);
+// Walks the open archive called archive_name; true when every member met was
+// extracted whole and the walk reached an end record whose count of entries
+// is the number of members met. A walk that ends before the end record, a
+// file that holds no ZIP record and a count that differs are said in a line.
+bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
+                 std::string_view archive_name);
 
 }  // namespace pakout

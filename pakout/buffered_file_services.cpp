@@ -17,10 +17,6 @@ uint16_t BufferedFileServices::Open(std::string_view path, dos::Handle& handle) 
   return base_.Open(path, handle);
 }
 
-uint16_t BufferedFileServices::Create(std::string_view path, dos::Handle& handle) {
-  return base_.Create(path, handle);
-}
-
 uint16_t BufferedFileServices::DropReadAhead() {
   if (read_handle_ == dos::kNoHandle) return dos::kOk;
   dos::Handle handle = read_handle_;
@@ -147,12 +143,22 @@ uint16_t BufferedFileServices::Flush(dos::Handle handle) {
   return FlushWrites();
 }
 
-uint16_t BufferedFileServices::MakeDir(std::string_view path) {
-  return base_.MakeDir(path);
+uint16_t BufferedFileServices::OpenDirectory(dos::Handle dir, std::string_view name, bool make,
+                                             dos::Handle& handle) {
+  return base_.OpenDirectory(dir, name, make, handle);
 }
 
-bool BufferedFileServices::IsDirectory(std::string_view path) {
-  return base_.IsDirectory(path);
+uint16_t BufferedFileServices::CreateNew(dos::Handle dir, std::string_view name,
+                                         dos::Handle& handle) {
+  return base_.CreateNew(dir, name, handle);
+}
+
+uint16_t BufferedFileServices::Rename(dos::Handle dir, std::string_view from, std::string_view to) {
+  return base_.Rename(dir, from, to);
+}
+
+uint16_t BufferedFileServices::Erase(dos::Handle dir, std::string_view name) {
+  return base_.Erase(dir, name);
 }
 
 }  // namespace pakout

@@ -23,7 +23,6 @@ class BufferedFileServices : public FileServices {
   ~BufferedFileServices() override;
 
   uint16_t Open(std::string_view path, dos::Handle& handle) override;
-  uint16_t Create(std::string_view path, dos::Handle& handle) override;
   uint16_t Read(dos::Handle handle, void* buffer, size_t count, size_t& done) override;
   uint16_t Write(dos::Handle handle, const void* buffer, size_t count, size_t& done) override;
   uint16_t Seek(dos::Handle handle, int64_t offset, dos::SeekFrom from,
@@ -31,8 +30,11 @@ class BufferedFileServices : public FileServices {
   uint16_t SetFileDateTime(dos::Handle handle, uint16_t dos_date, uint16_t dos_time) override;
   uint16_t Close(dos::Handle handle) override;
   uint16_t Flush(dos::Handle handle) override;
-  uint16_t MakeDir(std::string_view path) override;
-  bool IsDirectory(std::string_view path) override;
+  uint16_t OpenDirectory(dos::Handle dir, std::string_view name, bool make,
+                         dos::Handle& handle) override;
+  uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
+  uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
+  uint16_t Erase(dos::Handle dir, std::string_view name) override;
 
  private:
   // Hands the read-ahead back: the base file is moved to the logical position.

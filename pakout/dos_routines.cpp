@@ -1,6 +1,8 @@
 // The DOS file routines and their error line.
 #include "pakout/dos_routines.h"
 
+#include "pakout/member_name.h"
+
 namespace pakout {
 
 std::string DosErrorReason(uint16_t code) {
@@ -31,7 +33,8 @@ bool DosRoutines::Check(uint16_t code) {
   if (code == dos::kOk) return true;
   last_error_ = code;
   ++errors_reported_;
-  screen_.Line(" DOS error [" + DosErrorReason(code) + "] on file [" + current_name_ + "] ");
+  screen_.Line(" DOS error [" + DosErrorReason(code) + "] on file [" + ShownName(current_name_) +
+               "] ");
   return false;
 }
 
@@ -46,14 +49,46 @@ dos::Handle DosRoutines::Open(std::string_view name) {
   return handle;
 }
 
-dos::Handle DosRoutines::Create(std::string_view name) {
-  SetCurrentName(name);
+dos::Handle DosRoutines::OpenDirectory(dos::Handle dir, std::string_view component, bool make,
+                                       std::string_view path) {
+  SetCurrentName(path);
   dos::Handle handle = dos::kNoHandle;
-  uint16_t code = files_.Create(name, handle);
-  // Creating makes the file itself, so "not found" can only mean a directory
-  // of the path is missing, which DOS reports as such.
+  uint16_t code = files_.OpenDirectory(dir, component, make, handle);
+  if (code == dos::kSymbolicLink) return kThroughLink;
+  // Only a directory above can be missing, which DOS reports as such.
   if (code == dos::kFileNotFound) code = dos::kPathNotFound;
   return Check(code) ? handle : -1;
+}
+
+dos::Handle DosRoutines::CreateTemporary(dos::Handle dir, std::string_view name,
+                                         std::string& temporary) {
+  SetCurrentName(name);
+  // A name no member is likely to have; should one have it, the next is tried.
+  constexpr int kAttempts = 100;
+  uint16_t code = dos::kOk;
+  for (int i = 0; i < kAttempts; ++i) {
+    temporary = ".pakout-" + std::to_string(i) + ".tmp";
+    dos::Handle handle = dos::kNoHandle;
+    code = files_.CreateNew(dir, temporary, handle);
+    if (code == dos::kOk) return handle;
+    if (code != dos::kFileExists) break;
+  }
+  if (code == dos::kFileNotFound) code = dos::kPathNotFound;
+  if (code == dos::kFileExists) code = dos::kAccessDenied;
+  Check(code);
+  return -1;
+}
+
+int DosRoutines::Rename(dos::Handle dir, std::string_view from, std::string_view to,
+                        std::string_view name) {
+  SetCurrentName(name);
+  uint16_t code = files_.Rename(dir, from, to);
+  if (code == dos::kFileExists) code = dos::kAccessDenied;
+  return Check(code) ? 0 : -1;
+}
+
+void DosRoutines::Erase(dos::Handle dir, std::string_view file) {
+  files_.Erase(dir, file);
 }
 
 int64_t DosRoutines::Read(dos::Handle handle, void* buffer, size_t count) {
@@ -92,14 +127,6 @@ int DosRoutines::SetDateTime(dos::Handle handle, uint16_t dos_date, uint16_t dos
 
 void DosRoutines::Close(dos::Handle handle) {
   files_.Close(handle);
-}
-
-int DosRoutines::MakeDir(std::string_view name) {
-  SetCurrentName(name);
-  uint16_t code = files_.MakeDir(name);
-  if (code == dos::kOk || files_.IsDirectory(name)) return 0;
-  if (code == dos::kFileNotFound) code = dos::kPathNotFound;
-  return Check(code) ? 0 : -1;
 }
 
 }  // namespace pakout

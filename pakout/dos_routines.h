@@ -1,7 +1,8 @@
 // PAKOUT's DOS file routines: create, read, write, reposition and set-date
 // report a failure with the line " DOS error [reason] on file [name] " and
 // answer -1; open and close report nothing. The name in that line is the one
-// most recently given to an open or create (the current name).
+// most recently given to an open or create (the current name), with control
+// characters shown as "?".
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,20 @@ class DosRoutines {
 
   // The handle, or -1 when the file cannot be opened (nothing is written).
   dos::Handle Open(std::string_view name);
-  // The handle, or -1 after the error line.
-  dos::Handle Create(std::string_view name);
+  // The handle of the directory component inside dir (made when missing and
+  // make is set), or -1 after the error line, or kThroughLink (no line) when
+  // a symbolic link stands at the name. path names the directory in the line.
+  dos::Handle OpenDirectory(dos::Handle dir, std::string_view component, bool make,
+                            std::string_view path);
+  // A new file inside dir under a name of its own, given back in temporary:
+  // the handle, or -1 after the error line, which names name (the file it
+  // will become).
+  dos::Handle CreateTemporary(dos::Handle dir, std::string_view name, std::string& temporary);
+  // Renames from over to inside dir: 0, or -1 after the error line, which
+  // names name.
+  int Rename(dos::Handle dir, std::string_view from, std::string_view to, std::string_view name);
+  // Removes a file inside dir; nothing is written on a failure.
+  void Erase(dos::Handle dir, std::string_view file);
   // The number of bytes read (fewer only at the end of the file), or -1.
   int64_t Read(dos::Handle handle, void* buffer, size_t count);
   // The number of bytes written, or -1; a short write is a failure.
@@ -36,8 +49,8 @@ class DosRoutines {
   // 0, or -1.
   int SetDateTime(dos::Handle handle, uint16_t dos_date, uint16_t dos_time);
   void Close(dos::Handle handle);
-  // Makes a directory; one that exists already is no failure. 0, or -1.
-  int MakeDir(std::string_view name);
+
+  static constexpr dos::Handle kThroughLink = -2;
 
   // The code of the last call that failed (also of a failed open).
   uint16_t last_error() const { return last_error_; }

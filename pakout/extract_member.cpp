@@ -1,6 +1,7 @@
 // One member from its header to "  done.". Members are refused before anything
-// is created when their name would leave the current directory, when they have
-// no name, or when they are encrypted; their data is passed over. A directory
+// is created when their name would leave the current directory or pass
+// through a symbolic link, when they have no name, when they are encrypted or
+// of a method PAKOUT does not know; their data is passed over. A directory
 // entry (a name ending in a separator) makes its directory.
 #include "pakout/extract_member.h"
 
@@ -9,6 +10,7 @@
 
 #include "pakout/decoders.h"
 #include "pakout/member_name.h"
+#include "pakout/output_tree.h"
 
 namespace pakout {
 namespace {
@@ -71,20 +73,6 @@ std::string Ending(const Member& member) {
   return "  done.";
 }
 
-// Makes the directories of path (its parts before the last separator, or all
-// of it when whole is set) that do not exist yet, from the top down. False
-// after the error line of the one that could not be made.
-bool MakeDirectories(DosRoutines& dos, const std::string& path, bool whole) {
-  for (size_t i = 0; i <= path.size(); ++i) {
-    bool end = i == path.size();
-    if (!end && path[i] != '/' && path[i] != '\\') continue;
-    if (end && !whole) break;
-    if (i == 0 || path[i - 1] == '/' || path[i - 1] == '\\') continue;  // an empty part
-    if (dos.MakeDir(std::string_view(path).substr(0, i)) < 0) return false;
-  }
-  return true;
-}
-
 MemberResult Skip(Member& member, MessageOut& screen, const std::string& shown,
                   const char* reason) {
   screen.Line(" Skipped: " + shown + " ... " + reason);
@@ -92,65 +80,103 @@ MemberResult Skip(Member& member, MessageOut& screen, const std::string& shown,
   return MemberResult::kNotExtracted;
 }
 
+// The line's ending when the bytes written are the member's size: "  done."
+// when their CRC-32 is the header's.
+std::string Checked(const Member& member, std::string ending) {
+  if (ending == "  done." && member.WrittenCrc32() != member.header().crc32) {
+    return "  damaged: CRC check failed.";
+  }
+  return ending;
+}
+
 }  // namespace
 
-MemberResult ExtractMember(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                           const MemberHeader& raw_header) {
+MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archive,
+                           MessageOut& screen, const MemberHeader& raw_header) {
   MemberHeader header = raw_header;
-  header.name = DosName(raw_header.name);
+  header.name = MemberFileName(raw_header.name, raw_header.flags);
   const std::string shown = ShownName(header.name);
   const int errors_before = dos.errors_reported();
+  // Every refusal passes over the data and creates nothing.
+  auto skip = [&](const std::string& name, const std::string& reason) {
+    Member member(dos, archive, dos::kNoHandle, screen, header);
+    return Skip(member, screen, name, reason.c_str());
+  };
 
-  if (header.name.empty()) {
-    Member member(dos, archive, dos::kNoHandle, screen, header);
-    return Skip(member, screen, "(no name)", "the member has no name.");
-  }
+  if (header.name.empty()) return skip("(no name)", "the member has no name.");
   if (LeavesCurrentDirectory(header.name)) {
-    Member member(dos, archive, dos::kNoHandle, screen, header);
-    return Skip(member, screen, shown, "the name points outside the current directory.");
+    return skip(shown, "the name points outside the current directory.");
   }
+  constexpr const char* kThroughLink = "the name passes through a symbolic link.";
   if (IsDirectoryEntry(header.name)) {
+    switch (tree.Reach(header.name, true)) {
+      case OutputTree::Reached::kThroughLink:
+        return skip(shown, kThroughLink);
+      case OutputTree::Reached::kFailed: {
+        Member member(dos, archive, dos::kNoHandle, screen, header);
+        member.SkipRest();
+        screen.Line("Can't create output: " + shown);
+        return MemberResult::kStopProgram;
+      }
+      case OutputTree::Reached::kYes:
+        break;
+    }
     Member member(dos, archive, dos::kNoHandle, screen, header);
     member.SkipRest();
-    if (!MakeDirectories(dos, header.name, true)) {
-      screen.Line("Can't create output: " + shown);
-      return MemberResult::kStopProgram;
-    }
     screen.Line("Creating: " + shown + " ...  done.");
     return MemberResult::kExtracted;
   }
-  if (header.flags & 0x1) {
-    Member member(dos, archive, dos::kNoHandle, screen, header);
-    return Skip(member, screen, shown, "encrypted; a password is needed.");
+  if (header.flags & 0x1) return skip(shown, "encrypted; a password is needed.");
+  const char* label = MethodLabel(header.method);
+  if (label == nullptr) {
+    return skip(shown, "unknown compression method " + std::to_string(header.method) + ".");
   }
 
   // The member's directories are made when missing; one that cannot be made
   // stops the program as a file that cannot be created does.
-  dos::Handle output = MakeDirectories(dos, header.name, false) ? dos.Create(header.name) : -1;
+  switch (tree.Reach(header.name, false)) {
+    case OutputTree::Reached::kThroughLink:
+      return skip(shown, kThroughLink);
+    case OutputTree::Reached::kFailed:
+      screen.Line("Can't create output: " + shown);
+      return MemberResult::kStopProgram;
+    case OutputTree::Reached::kYes:
+      break;
+  }
+  // The member is written to a new file that takes the name at the end, so
+  // that whatever has the name (a file, a hard link to one elsewhere, a
+  // FIFO, a symbolic link) is replaced, never written through.
+  const dos::Handle dir = tree.directory();
+  const std::string_view leaf = OutputTree::Leaf(header.name);
+  std::string temporary;
+  dos::Handle output = dos.CreateTemporary(dir, header.name, temporary);
   if (output < 0) {
     screen.Line("Can't create output: " + shown);
     return MemberResult::kStopProgram;
   }
   Member member(dos, archive, output, screen, header);
-  const char* label = MethodLabel(header.method);
-  std::string ending;
-  if (label == nullptr) {
-    screen.Write("Unknown compression method.");
-    member.SkipRest();
-    ending = "  done.";
-  } else {
-    screen.Write(label + shown + " ...");
-    RunDecoder(member, header.method);
-    // A decoder that stops before the end of its data leaves the rest unread.
-    member.SkipRest();
-    member.WriteRest();
-    ending = Ending(member);
-  }
+  screen.Write(label + shown + " ...");
+  RunDecoder(member, header.method);
+  // A decoder that stops before the end of its data leaves the rest unread.
+  member.SkipRest();
+  member.WriteRest();
+  const std::string ending = Checked(member, Ending(member));
   dos.SetDateTime(output, header.dos_date, header.dos_time);
   dos.Close(output);
+  // What was decoded stays, also when the member is damaged. The name is
+  // freed first: the file system then has no old file to keep safe, which
+  // on ext4 costs a flush of the new file's data to disk for each
+  // replacement (many members of one name would each wait for the disk).
+  // (A member may have the temporary file's own name: nothing to do then.)
+  if (leaf != temporary) dos.Erase(dir, leaf);
+  if (leaf != temporary && dos.Rename(dir, temporary, leaf, header.name) < 0) {
+    dos.Erase(dir, temporary);
+    screen.Line("Can't create output: " + shown);
+    return MemberResult::kStopProgram;
+  }
   screen.Line(ending);
 
-  bool whole = label != nullptr && ending == "  done." && dos.errors_reported() == errors_before;
+  bool whole = ending == "  done." && dos.errors_reported() == errors_before;
   return whole ? MemberResult::kExtracted : MemberResult::kNotExtracted;
 }
 

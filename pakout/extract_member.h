@@ -6,18 +6,21 @@
 #include "pakout/dos_routines.h"
 #include "pakout/member.h"
 #include "pakout/message_out.h"
+#include "pakout/output_tree.h"
 
 namespace pakout {
 
 enum class MemberResult {
   kExtracted,     // the file holds the member, with its size and date
-  kNotExtracted,  // refused, skipped, unknown method or damaged; the walk goes on
+  kNotExtracted,  // refused, skipped, unknown method, damaged or failing its CRC check;
+                  // the walk goes on
   kStopProgram,   // the output could not be created; the walk ends
 };
 
 // The archive stands at the member's compressed data; afterwards it stands at
 // the first byte after that data.
-MemberResult ExtractMember(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                           const MemberHeader& header);
+// The member is written below the directory tree reaches.
+MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archive,
+                           MessageOut& screen, const MemberHeader& header);
 
 }  // namespace pakout

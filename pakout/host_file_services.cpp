@@ -8,10 +8,6 @@ uint16_t HostFileServices::Open(std::string_view path, dos::Handle& handle) {
   return dos::Open(path, dos::OpenMode::kRead, handle);
 }
 
-uint16_t HostFileServices::Create(std::string_view path, dos::Handle& handle) {
-  return dos::Create(path, handle);
-}
-
 uint16_t HostFileServices::Read(dos::Handle handle, void* buffer, size_t count, size_t& done) {
   return dos::Read(handle, buffer, count, done);
 }
@@ -35,12 +31,21 @@ uint16_t HostFileServices::Close(dos::Handle handle) {
   return dos::Close(handle);
 }
 
-uint16_t HostFileServices::MakeDir(std::string_view path) {
-  return dos::MakeDir(path);
+uint16_t HostFileServices::OpenDirectory(dos::Handle dir, std::string_view name, bool make,
+                                         dos::Handle& handle) {
+  return dos::OpenDirectoryAt(dir, name, make, handle);
 }
 
-bool HostFileServices::IsDirectory(std::string_view path) {
-  return dos::IsDirectory(path);
+uint16_t HostFileServices::CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) {
+  return dos::CreateNewAt(dir, name, handle);
+}
+
+uint16_t HostFileServices::Rename(dos::Handle dir, std::string_view from, std::string_view to) {
+  return dos::RenameAt(dir, from, to);
+}
+
+uint16_t HostFileServices::Erase(dos::Handle dir, std::string_view name) {
+  return dos::EraseAt(dir, name);
 }
 
 }  // namespace pakout

@@ -3,6 +3,8 @@
 // the member's file each time it fills.
 #include "pakout/member.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -102,6 +104,7 @@ void Member::EmitBytes(const uint8_t* bytes, size_t count) {
 }
 
 void Member::WriteBlock() {
+  crc_ = static_cast<uint32_t>(::crc32(crc_, HistoryBuf.data(), static_cast<uInt>(kHistorySize)));
   if (fault_ != MemberFault::kWriteError &&
       dos_.Write(output_, HistoryBuf.data(), kHistorySize) < 0) {
     Fail(MemberFault::kWriteError);
@@ -112,7 +115,12 @@ void Member::WriteBlock() {
 }
 
 void Member::WriteRest() {
-  if (fault_ == MemberFault::kWriteError) return;
+  crc_ = static_cast<uint32_t>(::crc32(crc_, HistoryBuf.data(), static_cast<uInt>(fill_)));
+  if (fault_ == MemberFault::kWriteError) {
+    written_ += static_cast<int64_t>(fill_);
+    fill_ = 0;
+    return;
+  }
   if ((fill_ > 0 && dos_.Write(output_, HistoryBuf.data(), fill_) < 0) || dos_.Flush(output_) < 0) {
     Fail(MemberFault::kWriteError);
   }

@@ -18,6 +18,7 @@ struct MemberHeader {
   uint16_t method = 0;
   uint16_t dos_time = 0;
   uint16_t dos_date = 0;
+  uint32_t crc32 = 0;  // of the uncompressed data
   uint32_t compressed_size = 0;
   uint32_t uncompressed_size = 0;
   std::string name;
@@ -74,6 +75,8 @@ class Member {
   uint8_t HistoryAt(int64_t p) const { return HistoryBuf[p % kHistorySize]; }
   // Writes out the bytes still in HistoryBuf (the last, partial block).
   void WriteRest();
+  // The CRC-32 of the bytes written out so far.
+  uint32_t WrittenCrc32() const { return crc_; }
 
   // --- Outcome.
 
@@ -116,6 +119,7 @@ class Member {
   std::array<uint8_t, kHistorySize> HistoryBuf;
   size_t fill_ = 0;      // always OutTotal() mod 8,193
   int64_t written_ = 0;  // bytes in the blocks written so far
+  uint32_t crc_ = 0;     // CRC-32 of those bytes
   MemberFault fault_ = MemberFault::kNone;
 };
 

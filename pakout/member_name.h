@@ -2,6 +2,7 @@
 // stays inside the current directory, and the form shown on the screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,15 @@ bool IsDirectoryEntry(std::string_view name);
 // starts at the root or a drive ("/x", "\x", "C:x"), or a part of it is "..".
 bool LeavesCurrentDirectory(std::string_view name);
 
-// The name for the screen, with control characters shown as "?" so that a name
-// cannot drive the terminal.
+// The file name for a member's stored name: its DOS form, in UTF-8. A name
+// is in code page 437 unless the member's flag bit 11 says it is UTF-8
+// already; CP437's letters and signs from 80h up become their UTF-8 form,
+// the bytes below stay as they are.
+std::string MemberFileName(std::string_view raw, uint16_t flags);
+
+// A UTF-8 name for the screen, with control characters (C0, DEL and C1) and
+// bytes that are not UTF-8 shown as "?", so that a name cannot drive the
+// terminal.
 std::string ShownName(std::string_view name);
 
 }  // namespace pakout

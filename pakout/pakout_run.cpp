@@ -4,6 +4,7 @@
 #include "pakout/archive_walk.h"
 #include "pakout/buffered_file_services.h"
 #include "pakout/dos_routines.h"
+#include "pakout/member_name.h"
 
 namespace pakout {
 namespace {
@@ -31,19 +32,34 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
     WriteUsage(screen);
     return kExitCannotStart;
   }
-  const std::string name = ArchiveName(arguments[0]);
+  std::string name = ArchiveName(arguments[0]);
 
   BufferedFileServices buffered(files);
   DosRoutines dos(buffered, screen);
-  dos::Handle archive = -1;
-  for (int attempt = 0; attempt < kOpenAttempts && archive < 0; ++attempt) {
-    archive = dos.Open(name);
+  auto open = [&](const std::string& candidate) {
+    dos::Handle handle = -1;
+    for (int attempt = 0; attempt < kOpenAttempts && handle < 0; ++attempt) {
+      handle = dos.Open(candidate);
+    }
+    return handle;
+  };
+  dos::Handle archive = open(name);
+  if (archive < 0 && name != arguments[0] && dos.last_error() == dos::kFileNotFound) {
+    // File names are case-sensitive here: the extension as Linux writes it.
+    const std::string lower = arguments[0] + ".zip";
+    archive = open(lower);
+    if (archive >= 0) {
+      name = lower;
+    } else if (dos.last_error() != dos::kFileNotFound) {
+      name = lower;  // the error that stopped it is this name's
+    }
   }
   if (archive < 0) {
-    screen.Line("Can't open archive: " + name + " (" + DosErrorReason(dos.last_error()) + ")");
+    screen.Line("Can't open archive: " + ShownName(name) + " (" + DosErrorReason(dos.last_error()) +
+                ")");
     return kExitCannotStart;
   }
-  bool all_extracted = WalkArchive(dos, archive, screen);
+  bool all_extracted = WalkArchive(dos, archive, screen, name);
   dos.Close(archive);
   if (dos.input_errors() > 0) return kExitCannotStart;
   if (dos.errors_reported() > 0) all_extracted = false;

@@ -1,4 +1,5 @@
-// The DOS file services on POSIX calls, with errno turned into DOS codes.
+// The DOS file services on POSIX calls, with errno turned into DOS codes, and
+// the calls that go through whichever services are installed.
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
@@ -11,8 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <vector>
-
-#include "platform/dos_faults.h"
 
 namespace dos {
 
@@ -60,9 +59,8 @@ uint16_t CodeFromErrno(int err) {
 
 namespace {
 
-uint16_t OpenWith(std::string_view path, int flags, Handle& handle, FileOp op) {
+uint16_t OpenWith(std::string_view path, int flags, Handle& handle) {
   handle = kNoHandle;
-  if (uint16_t fault = TakeFault(op)) return fault;
   std::string host = HostPath(path);
   int fd;
   do {
@@ -75,13 +73,13 @@ uint16_t OpenWith(std::string_view path, int flags, Handle& handle, FileOp op) {
 
 }  // namespace
 
-uint16_t Create(std::string_view path, Handle& handle) {
-  return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC, handle, FileOp::kCreate);
+uint16_t HostFileServices::Create(std::string_view path, Handle& handle) {
+  return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC, handle);
 }
 
-uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
+uint16_t HostFileServices::Open(std::string_view path, OpenMode mode, Handle& handle) {
   int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
-  uint16_t code = OpenWith(path, flags, handle, FileOp::kOpen);
+  uint16_t code = OpenWith(path, flags, handle);
   if (code == kOk) {
     // DOS opens files only; a directory is "access denied".
     struct stat st;
@@ -94,13 +92,12 @@ uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
   return code;
 }
 
-uint16_t OpenAppend(std::string_view path, Handle& handle) {
-  return OpenWith(path, O_WRONLY | O_CREAT | O_APPEND, handle, FileOp::kOpen);
+uint16_t HostFileServices::OpenAppend(std::string_view path, Handle& handle) {
+  return OpenWith(path, O_WRONLY | O_CREAT | O_APPEND, handle);
 }
 
-uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) {
+uint16_t HostFileServices::Read(Handle handle, void* buffer, size_t count, size_t& done) {
   done = 0;
-  if (uint16_t fault = TakeFault(FileOp::kRead)) return fault;
   auto* out = static_cast<unsigned char*>(buffer);
   while (done < count) {
     ssize_t n = ::read(handle, out + done, count - done);
@@ -114,9 +111,8 @@ uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) {
   return kOk;
 }
 
-uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) {
+uint16_t HostFileServices::Write(Handle handle, const void* buffer, size_t count, size_t& done) {
   done = 0;
-  if (uint16_t fault = TakeFault(FileOp::kWrite)) return fault;
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (done < count) {
     ssize_t n = ::write(handle, in + done, count - done);
@@ -131,10 +127,9 @@ uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) {
   return kOk;
 }
 
-uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done) {
+uint16_t HostFileServices::ReadAt(Handle handle, int64_t offset, void* buffer, size_t count,
+                                  size_t& done) {
   done = 0;
-  if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
-  if (uint16_t fault = TakeFault(FileOp::kRead)) return fault;
   if (offset < 0) return kInvalidFunction;
   auto* out = static_cast<unsigned char*>(buffer);
   while (done < count) {
@@ -149,10 +144,9 @@ uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_
   return kOk;
 }
 
-uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count, size_t& done) {
+uint16_t HostFileServices::WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count,
+                                   size_t& done) {
   done = 0;
-  if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
-  if (uint16_t fault = TakeFault(FileOp::kWrite)) return fault;
   if (offset < 0) return kInvalidFunction;
   const auto* in = static_cast<const unsigned char*>(buffer);
   while (done < count) {
@@ -168,8 +162,8 @@ uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count
   return kOk;
 }
 
-uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) {
-  if (uint16_t fault = TakeFault(FileOp::kSeek)) return fault;
+uint16_t HostFileServices::Seek(Handle handle, int64_t offset, SeekFrom from,
+                                int64_t* new_position) {
   int whence = from == SeekFrom::kStart     ? SEEK_SET
                : from == SeekFrom::kCurrent ? SEEK_CUR
                                             : SEEK_END;
@@ -179,24 +173,19 @@ uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_positio
   return kOk;
 }
 
-uint16_t FileSize(Handle handle, int64_t& size) {
+uint16_t HostFileServices::FileSize(Handle handle, int64_t& size) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return CodeFromErrno(errno);
   size = static_cast<int64_t>(st.st_size);
   return kOk;
 }
 
-uint16_t Close(Handle handle) {
-  if (uint16_t fault = TakeFault(FileOp::kClose)) {
-    ::close(handle);
-    return fault;
-  }
+uint16_t HostFileServices::Close(Handle handle) {
   if (::close(handle) != 0 && errno != EINTR) return CodeFromErrno(errno);
   return kOk;
 }
 
-uint16_t Commit(Handle handle) {
-  if (uint16_t fault = TakeFault(FileOp::kCommit)) return fault;
+uint16_t HostFileServices::Commit(Handle handle) {
   if (::fsync(handle) != 0) {
     // Pipes and character devices cannot be synced; there is nothing to commit.
     if (errno == EINVAL || errno == EROFS) return kOk;
@@ -205,8 +194,7 @@ uint16_t Commit(Handle handle) {
   return kOk;
 }
 
-uint16_t Erase(std::string_view path) {
-  if (uint16_t fault = TakeFault(FileOp::kErase)) return fault;
+uint16_t HostFileServices::Erase(std::string_view path) {
   std::string host = HostPath(path);
   struct stat st;
   if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
@@ -214,14 +202,13 @@ uint16_t Erase(std::string_view path) {
   return kOk;
 }
 
-uint16_t MakeDir(std::string_view path) {
-  if (uint16_t fault = TakeFault(FileOp::kMakeDir)) return fault;
+uint16_t HostFileServices::MakeDir(std::string_view path) {
   std::string host = HostPath(path);
   if (::mkdir(host.c_str(), 0777) != 0) return CodeFromErrno(errno);
   return kOk;
 }
 
-uint16_t CommitDirectory(std::string_view path) {
+uint16_t HostFileServices::CommitDirectory(std::string_view path) {
   std::string host = HostPath(path.empty() ? std::string_view(".") : path);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return CodeFromErrno(errno);
@@ -232,19 +219,19 @@ uint16_t CommitDirectory(std::string_view path) {
   return kOk;
 }
 
-bool FileExists(std::string_view path) {
+bool HostFileServices::FileExists(std::string_view path) {
   std::string host = HostPath(path);
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool IsDirectory(std::string_view path) {
+bool HostFileServices::IsDirectory(std::string_view path) {
   std::string host = HostPath(path);
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time) {
+uint16_t HostFileServices::SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time) {
   struct tm t = {};
   t.tm_year = 80 + (dos_date >> 9);
   t.tm_mon = ((dos_date >> 5) & 0x0F) - 1;
@@ -279,6 +266,81 @@ uint16_t GetDiskSpace(DiskSpace& space) {
   space.free_bytes = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
   space.total_bytes = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
   return kOk;
+}
+
+namespace {
+
+FileServices*& Installed() {
+  static FileServices* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+HostFileServices& HostFiles() {
+  static HostFileServices host;
+  return host;
+}
+
+FileServices& Files() {
+  FileServices* installed = Installed();
+  return installed ? *installed : HostFiles();
+}
+
+void UseFileServices(FileServices* services) {
+  Installed() = services;
+}
+
+uint16_t Create(std::string_view path, Handle& handle) {
+  return Files().Create(path, handle);
+}
+uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) {
+  return Files().Open(path, mode, handle);
+}
+uint16_t OpenAppend(std::string_view path, Handle& handle) {
+  return Files().OpenAppend(path, handle);
+}
+uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) {
+  return Files().Read(handle, buffer, count, done);
+}
+uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) {
+  return Files().Write(handle, buffer, count, done);
+}
+uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) {
+  return Files().Seek(handle, offset, from, new_position);
+}
+uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done) {
+  return Files().ReadAt(handle, offset, buffer, count, done);
+}
+uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count, size_t& done) {
+  return Files().WriteAt(handle, offset, buffer, count, done);
+}
+uint16_t FileSize(Handle handle, int64_t& size) {
+  return Files().FileSize(handle, size);
+}
+uint16_t Close(Handle handle) {
+  return Files().Close(handle);
+}
+uint16_t Commit(Handle handle) {
+  return Files().Commit(handle);
+}
+uint16_t Erase(std::string_view path) {
+  return Files().Erase(path);
+}
+uint16_t MakeDir(std::string_view path) {
+  return Files().MakeDir(path);
+}
+uint16_t CommitDirectory(std::string_view path) {
+  return Files().CommitDirectory(path);
+}
+bool FileExists(std::string_view path) {
+  return Files().FileExists(path);
+}
+bool IsDirectory(std::string_view path) {
+  return Files().IsDirectory(path);
+}
+uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time) {
+  return Files().SetFileDateTime(handle, dos_date, dos_time);
 }
 
 }  // namespace dos

@@ -1,6 +1,8 @@
 // File and system services as the programs expect them from DOS: handles,
 // DOS error codes (0 = success) and DOS-style paths ("\" is a separator).
-// Nothing above platform/ calls the operating system's file functions.
+// Nothing above platform/ calls the operating system's file functions. The
+// file calls go through one FileServices object, the host's unless a program
+// or test installs another (a test's fails chosen calls).
 #pragma once
 
 #include <cstddef>
@@ -33,6 +35,61 @@ std::string HostPath(std::string_view dos_path);
 
 // The DOS code for an errno value.
 uint16_t CodeFromErrno(int err);
+
+// The file services as one interface, each call answering a DOS code.
+class FileServices {
+ public:
+  virtual ~FileServices() = default;
+  virtual uint16_t Create(std::string_view path, Handle& handle) = 0;
+  virtual uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) = 0;
+  virtual uint16_t OpenAppend(std::string_view path, Handle& handle) = 0;
+  virtual uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) = 0;
+  virtual uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) = 0;
+  virtual uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) = 0;
+  virtual uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count,
+                          size_t& done) = 0;
+  virtual uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count,
+                           size_t& done) = 0;
+  virtual uint16_t FileSize(Handle handle, int64_t& size) = 0;
+  virtual uint16_t Close(Handle handle) = 0;
+  virtual uint16_t Commit(Handle handle) = 0;
+  virtual uint16_t Erase(std::string_view path) = 0;
+  virtual uint16_t MakeDir(std::string_view path) = 0;
+  virtual uint16_t CommitDirectory(std::string_view path) = 0;
+  virtual bool FileExists(std::string_view path) = 0;
+  virtual bool IsDirectory(std::string_view path) = 0;
+  virtual uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time) = 0;
+};
+
+// The services on the host's POSIX calls, with errno turned into DOS codes.
+class HostFileServices : public FileServices {
+ public:
+  uint16_t Create(std::string_view path, Handle& handle) override;
+  uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) override;
+  uint16_t OpenAppend(std::string_view path, Handle& handle) override;
+  uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) override;
+  uint16_t Write(Handle handle, const void* buffer, size_t count, size_t& done) override;
+  uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_position) override;
+  uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done) override;
+  uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count,
+                   size_t& done) override;
+  uint16_t FileSize(Handle handle, int64_t& size) override;
+  uint16_t Close(Handle handle) override;
+  uint16_t Commit(Handle handle) override;
+  uint16_t Erase(std::string_view path) override;
+  uint16_t MakeDir(std::string_view path) override;
+  uint16_t CommitDirectory(std::string_view path) override;
+  bool FileExists(std::string_view path) override;
+  bool IsDirectory(std::string_view path) override;
+  uint16_t SetFileDateTime(Handle handle, uint16_t dos_date, uint16_t dos_time) override;
+};
+
+// The services every call below goes through; the host's until others are
+// installed. UseFileServices(nullptr) puts the host's back. The caller keeps
+// the installed object alive while it is in use.
+FileServices& Files();
+void UseFileServices(FileServices* services);
+HostFileServices& HostFiles();
 
 // Creates a file (or truncates an existing one) and opens it for reading and
 // writing. Mode 0666 less the umask.

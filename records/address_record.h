@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/counted_string.h"
+#include "engine/file_layout.h"
 #include "screen/edit_field.h"
 
 namespace records {
@@ -48,6 +49,7 @@ static_assert(std::is_standard_layout_v<AddressRecord>);
 static_assert(std::is_trivially_copyable_v<AddressRecord>);
 static_assert(alignof(AddressRecord) == 1);
 static_assert(sizeof(AddressRecord) == kAddressRecordSize);
+static_assert(kAddressRecordSize <= engine::MaxDataRecSize, "a record fits a data file's slot");
 static_assert(offsetof(AddressRecord, Status) == 0);
 static_assert(offsetof(AddressRecord, FirstName) == 4);
 static_assert(offsetof(AddressRecord, LastName) == 30);
@@ -75,6 +77,11 @@ static_assert(offsetof(AddressRecord, FileMark) == 495);
 // The record from its stored bytes, and back.
 AddressRecord LoadRecord(std::span<const uint8_t, kAddressRecordSize> bytes);
 void StoreRecord(const AddressRecord& record, std::span<uint8_t, kAddressRecordSize> bytes);
+
+// Whether the record is live (not on the data file's deleted chain).
+inline bool IsLive(const AddressRecord& record) {
+  return engine::SlotIsLive(record.Status);
+}
 
 // The status as the 32-bit little-endian number it is on disk.
 int32_t RecordStatus(const AddressRecord& record);

@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "output/printer_port.h"
 #include "platform/directory_lock.h"
+#include "screen/engine_error_box.h"
 #include "shell/hangup.h"
 #include "shell/main_menu.h"
 #include "shell/session_state.h"
@@ -34,7 +35,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "postroll: %s\n", error.c_str());
     return 1;
   }
-  engine::EngineStartUp(*console);
+  engine::SetFatalHandler([&console](const engine::FatalReport& report) {
+    screen::ShowEngineErrorBox(*console, report.text, report.logged);
+  });
+  engine::EngineStartUp();
   output::OpenPrinterAtEntry(session.printer);
   shell::DetectDisplay(*console, session.screen);
   shell::StartUp(*console, session);

@@ -4,10 +4,8 @@
 #include "engine/engine_state.h"
 #include "lists/reindex.h"
 #include "platform/dos_files.h"
-#include "store/catalog.h"
+#include "store/catalog_startup.h"
 #include "store/current_list.h"
-#include "store/data_file_repair.h"
-#include "store/open_marker.h"
 
 namespace shell {
 
@@ -16,37 +14,8 @@ void DetectDisplay(con::Console& console, screen::ScreenState& state) {
 }
 
 void PrepareCatalog(con::Console& console, SessionState& session) {
-  store::CatalogState& catalog = session.store.catalog;
-  // A marker left by the last run: the catalog's header may name slots that
-  // were reused since; its chain and index are rebuilt before any write.
-  const bool left_open = store::MarkerExists(store::kCatalogMarkerBase);
-  store::SetMarker(store::kCatalogMarkerBase);
-  engine::OpenFile(catalog.file, store::kCatalogDataFile, store::kCatalogRecordSize);
-  if (engine::EngineOk() && left_open) {
-    store::RebuildFreeChain(catalog.file);
-    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
-    lists::RebuildCatalogIndex(console, session.screen, session.store);
-  } else if (engine::EngineOk()) {
-    engine::OpenIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
-  } else {
-    engine::MakeFile(catalog.file, store::kCatalogDataFile, store::kCatalogRecordSize);
-    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
-  }
-  catalog.open = true;
-  if (!engine::EngineOk()) {
-    engine::MakeIndex(catalog.index, store::kCatalogIndexFile, store::kCatalogKeyLength, 0);
-    lists::RebuildCatalogIndex(console, session.screen, session.store);
-  }
-  if (engine::LiveRecs(catalog.file) == 0) {
-    store::ClearCatalogEntry(catalog.entry);
-    std::string description = store::DefaultListDescription();
-    catalog.entry.Description.Assign(description);
-    catalog.entry.DosName.Assign(std::string_view(description).substr(0, store::kDosNameWidth));
-    store::AddCatalogEntry(catalog);
-    store::WriteCurrentListName(session.store);
-  }
-  store::CloseCatalog(catalog);
-  store::ReadCurrentListName(session.store);
+  store::PrepareCatalog(
+      session.store, [&] { lists::RebuildCatalogIndex(console, session.screen, session.store); });
 }
 
 void StartUp(con::Console& console, SessionState& session) {

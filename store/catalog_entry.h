@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "engine/counted_string.h"
+#include "engine/file_layout.h"
 
 namespace store {
 
@@ -20,9 +21,7 @@ struct CatalogEntry {
   CountedString<kDescriptionWidth> Description;
   CountedString<kDosNameWidth> DosName;
 
-  bool IsLive() const {
-    return Status[0] == 0 && Status[1] == 0 && Status[2] == 0 && Status[3] == 0;
-  }
+  bool IsLive() const { return engine::SlotIsLive(Status); }
 };
 
 static_assert(std::is_trivially_copyable_v<CatalogEntry>);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/little_endian.h"
+#include "engine/file_layout.h"
 
 namespace store {
 
@@ -13,7 +13,7 @@ bool FreeChainHeadSound(engine::RecordFile& file) {
   if (head < 1 || head >= engine::RecSlots(file)) return false;
   std::vector<uint8_t> slot(file.RecSize);
   engine::GetRec(file, head, slot.data());
-  return engine::GetLe32(slot.data()) != 0;
+  return !engine::SlotIsLive(slot.data());
 }
 
 void RebuildFreeChain(engine::RecordFile& file) {
@@ -22,8 +22,8 @@ void RebuildFreeChain(engine::RecordFile& file) {
   int32_t count = 0;
   for (int32_t n = engine::RecSlots(file) - 1; n >= 1; --n) {
     engine::GetRec(file, n, slot.data());
-    if (engine::GetLe32(slot.data()) == 0) continue;  // a live record
-    engine::PutLe32(slot.data(), head);
+    if (engine::SlotIsLive(slot.data())) continue;
+    engine::SetChainLink(slot.data(), head);
     engine::PutRec(file, n, slot.data());
     head = n;
     ++count;

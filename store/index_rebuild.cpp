@@ -10,15 +10,6 @@
 
 namespace store {
 
-namespace {
-
-bool IsLive(const records::AddressRecord& record) {
-  return record.Status[0] == 0 && record.Status[1] == 0 && record.Status[2] == 0 &&
-         record.Status[3] == 0;
-}
-
-}  // namespace
-
 void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordState& record,
                  const RebuildProgressFn& progress) {
   records::ClearRecord(record.record);
@@ -38,7 +29,7 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   for (int32_t n = 1; n < slots; ++n) {
     progress(n);
     engine::GetRec(list.data, n, &record.record);
-    if (!IsLive(record.record)) continue;
+    if (!records::IsLive(record.record)) continue;
     records::BuildKeys(record);
     const records::RecordKeys& k = record.keys;
     key.Assign(k.name.View());

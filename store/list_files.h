@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "records/address_record.h"
 #include "records/record_state.h"
 #include "store/store_state.h"
 
 namespace store {
 
-inline constexpr uint16_t kListRecordSize = 497;
+inline constexpr uint16_t kListRecordSize = records::kAddressRecordSize;
 
 // Why opening a list has its indexes rebuilt: an index could not be opened,
 // the last run left the list open, or the data file's header names a live

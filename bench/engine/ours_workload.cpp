@@ -9,7 +9,6 @@
 #include "address_gen.h"
 #include "engine/bulk_indexer.h"
 #include "engine/engine.h"
-#include "platform/virtual_console.h"
 #include "workload.h"
 
 namespace bench {
@@ -74,8 +73,7 @@ void Expect(bool ok, const char* what) {
 
 PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   std::filesystem::current_path(dir);
-  con::VirtualConsole console;
-  engine::EngineStartUp(console);
+  engine::EngineStartUp();
   engine::RecordFile data;
   engine::KeyIndex index[kKeyCount];
   const std::string base = "BENCH.";

@@ -1,12 +1,13 @@
-// Import, export and reindex of generated lists: postroll-tool against
-// SQLite on the same file. For each record count, one file of records in the
-// ASCII exchange format is generated; postroll-tool imports it into an empty
-// data directory, exports it again in name order and rebuilds the list's
-// five indexes; SQLite (WAL journal, synchronous=OFF) loads it into a table
-// with its five key columns indexed (one transaction), writes it back out in
-// name order, and drops and creates the five indexes (one transaction). Each
-// side runs in a child process of its own, so that its wall time and peak
-// memory are its own.
+// Import, export, check and reindex of generated lists: postroll-tool
+// against SQLite on the same file. For each record count, one file of
+// records in the ASCII exchange format is generated; postroll-tool imports
+// it into an empty data directory, exports it again in name order, checks
+// the whole list and rebuilds its five indexes; SQLite (WAL journal,
+// synchronous=OFF) loads it into a table with its five key columns indexed
+// (one transaction), writes it back out in name order, runs its integrity
+// check, and drops and creates the five indexes (one transaction). Each side
+// runs in a child process of its own, so that its wall time and peak memory
+// are its own.
 //
 // Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
 // ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
@@ -309,6 +310,21 @@ int SqliteExport(const fs::path& dir, long count) {
   return written == count ? 0 : 6;
 }
 
+// SQLite's own check of the whole database, the counterpart of postroll-tool
+// check.
+int SqliteCheck(const fs::path& dir) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open((dir / "list.db").c_str(), &db), db, "open");
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr), db, "prepare");
+  bool ok =
+      sqlite3_step(statement) == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return ok ? 0 : 7;
+}
+
 long LinesIn(const fs::path& path) {
   FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return -1;
@@ -354,6 +370,12 @@ int main(int argc, char** argv) {
     Measure ours_export = InChild([&] { return Tool(ours, {"export"}); });
     Measure sqlite_export = InChild([&] { return SqliteExport(theirs, count); });
     Report("export", count, ours_export, sqlite_export);
+
+    // The check reads every record and every index page; its peak memory is
+    // the figure to watch, as it must not grow with the list.
+    Measure ours_check = InChild([&] { return Tool(ours, {"check"}); });
+    Measure sqlite_check = InChild([&] { return SqliteCheck(theirs); });
+    Report("check", count, ours_check, sqlite_check);
 
     if (LinesIn(ours / "ASCII" / "POSTROLL.ASC") != count) Fail("postroll-tool lost records");
     if (LinesIn(theirs / "export.asc") != count) Fail("SQLite lost records");

@@ -159,7 +159,7 @@ TEST_F(BulkIndexTest, TheFatalStopRemovesTheTemporaryFile) {
       bulk.Add(0, key, e.second);
     }
     if (!std::filesystem::exists("T.SRT")) std::abort();
-    dos::InjectFault(dos::FileOp::kRead, 100);  // the merge's first read
+    faults_.Inject(dos_test::FileOp::kRead, 100);  // the merge's first read
     bulk.Finish();
   });
   EXPECT_EQ(LogErrorLine(), "Error 100: Disk read error");

@@ -214,7 +214,7 @@ TEST_F(DataFileTest, AClosedFileIsNotOpen) {
 
 struct DosFaultCase {
   const char* name;
-  dos::FileOp op;
+  dos_test::FileOp op;
   uint16_t code;
   int skip;
   const char* innermost;
@@ -233,7 +233,7 @@ TEST_P(DataFileFaultTest, IsFatalWithTheDosCode) {
   DataRef ref;
   engine::AddRec(file_, ref, Record('a').data());
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(c.op, c.code, c.skip);
+    faults_.Inject(c.op, c.code, c.skip);
     engine::AddRec(file_, ref, Record('b').data());
     std::vector<uint8_t> got(20);
     engine::GetRec(file_, 1, got.data());
@@ -248,11 +248,11 @@ TEST_P(DataFileFaultTest, IsFatalWithTheDosCode) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Faults, DataFileFaultTest,
-    ::testing::Values(DosFaultCase{"AddRecWrite", dos::FileOp::kWrite, 101, 0, "PutRec"},
-                      DosFaultCase{"GetRecSeek", dos::FileOp::kSeek, 6, 1, "GetRec"},
-                      DosFaultCase{"GetRecRead", dos::FileOp::kRead, 5, 0, "GetRec"},
-                      DosFaultCase{"FlushCommit", dos::FileOp::kCommit, 101, 0, "FlushFile"},
-                      DosFaultCase{"CloseClose", dos::FileOp::kClose, 6, 0, "CloseFile"}),
+    ::testing::Values(DosFaultCase{"AddRecWrite", dos_test::FileOp::kWrite, 101, 0, "PutRec"},
+                      DosFaultCase{"GetRecSeek", dos_test::FileOp::kSeek, 6, 1, "GetRec"},
+                      DosFaultCase{"GetRecRead", dos_test::FileOp::kRead, 5, 0, "GetRec"},
+                      DosFaultCase{"FlushCommit", dos_test::FileOp::kCommit, 101, 0, "FlushFile"},
+                      DosFaultCase{"CloseClose", dos_test::FileOp::kClose, 6, 0, "CloseFile"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

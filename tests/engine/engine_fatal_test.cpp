@@ -1,6 +1,7 @@
 // The fatal stop: the VACCESS.ERR log byte for byte with one, two and three
-// names in the operation trace, the error box on the console, the stop
-// without a log file, and start-up without memory for the page stack.
+// names in the operation trace, the handler the program installed (POSTROLL's
+// error box, a test's own), the stop without a log file, and start-up without
+// memory for the page stack.
 #include "engine_fixture.h"
 
 namespace engine_test {
@@ -46,7 +47,7 @@ TEST_F(EngineFatalTest, TwoNamesGiveNoCallerLine) {
   engine::CloseIndex(index);  // the next NextKey has to read the root page
   engine::OpenIndex(index, "T.IDX", 10, 1);
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kRead, 100);
+    faults_.Inject(dos_test::FileOp::kRead, 100);
     engine::DataRef ref;
     engine::NextKey(index, ref, key);
   });
@@ -69,7 +70,7 @@ TEST_F(EngineFatalTest, ThreeNamesNameTheCallersOperation) {
   engine::AddKey(index, 5, key);
   // The first write is the page going back, the second the header of CloseFile.
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kWrite, 101, 1);
+    faults_.Inject(dos_test::FileOp::kWrite, 101, 1);
     engine::CloseIndex(index);
   });
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
@@ -118,7 +119,7 @@ TEST_F(EngineFatalTest, WithoutALogTheBoxSaysSo) {
 }
 
 TEST_F(EngineFatalTest, StartUpWithoutMemoryLogsNoFile) {
-  EXPECT_ENGINE_FATAL(engine::EngineStartUp(console_, 66579));
+  EXPECT_ENGINE_FATAL(engine::EngineStartUp(66579));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
                             "Vesta Access Fatal Error generated at  9:5:3 3/7/1992",
                             "",
@@ -133,10 +134,77 @@ TEST_F(EngineFatalTest, ACodeWithoutTextEndsItsLineAfterTheNumber) {
   RecordFile file;
   engine::MakeFile(file, "T.DAT", 54);
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kWrite, 77);
+    faults_.Inject(dos_test::FileOp::kWrite, 77);
     engine::CloseFile(file);
   });
   EXPECT_EQ(LogErrorLine(), "Error 77");
+}
+
+// A handler that throws takes the stop in the test's own process: it is told
+// what the box would show, after the log is on disk.
+TEST_F(EngineFatalTest, TheInstalledHandlerIsToldAfterTheLog) {
+  struct Stopped {
+    engine::FatalReport report;
+    std::string text, file, log;
+  };
+  engine::SetFatalHandler([](const engine::FatalReport& report) {
+    throw Stopped{report, std::string(report.text), std::string(report.file_name),
+                  report.logged ? FileText("VACCESS.ERR") : std::string()};
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> stop;
+    std::string text, file;
+    int32_t record;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"record size",
+       [] {
+         RecordFile file;
+         engine::MakeFile(file, "T.DAT", 54);
+         engine::CloseFile(file);
+         engine::OpenFile(file, "T.DAT", 40);
+       },
+       "1003: Data File created with different record size", "T.DAT", 0, true},
+      {"read error in a slot",
+       [this] {
+         RecordFile file;
+         engine::MakeFile(file, "R.DAT", 20);
+         char rec[20] = {};
+         engine::DataRef ref = 0;
+         engine::AddRec(file, ref, rec);
+         faults_.Inject(dos_test::FileOp::kRead, 100);
+         engine::GetRec(file, ref, rec);
+       },
+       "100: Disk read error", "R.DAT", 1, true},
+      {"a code without text, no log",
+       [this] {
+         std::filesystem::remove("VACCESS.ERR");
+         std::filesystem::create_directory("VACCESS.ERR");  // cannot be created as a file
+         RecordFile file;
+         engine::MakeFile(file, "W.DAT", 54);
+         faults_.Inject(dos_test::FileOp::kWrite, 77);
+         engine::CloseFile(file);
+       },
+       "77", "W.DAT", 0, false},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.stop();
+      ADD_FAILURE() << c.what << ": no fatal stop";
+    } catch (const Stopped& s) {
+      EXPECT_EQ(s.text, c.text) << c.what;
+      EXPECT_EQ(s.file, c.file) << c.what;
+      EXPECT_EQ(s.report.record, c.record) << c.what;
+      EXPECT_EQ(s.report.logged, c.logged) << c.what;
+      if (c.logged) {
+        EXPECT_NE(s.log.find("Error " + c.text + "\r\n"), std::string::npos) << c.what;
+      }
+    }
+    engine::EngineStartUp();
+  }
+  EXPECT_EQ(console_.RowText(18), std::string(80, ' '));  // no box: the handler is the test's
 }
 
 TEST(ErrorTextTest, CodesAndTexts) {

@@ -1,6 +1,7 @@
 // The fixture every engine test runs in: a fresh directory as the current
-// one, the engine started on a virtual console with a fixed clock, and helpers
-// to read files, build raw index files and watch the fatal stop.
+// one, the engine started with POSTROLL's error box on a virtual console and
+// a fixed clock, and helpers to read files, build raw index files and watch
+// the fatal stop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,9 +18,10 @@
 #include "engine/engine.h"
 #include "engine/little_endian.h"
 #include "platform/dos_clock.h"
-#include "platform/dos_faults.h"
 #include "platform/process_exit.h"
 #include "platform/virtual_console.h"
+#include "screen/engine_error_box.h"
+#include "tests/support/faulty_files.h"
 
 namespace engine_test {
 
@@ -134,7 +136,7 @@ class EngineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    dos::ClearFaults();
+    faults_.Clear();
     dos::DateTime t;
     t.year = 1992;
     t.month = 3;
@@ -143,10 +145,14 @@ class EngineTest : public ::testing::Test {
     t.minute = 5;
     t.second = 3;
     dos::SetFixedClock(t);
-    engine::EngineStartUp(console_);
+    engine::SetFatalHandler([this](const engine::FatalReport& report) {
+      screen::ShowEngineErrorBox(console_, report.text, report.logged);
+    });
+    engine::EngineStartUp();
   }
   void TearDown() override {
-    dos::ClearFaults();
+    engine::SetFatalHandler({});
+    faults_.Clear();
     dos::SetFixedClock(std::nullopt);
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
@@ -191,6 +197,7 @@ class EngineTest : public ::testing::Test {
     });
   }
 
+  dos_test::FaultyFiles faults_;
   con::VirtualConsole console_;
   std::filesystem::path dir_, old_;
 };

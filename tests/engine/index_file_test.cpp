@@ -107,9 +107,9 @@ TEST_F(IndexFileTest, FlushPutsChangedPagesOnDiskAndThenWritesOnlyTheHeader) {
   EXPECT_EQ(engine::GetLe32(&FileBytes("T.IDX")[8]), 1);  // RootRef
   // A second flush: one write (the header); a pending fault on a second
   // write stays unused.
-  dos::InjectFault(dos::FileOp::kWrite, 101, 1);
+  faults_.Inject(dos_test::FileOp::kWrite, 101, 1);
   engine::FlushIndex(index);
-  EXPECT_EQ(dos::TakeFault(dos::FileOp::kWrite), 101);
+  EXPECT_EQ(faults_.Take(dos_test::FileOp::kWrite), 101);
   engine::CloseIndex(index);
 }
 
@@ -132,7 +132,7 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
   AddKeys(index, 1, 51 + 25 * 27);  // 29 leaves under a root: 30 pages
   engine::CloseIndex(index);
   // The use order of start-up, with the classic 26 slots.
-  engine::EngineStartUp(console_, std::numeric_limits<size_t>::max(), kSlots);
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), kSlots);
   engine::OpenIndex(index, "T.IDX", 10, 0);
   std::vector<uint16_t> ascending(kSlots);
   for (int i = 0; i < kSlots; ++i) ascending[i] = static_cast<uint16_t>(i + 1);
@@ -155,7 +155,7 @@ TEST_F(IndexFileTest, SlotsAreReusedLeastRecentlyUsedFirst) {
 }
 
 TEST_F(IndexFileTest, AReplacedDirtyPageGoesBackToItsOwnFile) {
-  engine::EngineStartUp(console_, std::numeric_limits<size_t>::max(), kSlots);
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), kSlots);
   KeyIndex a, b;
   engine::MakeIndex(a, "A.IDX", 10, 1);
   engine::MakeIndex(b, "B.IDX", 21, 1);
@@ -220,7 +220,7 @@ TEST_F(IndexFileTest, RemoveIndexErasesTheFileAndAFailureShowsUpLater) {
   EXPECT_FALSE(std::filesystem::exists("T.IDX"));
   engine::MakeIndex(index, "T.IDX", 10, 1);
   EXPECT_ENGINE_FATAL({
-    dos::InjectFault(dos::FileOp::kErase, 5);
+    faults_.Inject(dos_test::FileOp::kErase, 5);
     engine::RemoveIndex(index);
     engine::MakeIndex(index, "T.IDX", 10, 1);
   });

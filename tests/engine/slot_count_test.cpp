@@ -94,7 +94,7 @@ class SlotCountTest : public EngineTest {
   void RunIn(const fs::path& dir, int slots, uint32_t seed) {
     fs::create_directories(dir);
     fs::current_path(dir);
-    engine::EngineStartUp(console_, std::numeric_limits<size_t>::max(), slots);
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), slots);
     ASSERT_EQ(engine::Pages().Slots.size(),
               static_cast<size_t>(slots ? slots : engine::DefaultPageSlots()));
     Workload(seed);

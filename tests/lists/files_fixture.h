@@ -72,7 +72,7 @@ class FilesTest : public journey::JourneyTest {
     auto steps = std::make_unique<StepConsole>();
     steps_ = steps.get();
     console_ = std::move(steps);
-    engine::EngineStartUp(*console_);
+    engine::EngineStartUp();
     Start();
     Seed({{.last = "Allen", .first = "Robert"}});  // so that the menu shows, not record entry
   }

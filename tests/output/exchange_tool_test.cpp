@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "platform/directory_lock.h"
 #include "store/catalog.h"
@@ -202,6 +203,72 @@ TEST_F(ExchangeToolTest, ADirectoryThatPostrollHoldsIsLeftAlone) {
   }
   EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 0);
+}
+
+// What POSTROLL's start-up would rebuild on the screen, the tool rebuilds
+// without one: a missing index, a list or catalog the last run left open.
+TEST_F(ExchangeToolTest, RepairsAtOpenNeedNoScreen) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"missing index", [&] { std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.ZIX"); }},
+      {"list left open", [&] { Write("POSTROLL/POSTROLL.OPN", ""); }},
+      {"catalog left open", [&] { Write("NAMEFILE.OPN", ""); }},
+      {"catalog index missing", [&] { std::filesystem::remove(dir_ / "NAMEFILE.INX"); }},
+  };
+  for (const Case& c : cases) {
+    c.damage();
+    Outcome o = Tool("export");
+    EXPECT_EQ(o.code, 0) << c.what << ": " << o.output;
+    EXPECT_EQ(o.output, "2 records written to " + dir_.string() + "/ASCII/POSTROLL.ASC\n")
+        << c.what;
+    ExpectSoundDirectory();
+    EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN")) << c.what;
+    EXPECT_FALSE(Exists("NAMEFILE.OPN")) << c.what;
+  }
+}
+
+// A list whose data file has gone is not started empty: POSTROLL would ask,
+// the tool says so and changes nothing.
+TEST_F(ExchangeToolTest, AListWhoseRecordsAreGoneIsLeftAlone) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.DAT");
+  const std::string nax = ReadFile("POSTROLL/POSTROLL.NAX");
+  for (const char* arguments : {"import two.asc", "export"}) {
+    Outcome o = Tool(arguments);
+    EXPECT_EQ(o.code, 1) << arguments;
+    EXPECT_NE(o.output.find("the records of POSTROLL/POSTROLL are gone"), std::string::npos)
+        << arguments << ": " << o.output;
+  }
+  EXPECT_FALSE(Exists("POSTROLL/POSTROLL.DAT"));
+  EXPECT_EQ(ReadFile("POSTROLL/POSTROLL.NAX"), nax);
+  EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
+}
+
+// A list file the engine cannot take ends the command with the engine's exit
+// code and one line on standard error; the log is written as POSTROLL writes it.
+TEST_F(ExchangeToolTest, AFatalEngineErrorIsOneLineOnStandardError) {
+  Write("two.asc", kTwo);
+  std::string dat = ReadFile("POSTROLL/POSTROLL.DAT");
+  dat[12] = 40;  // the header's record size
+  Write("POSTROLL/POSTROLL.DAT", dat);
+  for (const char* arguments : {"import two.asc", "export"}) {
+    std::filesystem::remove(dir_ / "VACCESS.ERR");
+    Outcome o = Tool(arguments);
+    EXPECT_EQ(o.code, 70) << arguments;
+    EXPECT_EQ(o.output,
+              "postroll-tool: stopped on an error in the list files: 1003: Data File created "
+              "with different record size (POSTROLL\\POSTROLL.DAT, record 0); VACCESS.ERR has "
+              "the details\n")
+        << arguments;
+    EXPECT_NE(ReadFile("VACCESS.ERR").find("Error 1003: Data File created"), std::string::npos);
+  }
+  EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
 }
 
 }  // namespace

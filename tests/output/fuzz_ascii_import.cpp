@@ -49,7 +49,7 @@ void OpenNewList(Scratch& s) {
     std::filesystem::remove(s.dir + "/" + f);
   }
   s.session = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(s.console);
+  engine::EngineStartUp();
   shell::StartUp(s.console, *s.session);
 }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_faults.h"
 #include "tests/output/output_fixture.h"
+#include "tests/support/faulty_files.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ class LabelsTest : public output_tests::OutputTest {
   }
   // The screen at the printer check's prompt, where the script runs out.
   void PrintUntilPrompt() { EXPECT_THROW(Print(), con::ScriptExhausted); }
+  dos_test::FaultyFiles faults_;
 };
 
 TEST_F(LabelsTest, ThreeFullLabelsAreEighteenLinesAfterTheSetUpBytes) {
@@ -238,7 +239,7 @@ TEST_F(LabelsTest, AFailingPrinterWriteEndsTheProgram) {
   Add({.last = "Lee", .city = "Erie"});
   EXPECT_EXIT(
       {
-        dos::InjectFault(dos::FileOp::kWrite, dos::kDiskWriteError);
+        faults_.Inject(dos_test::FileOp::kWrite, dos::kDiskWriteError);
         Print();
       },
       ::testing::ExitedWithCode(dos::kDiskWriteError), "Runtime error 101 at LPT1\\.");

@@ -90,7 +90,7 @@ class OutputTest : public journey::JourneyTest {
     auto paced = std::make_unique<PacedConsole>();
     paced_ = paced.get();
     console_ = std::move(paced);
-    engine::EngineStartUp(*console_);
+    engine::EngineStartUp();
     Start();
     output::OpenPrinterAtEntry(session_->printer);
     session_->record.order = records::IndexOrder::kName;

@@ -55,7 +55,31 @@ TEST(PakoutCommandLine, MissingArchiveSaysSo) {
   pakout::CapturedMessages screen;
   EXPECT_EQ(pakout::RunPakOut({"NOPE"}, files, screen), kExitCannotStart);
   EXPECT_EQ(screen.text(), "Can't open archive: NOPE.ZIP (file not found)\r\n");
-  EXPECT_EQ(files.opens, 3) << "three attempts";
+  EXPECT_EQ(files.opens, 6) << "three attempts of NOPE.ZIP, then three of NOPE.zip";
+}
+
+TEST(PakoutCommandLine, NameZipIsTriedAfterNameZIP) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string line;
+  } cases[] = {
+      {{"DATA.zip"}, " Extract: LOWER ...  done.\r\n"},
+      {{"DATA.ZIP", "DATA.zip"}, " Extract: UPPER ...  done.\r\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    for (const std::string& name : c.present) {
+      files.Put(name, BuildZip({StoredMember(name == "DATA.zip" ? "LOWER" : "UPPER", "x")}));
+    }
+    pakout::CapturedMessages screen;
+    EXPECT_EQ(pakout::RunPakOut({"DATA"}, files, screen), kExitAllExtracted);
+    EXPECT_EQ(screen.text(), c.line);
+  }
+  // An argument with a full stop is opened as it is.
+  MemoryFiles files;
+  files.Put("DATA.zip", BuildZip({StoredMember("LOWER", "x")}));
+  pakout::CapturedMessages screen;
+  EXPECT_EQ(pakout::RunPakOut({"DATA.ZIP"}, files, screen), pakout::kExitCannotStart);
 }
 
 TEST(PakoutCommandLine, OpenIsTriedThreeTimes) {

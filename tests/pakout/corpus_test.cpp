@@ -14,6 +14,7 @@
 
 #include "pakout/file_services.h"
 #include "pakout/pakout_run.h"
+#include "pakout/zip_records.h"
 #include "tests/pakout/zip_builder.h"
 
 namespace pakout_test {
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 
 struct ManifestRow {
   std::string archive;
+  std::string member;  // decoded as CP437, in UTF-8
   int method = 0;
   unsigned flags = 0;
   uint64_t size = 0;
@@ -47,6 +49,7 @@ std::map<std::string, std::vector<ManifestRow>> ReadManifest(const fs::path& fil
     if (cols.size() < 10) continue;
     ManifestRow r;
     r.archive = cols[0];
+    r.member = cols[4];
     r.method = std::stoi(cols[5]);
     r.flags = static_cast<unsigned>(std::stoul(cols[6], nullptr, 16));
     r.size = std::stoull(cols[8]);
@@ -61,23 +64,22 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-uint32_t Get32(const Bytes& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 // The member names as the local headers hold them (bytes, not decoded), from
 // the first local header on.
 std::vector<std::string> LocalNames(const Bytes& zip) {
   std::vector<std::string> names;
   const std::string signature = "PK\x03\x04";
   size_t at = std::string(zip.begin(), zip.end()).find(signature);
-  while (at != std::string::npos && at + 30 <= zip.size() && Get32(zip, at) == 0x04034B50) {
-    uint32_t csize = Get32(zip, at + 18);
-    size_t name_length = zip[at + 26] | zip[at + 27] << 8;
-    size_t extra_length = zip[at + 28] | zip[at + 29] << 8;
-    names.emplace_back(zip.begin() + static_cast<long>(at + 30),
-                       zip.begin() + static_cast<long>(at + 30 + name_length));
-    at += 30 + name_length + extra_length + csize;
+  constexpr size_t kHeader = pakout::kSignatureSize + pakout::local_header::kSize;
+  while (at != std::string::npos && at + kHeader <= zip.size() &&
+         pakout::Get32(&zip[at]) == pakout::kLocalHeaderSignature) {
+    const uint8_t* fields = &zip[at + pakout::kSignatureSize];
+    uint32_t csize = pakout::Get32(fields + pakout::local_header::kCompressedSize);
+    size_t name_length = pakout::Get16(fields + pakout::local_header::kNameLength);
+    size_t extra_length = pakout::Get16(fields + pakout::local_header::kExtraLength);
+    names.emplace_back(zip.begin() + static_cast<long>(at + kHeader),
+                       zip.begin() + static_cast<long>(at + kHeader + name_length));
+    at += kHeader + name_length + extra_length + csize;
   }
   return names;
 }
@@ -141,7 +143,9 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
     EXPECT_EQ(code, all_extractable ? pakout::kExitAllExtracted : pakout::kExitNotAll) << screen_;
     for (size_t i = 0; i < rows.size(); ++i) {
       const ManifestRow& row = rows[i];
-      std::string name = HostName(names[i]);
+      // Names are written in UTF-8: the manifest's CP437 reading of them.
+      ASSERT_EQ(row.flags & 0x800, 0u);
+      std::string name = HostName(row.member);
       SCOPED_TRACE(name);
       if (!name.empty() && name.back() == '/') {
         EXPECT_TRUE(fs::is_directory(name));
@@ -150,8 +154,7 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
         EXPECT_FALSE(fs::exists(name)) << "an encrypted member is not written";
         ++refused;
       } else if (row.method > 6) {
-        EXPECT_TRUE(fs::exists(name));
-        EXPECT_EQ(fs::file_size(name), 0u);
+        EXPECT_FALSE(fs::exists(name)) << "a member of an unknown method creates nothing";
         ++unknown;
       } else {
         Bytes data = ReadFile(name);

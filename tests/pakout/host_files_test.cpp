@@ -1,8 +1,10 @@
 // PAKOUT on the host's files: the member's date on the output file, an
-// existing file replaced, directories made and one that cannot be, and the
-// program itself with its exit codes and standard output.
+// existing file replaced, directories made and one that cannot be, symbolic
+// links, hard links and FIFOs where members go, and the program itself with
+// its exit codes and standard output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "pakout/file_services.h"
@@ -94,6 +97,78 @@ TEST_F(PakoutHostFiles, Directories) {
   EXPECT_FALSE(fs::exists("D.TXT")) << "the program stops at the directory it cannot make";
 }
 
+TEST_F(PakoutHostFiles, NothingIsWrittenThroughALink) {
+  // Outside the current directory: a directory and a file that must stay as
+  // they are.
+  const fs::path outside = dir_.string() + "-outside";
+  fs::create_directories(outside / "dir");
+  Write((outside / "file").string(), BytesOf("outside file"));
+  const char* const kLink = " ... the name passes through a symbolic link.\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    ZipMember member;
+    std::string line;
+    const char* regular;  // a regular file holding the member's data afterwards
+  } cases[] = {
+      {"a link to a directory outside, in the path",
+       [&] { fs::create_directory_symlink(outside / "dir", "evil"); }, StoredMember("evil/x", "x"),
+       std::string(" Skipped: evil/x") + kLink, nullptr},
+      {"the same, deeper and made on the way",
+       [&] {
+         fs::create_directories("SUB");
+         fs::create_directory_symlink(outside / "dir", "SUB/evil");
+       },
+       StoredMember("SUB/evil/new/x", "x"), std::string(" Skipped: SUB/evil/new/x") + kLink,
+       nullptr},
+      {"a link as a directory entry",
+       [&] { fs::create_directory_symlink(outside / "dir", "evil"); }, StoredMember("evil/", ""),
+       std::string(" Skipped: evil/") + kLink, nullptr},
+      {"a link to a directory inside",
+       [&] {
+         fs::create_directories("real");
+         fs::create_directory_symlink("real", "alias");
+       },
+       StoredMember("alias/x", "x"), std::string(" Skipped: alias/x") + kLink, nullptr},
+      {"a link to a file outside where the file goes",
+       [&] { fs::create_symlink(outside / "file", "evilf"); }, StoredMember("evilf", "member"),
+       " Extract: evilf ...  done.\r\n", "evilf"},
+      {"a dangling link where the file goes",
+       [&] { fs::create_symlink(outside / "nothing", "dangling"); },
+       StoredMember("dangling", "member"), " Extract: dangling ...  done.\r\n", "dangling"},
+      {"a hard link to the file outside", [&] { fs::create_hard_link(outside / "file", "hard"); },
+       StoredMember("hard", "member"), " Extract: hard ...  done.\r\n", "hard"},
+      {"a FIFO where the file goes", [&] { ASSERT_EQ(::mkfifo("fifo", 0600), 0); },
+       StoredMember("fifo", "member"), " Extract: fifo ...  done.\r\n", "fifo"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    c.prepare();
+    int code = Run(BuildZip({c.member, StoredMember("AFTER", "a")}));
+    EXPECT_EQ(screen_, c.line + " Extract: AFTER ...  done.\r\n") << c.what;
+    EXPECT_EQ(code, c.regular ? pakout::kExitAllExtracted : pakout::kExitNotAll) << c.what;
+    EXPECT_TRUE(fs::is_empty(outside / "dir")) << c.what;
+    EXPECT_EQ(Read((outside / "file").string()), "outside file") << c.what;
+    if (c.regular) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.regular))) << c.what;
+      EXPECT_EQ(Read(c.regular), "member") << c.what;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().rfind(".pakout-", 0), std::string::npos)
+          << c.what << ": a temporary file is left";
+    }
+  }
+  fs::remove_all(outside);
+}
+
+TEST_F(PakoutHostFiles, AnUnknownMethodLeavesTheFileOfItsNameAlone) {
+  Write("notes.txt", BytesOf("notes\n"));
+  EXPECT_EQ(Run(BuildZip({CodedMember("notes.txt", 8, 0, BytesOf("deflated"), 10)})),
+            pakout::kExitNotAll);
+  EXPECT_EQ(screen_, " Skipped: notes.txt ... unknown compression method 8.\r\n");
+  EXPECT_EQ(Read("notes.txt"), "notes\n");
+}
+
 TEST_F(PakoutHostFiles, TheProgram) {
   auto run = [](const std::string& args, std::string& out) {
     std::string command = std::string(PAKOUT_PROGRAM) + " " + args + " > out.txt 2>&1";
@@ -107,6 +182,12 @@ TEST_F(PakoutHostFiles, TheProgram) {
   EXPECT_NE(out.find("Usage:  PakOut FILE[.zip]\r\n"), std::string::npos) << out;
   EXPECT_EQ(run("MISSING", out), pakout::kExitCannotStart);
   EXPECT_EQ(out, "Can't open archive: MISSING.ZIP (file not found)\r\n");
+  Write("lower.zip", BuildZip({StoredMember("L.TXT", "l")}));
+  EXPECT_EQ(run("lower", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(out, " Extract: L.TXT ...  done.\r\n");
+  Write("TEXT.ZIP", BytesOf("just text"));
+  EXPECT_EQ(run("TEXT", out), pakout::kExitNotAll);
+  EXPECT_EQ(out, " Not a ZIP archive: TEXT.ZIP\r\n");
   Write("GOOD.ZIP", BuildZip({StoredMember("G.TXT", std::string(9000, 'g'))}));
   EXPECT_EQ(run("GOOD", out), pakout::kExitAllExtracted);
   EXPECT_EQ(out, " Extract: G.TXT ....  done.\r\n");

@@ -23,7 +23,7 @@ class PakoutMemberIo : public ::testing::Test {
     archive.insert(archive.end(), trailing.begin(), trailing.end());
     files_.Put("A", archive);
     archive_ = dos_.Open("A");
-    output_ = dos_.Create("OUT");
+    files_.CreateNew(dos::kCurrentDirectory, "OUT", output_);
     pakout::MemberHeader header;
     header.compressed_size = static_cast<uint32_t>(data.size());
     header.uncompressed_size = 1000000;

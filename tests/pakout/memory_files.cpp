@@ -44,18 +44,6 @@ uint16_t MemoryFiles::Open(std::string_view path, dos::Handle& handle) {
   return dos::kOk;
 }
 
-uint16_t MemoryFiles::Create(std::string_view path, dos::Handle& handle) {
-  handle = dos::kNoHandle;
-  std::string name = Normal(path);
-  if (name.empty() || name.back() == '/' || directories_.count(name)) return dos::kAccessDenied;
-  // As on the host: a missing directory is "file not found" for a create.
-  if (!ParentExists(name)) return dos::kFileNotFound;
-  files_[name] = File{};
-  handle = next_handle_++;
-  open_[handle] = {name, 0};
-  return dos::kOk;
-}
-
 uint16_t MemoryFiles::Read(dos::Handle handle, void* buffer, size_t count, size_t& done) {
   done = 0;
   auto it = open_.find(handle);
@@ -118,19 +106,77 @@ uint16_t MemoryFiles::SetFileDateTime(dos::Handle handle, uint16_t dos_date, uin
 }
 
 uint16_t MemoryFiles::Close(dos::Handle handle) {
+  if (open_directories_.erase(handle)) return dos::kOk;
   return open_.erase(handle) ? dos::kOk : dos::kInvalidHandle;
 }
 
-uint16_t MemoryFiles::MakeDir(std::string_view path) {
-  std::string name = Normal(path);
-  if (directories_.count(name) || files_.count(name)) return dos::kAccessDenied;
-  if (!ParentExists(name)) return dos::kFileNotFound;
-  directories_.insert(name);
+bool MemoryFiles::PathIn(dos::Handle dir, std::string_view name, std::string& path) const {
+  std::string base;
+  if (dir != dos::kCurrentDirectory) {
+    auto it = open_directories_.find(dir);
+    if (it == open_directories_.end()) return false;
+    base = it->second;
+  }
+  if (name == "..") {
+    size_t slash = base.rfind('/');
+    path = slash == std::string::npos ? std::string() : base.substr(0, slash);
+  } else {
+    path = base.empty() ? std::string(name) : base + "/" + std::string(name);
+  }
+  return true;
+}
+
+uint16_t MemoryFiles::OpenDirectory(dos::Handle dir, std::string_view name, bool make,
+                                    dos::Handle& handle) {
+  handle = dos::kNoHandle;
+  ++directory_opens;
+  std::string path;
+  if (!PathIn(dir, name, path)) return dos::kInvalidHandle;
+  if (links_.count(path)) return dos::kSymbolicLink;
+  if (files_.count(path)) return dos::kAccessDenied;
+  if (!path.empty() && !directories_.count(path)) {
+    if (!make) return dos::kFileNotFound;
+    directories_.insert(path);
+  }
+  handle = next_handle_++;
+  open_directories_[handle] = path;
   return dos::kOk;
 }
 
-bool MemoryFiles::IsDirectory(std::string_view path) {
-  return directories_.count(Normal(path)) != 0;
+uint16_t MemoryFiles::CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) {
+  handle = dos::kNoHandle;
+  std::string path;
+  if (!PathIn(dir, name, path)) return dos::kInvalidHandle;
+  if (files_.count(path) || directories_.count(path) || links_.count(path)) {
+    return dos::kFileExists;
+  }
+  files_[path] = File{};
+  handle = next_handle_++;
+  open_[handle] = {path, 0};
+  return dos::kOk;
+}
+
+uint16_t MemoryFiles::Rename(dos::Handle dir, std::string_view from, std::string_view to) {
+  ++renames;
+  std::string source, target;
+  if (!PathIn(dir, from, source) || !PathIn(dir, to, target)) return dos::kInvalidHandle;
+  auto it = files_.find(source);
+  if (it == files_.end()) return dos::kFileNotFound;
+  if (directories_.count(target)) return dos::kAccessDenied;
+  if (source == target) return dos::kOk;
+  links_.erase(target);
+  files_[target] = std::move(it->second);
+  files_.erase(source);
+  for (auto& [h, f] : open_) {
+    if (f.name == source) f.name = target;
+  }
+  return dos::kOk;
+}
+
+uint16_t MemoryFiles::Erase(dos::Handle dir, std::string_view name) {
+  std::string path;
+  if (!PathIn(dir, name, path)) return dos::kInvalidHandle;
+  return files_.erase(path) ? dos::kOk : dos::kFileNotFound;
 }
 
 }  // namespace pakout_test

@@ -1,6 +1,7 @@
 // File services on files held in memory, for tests and fuzz targets: no disk,
-// names with "\" or "/" alike (repeated ones as one), a directory must exist
-// before a file is made in it, and the failures a test asks for.
+// names with "\" or "/" alike (repeated ones as one), directories opened one
+// name at a time as the program walks them, counted, and the failures a test
+// asks for.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class MemoryFiles : public pakout::FileServices {
   // Adds or replaces a file.
   void Put(const std::string& name, std::vector<uint8_t> data);
   void AddDirectory(const std::string& name) { directories_.insert(Normal(name)); }
+  // A name that stands for a symbolic link: never opened as a directory.
+  void AddLink(const std::string& name) { links_.insert(Normal(name)); }
   bool Has(const std::string& name) const { return files_.count(Normal(name)) != 0; }
   const File& Get(const std::string& name) const { return files_.at(Normal(name)); }
   const std::map<std::string, File>& files() const { return files_; }
@@ -43,17 +46,22 @@ class MemoryFiles : public pakout::FileServices {
   int opens = 0;
   int reads = 0;
   int writes = 0;
+  // Directories opened (each making one when it is missing counts once).
+  int directory_opens = 0;
+  int renames = 0;
 
   uint16_t Open(std::string_view path, dos::Handle& handle) override;
-  uint16_t Create(std::string_view path, dos::Handle& handle) override;
   uint16_t Read(dos::Handle handle, void* buffer, size_t count, size_t& done) override;
   uint16_t Write(dos::Handle handle, const void* buffer, size_t count, size_t& done) override;
   uint16_t Seek(dos::Handle handle, int64_t offset, dos::SeekFrom from,
                 int64_t* new_position) override;
   uint16_t SetFileDateTime(dos::Handle handle, uint16_t dos_date, uint16_t dos_time) override;
   uint16_t Close(dos::Handle handle) override;
-  uint16_t MakeDir(std::string_view path) override;
-  bool IsDirectory(std::string_view path) override;
+  uint16_t OpenDirectory(dos::Handle dir, std::string_view name, bool make,
+                         dos::Handle& handle) override;
+  uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
+  uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
+  uint16_t Erase(dos::Handle dir, std::string_view name) override;
 
  private:
   struct OpenFile {
@@ -62,10 +70,15 @@ class MemoryFiles : public pakout::FileServices {
   };
   static std::string Normal(std::string_view path);
   bool ParentExists(const std::string& name) const;
+  // The path of name inside the open directory dir, or false for a handle
+  // that is none.
+  bool PathIn(dos::Handle dir, std::string_view name, std::string& path) const;
 
   std::map<std::string, File> files_;
   std::set<std::string> directories_;
+  std::set<std::string> links_;
   std::map<dos::Handle, OpenFile> open_;
+  std::map<dos::Handle, std::string> open_directories_;
   dos::Handle next_handle_ = 5;
   uint64_t total_written_ = 0;
 };

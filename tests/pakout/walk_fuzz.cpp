@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as an archive, walked and extracted into files in
-// memory. Nothing may crash, hang or read out of bounds, and no file may be
-// made outside the current directory.
+// memory. Nothing may crash, hang or read out of bounds, no file may be made
+// outside the current directory, and nothing may be made through the
+// symbolic links LINK and SUB/LINK.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,16 +9,27 @@
 #include "pakout/member_name.h"
 #include "tests/pakout/run_pakout.h"
 
+namespace {
+
+bool Unsafe(const std::string& name) {
+  return pakout::LeavesCurrentDirectory(name) || name.rfind("LINK/", 0) == 0 ||
+         name.rfind("SUB/LINK/", 0) == 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pakout_test::MemoryFiles files;
   files.keep_data = false;
   files.AddDirectory("SUB");
+  files.AddLink("LINK");
+  files.AddLink("SUB/LINK");
   pakout_test::RunOnArchive(files, pakout_test::Bytes(data, data + size));
   for (const auto& [name, file] : files.files()) {
-    if (pakout::LeavesCurrentDirectory(name)) std::abort();
+    if (Unsafe(name)) std::abort();
   }
   for (const std::string& name : files.directories()) {
-    if (pakout::LeavesCurrentDirectory(name)) std::abort();
+    if (Unsafe(name)) std::abort();
   }
   return 0;
 }

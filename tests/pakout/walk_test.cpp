@@ -1,6 +1,8 @@
 // The archive walk and the extraction of members: labels and "  done.", the
 // records read past, refusals, directories, damaged and truncated archives,
-// and the exit code that tells whether every member was extracted.
+// the end record's count, the CRC check, names as files and on the screen,
+// the directory work per member, and the exit code that tells whether every
+// member was extracted.
 #include <gtest/gtest.h>
 
 #include "tests/pakout/run_pakout.h"
@@ -36,12 +38,15 @@ TEST(PakoutWalk, RecordsAroundTheMembers) {
     std::string screen;
     int exit_code;
   } cases[] = {
-      {"not an archive", BytesOf("this is no zip archive at all"), "Invalid Zipfile Header\r\n",
+      {"not an archive", BytesOf("this is no zip archive at all"), " Not a ZIP archive: T.ZIP\r\n",
        kExitNotAll},
-      {"empty file", {}, "", kExitAllExtracted},
+      {"empty file", {}, " Not a ZIP archive: T.ZIP\r\n", kExitNotAll},
+      {"three bytes", BytesOf("PK\x03"), " Not a ZIP archive: T.ZIP\r\n", kExitNotAll},
       {"no central directory",
        BuildZip({StoredMember("A", "1"), StoredMember("B", "2")}, WithoutDirectory()),
-       " Extract: A ...  done.\r\n Extract: B ...  done.\r\n", kExitAllExtracted},
+       " Extract: A ...  done.\r\n Extract: B ...  done.\r\n"
+       " The archive ends before its end record: members may be missing.\r\n",
+       kExitNotAll},
       {"end record with a comment, then padding",
        [] {
          ZipLayout layout;
@@ -64,14 +69,18 @@ TEST(PakoutWalk, RecordsAroundTheMembers) {
          b.resize(b.size() - 20);
          return b;
        }(),
-       " Extract: A ...  done.\r\nArchive ends inside a member's header.\r\n", kExitNotAll},
+       " Extract: A ...  done.\r\n"
+       " The archive ends before its end record: members may be missing.\r\n",
+       kExitNotAll},
       {"archive cut inside the central directory",
        [] {
          Bytes b = BuildZip({StoredMember("A", "1")});
          b.resize(b.size() - 30);
          return b;
        }(),
-       " Extract: A ...  done.\r\n", kExitAllExtracted},
+       " Extract: A ...  done.\r\n"
+       " The archive ends before its end record: members may be missing.\r\n",
+       kExitNotAll},
   };
   for (const Case& c : cases) {
     MemoryFiles files;
@@ -101,18 +110,73 @@ TEST(PakoutWalk, SelfExtractingArchiveIsWalkedFromItsFirstMember) {
   ZipLayout bare = WithoutDirectory();
   bare.prefix = program;
   RunResult r = RunOnArchive(files, BuildZip({StoredMember("A", "first")}, bare));
-  EXPECT_EQ(r.screen, "Invalid Zipfile Header\r\n");
+  EXPECT_EQ(r.screen, " Not a ZIP archive: T.ZIP\r\n");
+  EXPECT_EQ(r.exit_code, kExitNotAll);
 }
 
-TEST(PakoutWalk, UnknownMethodLeavesAnEmptyDatedFileAndTheWalkGoesOn) {
+TEST(PakoutWalk, TheEndRecordSaysWhetherMembersAreMissing) {
+  const Bytes two = BuildZip({StoredMember("A", "1"), StoredMember("B", "2")});
+  const size_t second = 30 + 1 + 1;  // where B's local header starts
+  auto cut = [&](size_t size) { return Bytes(two.begin(), two.begin() + static_cast<long>(size)); };
+  const std::string a = " Extract: A ...  done.\r\n";
+  const std::string ends = " The archive ends before its end record: members may be missing.\r\n";
+  struct Case {
+    const char* what;
+    Bytes archive;
+    std::string screen;
+    int exit_code;
+  } cases[] = {
+      {"cut at the second member's header", cut(second), a + ends, kExitNotAll},
+      {"cut 1 byte into it", cut(second + 1), a + ends, kExitNotAll},
+      {"cut 2 bytes into it", cut(second + 2), a + ends, kExitNotAll},
+      {"cut 3 bytes into it", cut(second + 3), a + ends, kExitNotAll},
+      {"only a central directory",
+       [&] {
+         Bytes b = two;
+         Bytes directory(b.begin() + static_cast<long>(2 * second), b.end() - 22);
+         return directory;
+       }(),
+       ends, kExitNotAll},
+      {"an empty archive: an end record counting 0 entries", BuildZip({}), "", kExitAllExtracted},
+      {"the end record lists more than were found",
+       [] {
+         ZipLayout layout;
+         layout.listed_entries = 3;
+         return BuildZip({StoredMember("A", "1"), StoredMember("B", "2")}, layout);
+       }(),
+       a + " Extract: B ...  done.\r\n The archive lists 3 members; 2 were found.\r\n",
+       kExitNotAll},
+      {"and fewer",
+       [] {
+         ZipLayout layout;
+         layout.listed_entries = 0;
+         return BuildZip({StoredMember("A", "1")}, layout);
+       }(),
+       a + " The archive lists 0 members; 1 were found.\r\n", kExitNotAll},
+  };
+  for (const Case& c : cases) {
+    MemoryFiles files;
+    RunResult r = RunOnArchive(files, c.archive);
+    EXPECT_EQ(r.screen, c.screen) << c.what;
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(PakoutWalk, AMemberOfAnUnknownMethodCreatesNothingAndTheWalkGoesOn) {
   MemoryFiles files;
-  RunResult r =
-      RunOnArchive(files, BuildZip({CodedMember("DEFLATED", 8, 0, BytesOf("compressed bytes"), 100),
-                                    StoredMember("NEXT", "still here")}));
-  EXPECT_EQ(r.screen, "Unknown compression method.  done.\r\n Extract: NEXT ...  done.\r\n");
+  files.Put("notes.txt", BytesOf("notes\n"));
+  RunResult r = RunOnArchive(
+      files, BuildZip({CodedMember("notes.txt", 8, 0, BytesOf("compressed bytes"), 100),
+                       CodedMember("NEW/DEFLATED", 99, 0, BytesOf("compressed bytes"), 100),
+                       StoredMember("NEXT", "still here")}));
+  EXPECT_EQ(r.screen,
+            " Skipped: notes.txt ... unknown compression method 8.\r\n"
+            " Skipped: NEW/DEFLATED ... unknown compression method 99.\r\n"
+            " Extract: NEXT ...  done.\r\n");
   EXPECT_EQ(r.exit_code, kExitNotAll);
-  EXPECT_EQ(files.Get("DEFLATED").size, 0u);
-  EXPECT_TRUE(files.Get("DEFLATED").dated);
+  EXPECT_EQ(Text(files.Get("notes.txt").data), "notes\n") << "not truncated";
+  EXPECT_FALSE(files.Has("NEW/DEFLATED"));
+  EXPECT_FALSE(files.directories().count("NEW")) << "nor its directory made";
   EXPECT_EQ(Text(files.Get("NEXT").data), "still here");
 }
 
@@ -257,7 +321,9 @@ TEST(PakoutWalk, ShortOrDamagedMembersAreReported) {
          b.resize(b.size() - 60);
          return b;
        }(),
-       " Extract: A ...  damaged: the archive ends inside this member.\r\n", 40},
+       " Extract: A ...  damaged: the archive ends inside this member.\r\n"
+       " The archive ends before its end record: members may be missing.\r\n",
+       40},
       {"stored sizes differ", BuildZip({CodedMember("A", 0, 0, BytesOf("0123456789"), 12)}),
        " Extract: A ...  damaged: 10 bytes written, 12 expected.\r\n", 10},
       {"shrunk data with a code size of 14",
@@ -291,8 +357,9 @@ TEST(PakoutWalk, TheWalkGoesOnAfterTheMembersData) {
   Bytes data = w.Finish();
   data.resize(5000, 0x55);
   MemoryFiles files;
-  RunResult r =
-      RunOnArchive(files, BuildZip({CodedMember("R", 2, 0, data, 1), StoredMember("NEXT", "n")}));
+  ZipMember reduced = CodedMember("R", 2, 0, data, 1);
+  reduced.crc = Crc32(BytesOf("Z"));
+  RunResult r = RunOnArchive(files, BuildZip({reduced, StoredMember("NEXT", "n")}));
   EXPECT_EQ(r.screen, "  Expand: R ...  done.\r\n Extract: NEXT ...  done.\r\n");
   EXPECT_EQ(Text(files.Get("R").data), "Z");
 }

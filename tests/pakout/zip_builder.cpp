@@ -70,7 +70,7 @@ Bytes BuildZip(const std::vector<ZipMember>& members, const ZipLayout& layout) {
     uint32_t csize = m.compressed_size >= 0 ? static_cast<uint32_t>(m.compressed_size)
                                             : static_cast<uint32_t>(m.data.size());
     uint32_t usize = m.size_given ? m.uncompressed_size : static_cast<uint32_t>(m.data.size());
-    uint32_t crc = m.method == 0 ? Crc32(m.data) : 0;
+    uint32_t crc = m.crc ? *m.crc : m.method == 0 ? Crc32(m.data) : 0;
     Put32(out, 0x04034B50);
     Put16(out, 10);
     Put16(out, m.flags);
@@ -113,8 +113,10 @@ Bytes BuildZip(const std::vector<ZipMember>& members, const ZipLayout& layout) {
   Put32(out, 0x06054B50);
   Put16(out, 0);
   Put16(out, 0);
-  Put16(out, static_cast<uint32_t>(members.size()));
-  Put16(out, static_cast<uint32_t>(members.size()));
+  const uint32_t listed = layout.listed_entries >= 0 ? static_cast<uint32_t>(layout.listed_entries)
+                                                     : static_cast<uint32_t>(members.size());
+  Put16(out, listed);
+  Put16(out, listed);
   Put32(out, static_cast<uint32_t>(directory.size()));
   Put32(out, directory_offset);
   Put16(out, static_cast<uint32_t>(layout.comment.size()));

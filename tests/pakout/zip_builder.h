@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct ZipMember {
   bool size_given = false;       // else the uncompressed size is data.size()
   int64_t compressed_size = -1;  // when >= 0, the header's value instead of data.size()
   Bytes extra;
+  // The header's CRC-32; else that of the data for a stored member, 0 for others.
+  std::optional<uint32_t> crc;
 };
 
 // A stored member holding text.
@@ -45,6 +48,8 @@ struct ZipLayout {
   // The central directory's offsets count from the first local header rather
   // than from the start of the file.
   bool offsets_from_archive = false;
+  // When >= 0, the end record's count of entries instead of the members'.
+  int listed_entries = -1;
 };
 
 inline ZipLayout WithoutDirectory() {

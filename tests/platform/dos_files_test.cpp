@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/dos_faults.h"
+#include "tests/support/faulty_files.h"
 
 namespace {
 
@@ -21,11 +21,12 @@ class DosFilesTest : public ::testing::Test {
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {
-    dos::ClearFaults();
+    faults_.Clear();
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
   }
   std::filesystem::path dir_, old_;
+  dos_test::FaultyFiles faults_;
 };
 
 TEST_F(DosFilesTest, BackslashesAreSeparators) {
@@ -77,7 +78,7 @@ TEST_F(DosFilesTest, ReadWriteSeekAndSize) {
 TEST_F(DosFilesTest, InjectedFaultHitsTheChosenCall) {
   dos::Handle h;
   ASSERT_EQ(dos::Create("W.DAT", h), dos::kOk);
-  dos::InjectFault(dos::FileOp::kWrite, dos::kDiskWriteError, 1);
+  faults_.Inject(dos_test::FileOp::kWrite, dos::kDiskWriteError, 1);
   size_t done;
   EXPECT_EQ(dos::Write(h, "x", 1, done), dos::kOk);
   EXPECT_EQ(dos::Write(h, "x", 1, done), dos::kDiskWriteError);

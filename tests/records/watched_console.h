@@ -101,7 +101,7 @@ class WatchedJourney : public journey::JourneyTest {
     auto watched = std::make_unique<WatchedConsole>();
     watched_ = watched.get();
     console_ = std::move(watched);
-    engine::EngineStartUp(*console_);
+    engine::EngineStartUp();
   }
 
   // Runs the main menu over the script until the script is used up, so that

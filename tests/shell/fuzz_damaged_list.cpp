@@ -111,7 +111,7 @@ const Template& SoundList() {
     screen::SetInstalledHelpFile("");
     con::VirtualConsole console;
     auto session = std::make_unique<shell::SessionState>();
-    engine::EngineStartUp(console);
+    engine::EngineStartUp();
     shell::StartUp(console, *session);
     for (int i = 0; i < 120; ++i) {
       records::RecordState state;
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static con::VirtualConsole console;
   for (int i = 0; i < 8; ++i) console.PushKey(' ');  // the fatal box waits for a key
   auto session = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(console);
+  engine::EngineStartUp();
   Guarded([&] { WalkAndChange(console, *session); });
   // Whatever stayed open is closed without writing (the program has ended).
   store::ListFileSet& list = session->store.list;

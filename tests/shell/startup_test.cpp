@@ -77,7 +77,7 @@ TEST_F(StartupTest, SecondRunCreatesNothingAndOpensTheSameList) {
       files[e.path().string()] = ReadFile(std::filesystem::relative(e.path(), dir_));
   }
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 1);
   store::CloseListFiles(session_->store.list);
@@ -94,7 +94,7 @@ TEST_F(StartupTest, MissingCatalogIndexIsRebuiltBehindPleaseWait) {
   store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "NAMEFILE.INX");
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   console_->SetVideoMode(con::kColourTextMode);
   shell::DetectDisplay(*console_, session_->screen);
   shell::StartUp(*console_, *session_);
@@ -111,7 +111,7 @@ TEST_F(StartupTest, MissingListIndexRebuildsAllFiveBeforeTheMenu) {
   store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.HTX");
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   console_->RecordWrites(true);
   shell::DetectDisplay(*console_, session_->screen);
   shell::StartUp(*console_, *session_);
@@ -130,7 +130,7 @@ TEST_F(StartupTest, MissingCurrentListFileStopsWithExitCode2) {
   EXPECT_EXIT(
       {
         shell::SessionState fresh;
-        engine::EngineStartUp(*console_);
+        engine::EngineStartUp();
         shell::StartUp(*console_, fresh);
       },
       ::testing::ExitedWithCode(2), "Runtime error 2 at ReadCurrentListName\\.");
@@ -149,7 +149,7 @@ TEST_F(StartupTest, CatalogWithEveryEntryDeletedGetsTheDefaultListAgain) {
   std::filesystem::remove(dir_ / "Postroll.def");
 
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.catalog.file), 1);
   EXPECT_EQ(ReadFile("Postroll.def"), "POSTROLL");
@@ -164,7 +164,7 @@ TEST_F(StartupTest, VideoModeSevenIsMonochrome) {
   // The title panel's file name in the monochrome value colours (0 on 6).
   EXPECT_EQ(console_->AttrAt(20, 2), 0x60);
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   console_->PushKey(' ');  // the first run is still open: its repair is shown
   Start(con::kColourTextMode);
   EXPECT_TRUE(session_->screen.colour);

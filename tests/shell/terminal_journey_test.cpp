@@ -71,7 +71,7 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
   EXPECT_TRUE(faults.empty()) << faults.front();
   // The list opens cleanly again.
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   Start();
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
 }
@@ -81,7 +81,7 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
 TEST_F(TerminalJourneyTest, ALargeReindexIsShownWhileItRuns) {
   constexpr int kRecords = 40000;
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   Start();
   std::vector<journey::SeedRecord> seeds;
   for (int i = 0; i < kRecords; ++i) {

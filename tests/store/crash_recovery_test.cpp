@@ -32,7 +32,7 @@ class CrashRecoveryTest : public journey::JourneyTest {
       if (f->Handle != dos::kNoHandle) dos::Close(f->Handle);
     }
     session_ = std::make_unique<shell::SessionState>();
-    engine::EngineStartUp(*console_);
+    engine::EngineStartUp();
   }
   int32_t AddUnflushed(const journey::SeedRecord& seed) {
     records::RecordState state;
@@ -112,7 +112,7 @@ TEST_F(CrashRecoveryTest, CleanCloseLeavesNoMarkerAndNoRepair) {
   EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN"));
   EXPECT_FALSE(Exists("NAMEFILE.OPN"));
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   console_->RecordWrites(true);
   Start();
   EXPECT_FALSE(console_->WasWritten("INDEXING FINISHED SUCCESSFULLY"));
@@ -136,7 +136,7 @@ TEST_F(CrashRecoveryTest, CatalogLeftOpenIsRepairedToo) {
   dos::Close(catalog.file.Handle);
   dos::Close(catalog.index.File.Handle);
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   ASSERT_TRUE(Exists("NAMEFILE.OPN"));
 
   Start();
@@ -160,7 +160,7 @@ TEST_F(CrashRecoveryTest, AChainHeadOnALiveSlotIsRepairedAtOpen) {
   dos::Close(data.Handle);
   ASSERT_FALSE(Exists("POSTROLL/POSTROLL.OPN"));
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
 
   console_->RecordWrites(true);
   console_->PushKey(' ');
@@ -185,7 +185,7 @@ class RecordsGoneTest : public CrashRecoveryTest {
     store::CloseListFiles(session_->store.list);
     std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.DAT");
     session_ = std::make_unique<shell::SessionState>();
-    engine::EngineStartUp(*console_);
+    engine::EngineStartUp();
   }
   std::map<std::string, std::string> ListFiles() const {
     std::map<std::string, std::string> files;
@@ -235,7 +235,7 @@ TEST_F(RecordsGoneTest, ANewListWithoutRecordsIsNotAsked) {
   store::CloseListFiles(session_->store.list);
   std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.DAT");  // its indexes hold no key
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
   console_->RecordWrites(true);
   Start();
   EXPECT_FALSE(console_->WasWritten("SPACE BAR - START THE LIST EMPTY     Esc - LEAVE POSTROLL"));

@@ -9,7 +9,6 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "platform/dos_clock.h"
-#include "platform/dos_faults.h"
 #include "records/record_keys.h"
 #include "screen/help_viewer.h"
 #include "shell/main_menu.h"
@@ -59,11 +58,10 @@ void JourneyTest::SetUp() {
   screen::SetInstalledHelpFile("");  // only the test directory's help file counts
   console_ = std::make_unique<con::VirtualConsole>();
   session_ = std::make_unique<shell::SessionState>();
-  engine::EngineStartUp(*console_);
+  engine::EngineStartUp();
 }
 
 void JourneyTest::TearDown() {
-  dos::ClearFaults();
   dos::SetFixedClock(std::nullopt);
   std::filesystem::current_path(old_dir_);
   if (!HasFailure()) std::filesystem::remove_all(dir_);

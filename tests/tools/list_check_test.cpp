@@ -71,6 +71,13 @@ TEST_F(ListCheckTest, EachKindOfDamageIsReported) {
        "is not on the free chain"},
       {"record changed under its keys", [&] { Patch(dat, 497 * 2 + 31, "Z"); },
        "that no live record has"},
+      {"record changed under its keys, the new key missing", [&] { Patch(dat, 497 * 2 + 31, "Z"); },
+       "POSTROLL/POSTROLL.NAX: no key for record 2"},
+      {"an entry dropped from a sound index", [&] { Patch("POSTROLL/POSTROLL.NAX", 2455, "\x02"); },
+       "POSTROLL/POSTROLL.NAX: no key for record 4"},
+      {"a key pointing at a deleted slot",
+       [&] { Patch("POSTROLL/POSTROLL.NAX", 2455 + 5 + 49 + 49, Le32(refs_[2])); },
+       "\" for record 3 that no live record has"},
       {"missing index", [&] { std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.ZIX"); },
        "POSTROLL.ZIX"},
       {"catalog index", [&] { Patch("NAMEFILE.INX", 2455 + 14, "Q"); }, "NAMEFILE.INX"},
@@ -86,6 +93,31 @@ TEST_F(ListCheckTest, EachKindOfDamageIsReported) {
     EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << ":\n" << all;
     EXPECT_EQ(Snapshot(), damaged) << c.what;
   }
+}
+
+// After a hard stop the check says first which files were left open and
+// that POSTROLL repairs them, then the faults; the fault list alone stays as
+// it was.
+TEST_F(ListCheckTest, FilesLeftOpenAreNamedBeforeTheirFaults) {
+  Patch("POSTROLL/POSTROLL.DAT", 4, Le32(2));
+  std::ofstream(dir_ / "POSTROLL/POSTROLL.OPN").flush();
+  std::ofstream(dir_ / "NAMEFILE.OPN").flush();
+  std::vector<std::string> lines;
+  toolcheck::CheckDirectory(dir_.string(),
+                            {[&](const std::string& l) { lines.push_back("note " + l); },
+                             [&](const std::string& l) { lines.push_back("fault " + l); }});
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0],
+            "note NAMEFILE.DTA: the catalog was not closed by the last run (it was stopped hard); "
+            "POSTROLL repairs it at its next start, the faults below included");
+  EXPECT_EQ(lines[1],
+            "note POSTROLL/POSTROLL: not closed by the last run (it was stopped hard); POSTROLL "
+            "repairs it at its next start, the faults below included");
+  EXPECT_EQ(lines[2],
+            "fault POSTROLL/POSTROLL.DAT: header counts 2 deleted slots, the chain holds 1");
+  EXPECT_EQ(toolcheck::CheckDirectory(dir_.string()),
+            std::vector<std::string>{
+                "POSTROLL/POSTROLL.DAT: header counts 2 deleted slots, the chain holds 1"});
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// postroll-tool check: one line per fault, exit code 1 when there is one.
+// postroll-tool check: one line per fault as it is found, after a note on
+// each list the last run left open; exit code 1 when there is a fault.
 #include <cstdio>
 #include <string>
 
@@ -13,10 +14,14 @@ int RunCheck(std::span<char*> args) {
     return 2;
   }
   std::string dir = args.empty() ? "." : args[0];
-  std::vector<std::string> faults = toolcheck::CheckDirectory(dir);
-  for (const std::string& fault : faults) std::printf("%s\n", fault.c_str());
-  if (faults.empty()) std::printf("%s: no fault found\n", dir.c_str());
-  return faults.empty() ? 0 : 1;
+  long faults = 0;
+  auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  toolcheck::CheckDirectory(dir, {print, [&](const std::string& line) {
+                                    ++faults;
+                                    print(line);
+                                  }});
+  if (faults == 0) std::printf("%s: no fault found\n", dir.c_str());
+  return faults == 0 ? 0 : 1;
 }
 
 }  // namespace tool

@@ -1,7 +1,7 @@
 // The exchange commands. The list is opened as POSTROLL opens it (start-up
-// for the current list, the catalog for a named one) on a console that
-// nobody sees; the engine's error box lands there and the command ends with
-// the engine's exit code, the details in VACCESS.ERR.
+// for the current list, the catalog for a named one), with no screen: a fatal
+// engine error is one line on standard error and the engine's exit code, the
+// details in VACCESS.ERR.
 #include "tools/postroll_tool/exchange_commands.h"
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_import.h"
 #include "output/output_files.h"
@@ -18,14 +17,15 @@
 #include "platform/dos_files.h"
 #include "platform/process_exit.h"
 #include "platform/text_file.h"
-#include "platform/virtual_console.h"
 #include "records/record_keys.h"
 #include "screen/today.h"
 #include "shell/session_state.h"
-#include "shell/startup.h"
 #include "store/catalog.h"
+#include "store/catalog_startup.h"
 #include "store/current_list.h"
+#include "store/index_rebuild.h"
 #include "store/list_files.h"
+#include "tools/postroll_tool/fatal_report.h"
 
 namespace tool {
 namespace {
@@ -123,14 +123,9 @@ bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, b
 }
 
 // What POSTROLL keeps in memory while it runs, here for one command.
-struct ToolSession {
-  con::VirtualConsole console;  // never shown
-  shell::SessionState session;
-};
-
-ToolSession& Session() {
-  static ToolSession tool_session;
-  return tool_session;
+shell::SessionState& Session() {
+  static shell::SessionState session;
+  return session;
 }
 
 // POSTROLL holds the data directory's lock while it runs; a list it has open
@@ -141,28 +136,43 @@ bool TakeDataDirectory(const char* command) {
   return true;
 }
 
+// Opens the list path's files; an index that is missing, or a list the last
+// run left open, is rebuilt from the data file as POSTROLL would rebuild it.
+// A list whose records are gone is left alone: POSTROLL asks whether to start
+// it empty, the tool reports it.
+bool OpenListQuietly(const char* command, shell::SessionState& session) {
+  store::StoreState& store = session.store;
+  if (store::ListRecordsGone(store.list_path.View())) {
+    return Fail(command, "the records of " + dos::HostPath(store.list_path.View()) +
+                             " are gone (its data file is missing); nothing was changed");
+  }
+  store::OpenListFiles(store, [&](store::ListRepair) {
+    store::MakeListIndexes(store.list, store.list_path.View());
+    store::ReindexList(store.list, store.list_path.View(), session.record, [](int32_t) {});
+  });
+  return true;
+}
+
 // Opens the list: the current one as POSTROLL's start-up does, or the named
 // one from the catalog. Directories and a missing catalog are made as at
 // start-up.
 bool OpenList(const char* command, const Options& options) {
-  ToolSession& t = Session();
-  shell::SessionState& session = t.session;
-  engine::EngineStartUp(t.console);
-  t.console.OnExhausted([] {
-    std::fprintf(stderr,
-                 "postroll-tool: stopped on an error in the list files; VACCESS.ERR has the "
-                 "details\n");
-    platform::ExitProgram(engine::kEngineFatalExitCode);
-  });
-  shell::DetectDisplay(t.console, session.screen);
+  shell::SessionState& session = Session();
+  InstallFatalReport();
+  engine::EngineStartUp();
 
   if (!options.list) {
     if (dos::FileExists(store::kCatalogDataFile) && !dos::FileExists(store::kCurrentListFile)) {
       return Fail(command, "no current list (" + std::string(store::kCurrentListFile) +
                                " is missing); name one with --list NAME");
     }
-    shell::StartUp(t.console, session);
-    return true;
+    // POSTROLL's start-up, with the rebuilds it would show done quietly.
+    dos::MakeDir("POSTROLL");
+    dos::MakeDir("MERGE");
+    dos::MakeDir("ASCII");
+    store::PrepareCatalog(session.store, [&] { store::ReindexCatalog(session.store.catalog); });
+    session.store.list_path = store::ListPathOf(session.store.catalog.entry.DosName.View());
+    return OpenListQuietly(command, session);
   }
 
   if (!dos::FileExists(store::kCatalogDataFile)) {
@@ -185,8 +195,7 @@ bool OpenList(const char* command, const Options& options) {
   dos::MakeDir("POSTROLL");
   dos::MakeDir("ASCII");
   session.store.list_path = store::ListPathOf(found);
-  lists::OpenCurrentList(t.console, session.screen, session.store, session.record);
-  return true;
+  return OpenListQuietly(command, session);
 }
 
 }  // namespace
@@ -196,7 +205,7 @@ int RunImport(std::span<char*> args) {
   Options options;
   if (!ParseOptions(command, args, true, false, options)) return kUsage;
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
-  shell::SessionState& session = Session().session;
+  shell::SessionState& session = Session();
 
   textfile::TextReader file;
   if (uint16_t code = file.Open(*options.file, "ImportAscii")) {
@@ -227,7 +236,7 @@ int RunExport(std::span<char*> args) {
   Options options;
   if (!ParseOptions(command, args, false, true, options)) return kUsage;
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
-  shell::SessionState& session = Session().session;
+  shell::SessionState& session = Session();
 
   session.record.order = options.order;
   session.listing.scope = options.scope;
@@ -245,10 +254,10 @@ int RunReindex(std::span<char*> args) {
   Options options;
   if (!ParseOptions(command, args, false, false, options)) return kUsage;
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
-  ToolSession& t = Session();
-  shell::SessionState& session = t.session;
-  // The X command, on the console nobody sees.
-  lists::Reindex(t.console, session.screen, session.store, session.record);
+  shell::SessionState& session = Session();
+  // The rebuild of the X command, without its screen.
+  store::ReindexList(session.store.list, session.store.list_path.View(), session.record,
+                     [](int32_t) {});
   const int32_t live = engine::LiveRecs(session.store.list.data);
   store::CloseListFiles(session.store.list);
   std::string list = output::CurrentDosName(session.store);
