@@ -208,6 +208,30 @@ TEST_F(ExchangeToolTest, RepairsAtOpenNeedNoScreen) {
   }
 }
 
+// A header whose deleted-slot chain starts at a live record (a copy taken
+// while a program ran) is repaired at open and reported; no record is lost.
+TEST_F(ExchangeToolTest, AStaleHeaderIsRepairedAndReported) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  {
+    engine::RecordFile data;
+    engine::OpenFile(data, "POSTROLL\\POSTROLL.DAT", store::kListRecordSize);
+    data.FreeHead = 1;
+    data.FreeCount = 1;
+    engine::FlushFile(data);
+    dos::Close(data.Handle);
+  }
+  Outcome o = Tool("import two.asc");
+  EXPECT_EQ(o.code, 0) << o.output;
+  EXPECT_EQ(o.output,
+            "postroll-tool import: the header of POSTROLL/POSTROLL.DAT named a live record as a "
+            "deleted slot; its deleted-slot chain and indexes were rebuilt from the records\n"
+            "2 records added to POSTROLL\n");
+  ExpectSoundDirectory();
+  EXPECT_EQ(Tool("export").output,
+            "4 records written to " + dir_.string() + "/ASCII/POSTROLL.ASC\n");
+}
+
 // A list whose data file has gone is not started empty: POSTROLL would ask,
 // the tool says so and changes nothing.
 TEST_F(ExchangeToolTest, AListWhoseRecordsAreGoneIsLeftAlone) {

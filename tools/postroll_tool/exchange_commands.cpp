@@ -143,10 +143,21 @@ bool TakeDataDirectory(const char* command) {
 bool OpenListQuietly(const char* command, shell::SessionState& session) {
   store::StoreState& store = session.store;
   if (store::ListRecordsGone(store.list_path.View())) {
-    return Fail(command, "the records of " + dos::HostPath(store.list_path.View()) +
-                             " are gone (its data file is missing); nothing was changed");
+    const std::string path = dos::HostPath(store.list_path.View());
+    return Fail(command, "the records of " + path +
+                             " are gone (its data file is missing); nothing was changed: "
+                             "restore " +
+                             path +
+                             ".DAT from a backup, or start POSTROLL to "
+                             "begin the list empty");
   }
-  store::OpenListFiles(store, [&](store::ListRepair) {
+  store::OpenListFiles(store, [&](store::ListRepair why) {
+    if (why == store::ListRepair::kStaleHeader) {
+      std::fprintf(stderr,
+                   "postroll-tool %s: the header of %s.DAT named a live record as a deleted "
+                   "slot; its deleted-slot chain and indexes were rebuilt from the records\n",
+                   command, dos::HostPath(store.list_path.View()).c_str());
+    }
     store::MakeListIndexes(store.list, store.list_path.View());
     store::ReindexList(store.list, store.list_path.View(), session.record, [](int32_t) {});
   });
