@@ -2,6 +2,7 @@
 // double quote on its own inside a field is read as text.
 #include "output/ascii_format.h"
 
+#include "records/editable_field.h"
 #include "screen/edit_field.h"
 
 namespace output {

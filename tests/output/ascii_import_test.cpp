@@ -15,6 +15,7 @@
 #include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_format.h"
+#include "records/editable_field.h"
 #include "screen/edit_field.h"
 #include "tests/output/output_fixture.h"
 #include "tools/postroll_tool/list_check.h"
