@@ -11,11 +11,13 @@ namespace {
 
 constexpr tool::ToolCommand kCommands[] = {
     {"check", "[DIR]", tool::RunCheck},
-    {"import", "FILE [--list NAME]", tool::RunImport},
+    {"import", "FILE [--list NAME] [--format ascii|csv|vcard] [--skip-duplicates]",
+     tool::RunImport},
     {"export",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V]",
+     "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom]",
      tool::RunExport},
+    {"duplicates", "[--list NAME]", tool::RunDuplicates},
 };
 
 void Usage(std::FILE* out) {
