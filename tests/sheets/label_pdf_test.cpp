@@ -38,7 +38,7 @@ class LabelPdfTest : public ::testing::Test {
 
   // Label n: every word starts with "Lnn", so that each can be found.
   static std::vector<std::string> Label(int n) {
-    char tag[8];
+    char tag[16];
     std::snprintf(tag, sizeof tag, "L%02d", n);
     std::string t(tag);
     return {t + "title " + t + "first " + t + "last", t + "org", t + "street",
@@ -86,7 +86,7 @@ TEST_F(LabelPdfTest, EveryWordInItsCellFromTheStartPositionOnTwoSheets) {
 
   for (int n = 0; n < 28; ++n) {
     SCOPED_TRACE(n);
-    char tag[8];
+    char tag[16];
     std::snprintf(tag, sizeof tag, "L%02d", n);
     // Cells 5 to 30 of the first sheet, then cells 1 and 2 of the second.
     int cell = n + 4;
