@@ -8,22 +8,42 @@
 
 namespace platform {
 
-PrintJob PrintFile(const std::string& path, std::string_view queue, std::string_view title) {
-  PrintJob job;
-  std::string name(queue);
+namespace {
+
+// The destination, or nothing with the reason in message.
+cups_dest_t* FindDestination(const std::string& name, std::string* message) {
   cups_dest_t* dest =
       cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr);
-  if (!dest) {
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE &&
-        cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
-      job.message = std::string("the print spooler cannot be reached: ") + cupsLastErrorString();
-    } else if (name.empty()) {
-      job.message = "there is no default print queue; name one";
-    } else {
-      job.message = "there is no print queue '" + name + "'";
-    }
-    return job;
+  if (dest) return dest;
+  // libcups answers "not found" also when it cannot reach the spooler at all.
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (!http) {
+    *message = std::string("the print spooler at ") + cupsServer() + " cannot be reached";
+  } else if (name.empty()) {
+    *message = "there is no default print queue; name one";
+  } else {
+    *message = "there is no print queue '" + name + "'";
   }
+  if (http) httpClose(http);
+  return nullptr;
+}
+
+}  // namespace
+
+bool QueueAvailable(std::string_view queue, std::string* message) {
+  std::string why;
+  cups_dest_t* dest = FindDestination(std::string(queue), &why);
+  if (message) *message = why;
+  if (!dest) return false;
+  cupsFreeDests(1, dest);
+  return true;
+}
+
+PrintJob PrintFile(const std::string& path, std::string_view queue, std::string_view title) {
+  PrintJob job;
+  cups_dest_t* dest = FindDestination(std::string(queue), &job.message);
+  if (!dest) return job;
   job.queue = dest->name;
   std::string title_text(title);
   int id =

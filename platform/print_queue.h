@@ -21,6 +21,10 @@ struct PrintJob {
 // cannot be reached or a queue that refuses the job leaves sent false.
 PrintJob PrintFile(const std::string& path, std::string_view queue, std::string_view title);
 
+// Whether the spooler knows the queue (empty: has a default destination);
+// when not, why in message.
+bool QueueAvailable(std::string_view queue, std::string* message);
+
 // The queues the spooler offers, the default one first.
 std::vector<std::string> PrintQueues();
 

@@ -26,20 +26,10 @@
 #include "store/index_rebuild.h"
 #include "store/list_files.h"
 #include "tools/postroll_tool/fatal_report.h"
+#include "tools/postroll_tool/tool_session.h"
 
 namespace tool {
 namespace {
-
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-struct Options {
-  std::optional<std::string> file;  // import's FILE
-  std::optional<std::string> list;
-  records::IndexOrder order = records::IndexOrder::kName;
-  char scope = 'A';
-  std::string scope_value;
-};
 
 // The scopes as the scope screen offers them, with the longest value each
 // one's field takes.
@@ -60,10 +50,14 @@ constexpr OrderOption kOrders[] = {{"name", records::IndexOrder::kName},
                                    {"office", records::IndexOrder::kOfficePhone},
                                    {"home", records::IndexOrder::kHomePhone}};
 
+}  // namespace
+
 bool Fail(const char* command, const std::string& message) {
   std::fprintf(stderr, "postroll-tool %s: %s\n", command, message.c_str());
   return false;
 }
+
+namespace {
 
 bool ParseScope(const char* command, std::string_view text, Options& options) {
   if (text == "all") {
@@ -88,6 +82,8 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
   return Fail(command, "unknown scope '" + std::string(text) +
                            "' (all, zip=VALUE, office=VALUE, home=VALUE or mark=VALUE)");
 }
+
+}  // namespace
 
 bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, bool takes_listing,
                   Options& options) {
@@ -136,6 +132,8 @@ bool TakeDataDirectory(const char* command) {
   return true;
 }
 
+namespace {
+
 // Opens the list path's files; an index that is missing, or a list the last
 // run left open, is rebuilt from the data file as POSTROLL would rebuild it.
 // A list whose records are gone is left alone: POSTROLL asks whether to start
@@ -163,6 +161,8 @@ bool OpenListQuietly(const char* command, shell::SessionState& session) {
   });
   return true;
 }
+
+}  // namespace
 
 // Opens the list: the current one as POSTROLL's start-up does, or the named
 // one from the catalog. Directories and a missing catalog are made as at
@@ -208,8 +208,6 @@ bool OpenList(const char* command, const Options& options) {
   session.store.list_path = store::ListPathOf(found);
   return OpenListQuietly(command, session);
 }
-
-}  // namespace
 
 int RunImport(std::span<char*> args) {
   const char* command = "import";

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "tools/postroll_tool/exchange_commands.h"
+#include "tools/postroll_tool/labels_command.h"
 #include "tools/postroll_tool/tool_commands.h"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr tool::ToolCommand kCommands[] = {
      "[--list NAME] [--order name|zip|office|home] "
      "[--scope all|zip=V|office=V|home=V|mark=V]",
      tool::RunExport},
+    {"labels",
+     "[--list NAME] [--order name|zip|office|home] "
+     "[--scope all|zip=V|office=V|home=V|mark=V] --sheet \"BRAND PART\" [--start N] "
+     "[--offset X,Y] [--outline] (--pdf FILE | --print [QUEUE] | --queue NAME)\n"
+     "  labels --sheets [WORD]",
+     tool::RunLabels},
 };
 
 void Usage(std::FILE* out) {
