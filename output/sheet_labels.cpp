@@ -8,8 +8,8 @@
 
 namespace output {
 
-std::string SheetLabelsFileName(const shell::ShellState& shell, std::string_view current_dir) {
-  return ListingFileName(current_dir, "LABELS", CurrentDosName(shell), ".PDF");
+std::string SheetLabelsFileName(const store::StoreState& store, std::string_view current_dir) {
+  return ListingFileName(current_dir, "LABELS", CurrentDosName(store), ".PDF");
 }
 
 SheetLabelsRun WriteSheetLabels(shell::SessionState& session, const sheets::LabelSheet& sheet,

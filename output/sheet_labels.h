@@ -15,7 +15,7 @@
 namespace output {
 
 // current_dir\LABELS\NAME.PDF for the current list NAME.
-std::string SheetLabelsFileName(const shell::ShellState& shell, std::string_view current_dir);
+std::string SheetLabelsFileName(const store::StoreState& store, std::string_view current_dir);
 
 struct SheetLabelsRun {
   int32_t labels = 0;

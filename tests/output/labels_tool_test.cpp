@@ -57,7 +57,7 @@ class LabelsToolTest : public output_tests::OutputTest {
          .zip = "28001"});
     Add({.first = "Cy", .last = "Cruz", .city = "Reno", .zip = "89501"});
     Add({.first = "Di", .last = "Dunn", .address1 = "9 Elm St", .state = "OH"});
-    shell::CloseListFiles(session_->shell.list);  // the tool works on the files alone
+    store::CloseListFiles(session_->store.list);  // the tool works on the files alone
     std::string templates = sheets::SheetDatabase::DefaultDirectory();
     ASSERT_FALSE(templates.empty());
     ASSERT_TRUE(db_.Load(templates));

@@ -15,7 +15,7 @@
 #include "platform/print_queue.h"
 #include "sheets/label_pdf.h"
 #include "sheets/sheet_database.h"
-#include "shell/list_files.h"
+#include "store/list_files.h"
 #include "tools/postroll_tool/tool_session.h"
 
 namespace tool {
@@ -157,10 +157,10 @@ int RunLabels(std::span<char*> args) {
   session.record.order = options.order;
   session.listing.scope = options.scope;
   session.listing.scope_value.Assign(options.scope_value);
-  std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.shell, dos::CurrentDir());
+  std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
   output::SheetLabelsRun run = output::WriteSheetLabels(session, *sheet, o.placement, path, {});
-  shell::CloseListFiles(session.shell.list);
+  store::CloseListFiles(session.store.list);
   if (!run.error.empty()) {
     Fail(kCommand, run.error);
     return kFailed;
