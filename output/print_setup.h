@@ -12,9 +12,6 @@
 
 namespace output {
 
-// The settings file in the data directory.
-inline constexpr std::string_view kSettingsFile = "POSTROLL.CFG";
-
 struct PrintSetup {
   bool sheet = false;      // false: continuous labels on LPT1
   std::string sheet_name;  // "BRAND PART" of the label-sheet database

@@ -1,0 +1,14 @@
+// The L command's run when the print set-up names a label sheet: the labels
+// of the listing as LABELS/NAME.PDF, sent to the print queue unless the
+// set-up says file only, with the progress display of the LPT1 run.
+#pragma once
+
+#include "output/print_setup.h"
+#include "platform/console.h"
+#include "shell/session_state.h"
+
+namespace output {
+
+void PrintSheetLabels(con::Console& console, shell::SessionState& session, const PrintSetup& setup);
+
+}  // namespace output
