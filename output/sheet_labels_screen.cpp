@@ -83,9 +83,7 @@ void PrintSheetLabels(con::Console& console, shell::SessionState& session,
   bool esc = false;
   SheetLabelsRun run = WriteSheetLabels(session, *sheet, placement, path, [&](int32_t labels) {
     ShowLabelProgress(console, session, labels);
-    while (console.KeyPressed()) {
-      if (console.ReadKey() == screen::kEsc) esc = true;
-    }
+    while (!esc && console.KeyPressed()) esc = console.ReadKey() == screen::kEsc;
     return !esc;
   });
   if (run.stopped) return Tell(console, session, "STOPPED: NOTHING WAS WRITTEN OR PRINTED.");
