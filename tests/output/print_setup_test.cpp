@@ -18,6 +18,7 @@
 #include "sheets/sheet_database.h"
 #include "tests/output/output_fixture.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
@@ -55,31 +56,60 @@ class PrintSetupTest : public output_tests::OutputTest {
   }
 };
 
+// Text in the label colours, headings in the hot-letter colours, values in
+// the value colours, the key bar's frame in its own.
+constexpr screen_dump::AttrLetter kLegend[] = {{'t', 0x0A}, {'h', 0x6E}, {'v', 0x70}, {'f', 0x0C}};
+
 TEST_F(PrintSetupTest, TextsValuesAndKeyBar) {
   Setup("");
-  const std::pair<int, std::string_view> kRows[] = {
-      {4, "This screen chooses where the L command prints mailing labels."},
-      {5, "PRINTER:         LPT1"},
-      {6, " L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF."},
-      {7, "SHEET:           NONE CHOSEN"},
-      {9, "SENT TO:         THE DEFAULT PRINT QUEUE (LABELS\\POSTROLL.PDF)"},
-      {11, "START POSITION:  1"},
-      {13, "OFFSET:          NONE"},
-      {15, "TEST OUTLINE:    OFF"},
-      {16, " T draws the edge of every label, to check the fit on plain paper."},
-  };
-  for (const auto& [row, text] : kRows) EXPECT_EQ(At(row, 2, text), text) << row;
-  EXPECT_EQ(console_->AttrAt(2, 5), 0x6E);   // heading
-  EXPECT_EQ(console_->AttrAt(19, 5), 0x70);  // value
-  EXPECT_EQ(console_->AttrAt(2, 6), 0x0A);   // text
-  EXPECT_EQ(Row(21),
-            "║ F1-Help║ SELECT: ║ LPT1         ║ Queue        ║ Position     ║ Test Outline ║");
-  EXPECT_EQ(Row(22),
-            "╠════════╣         ║              ║              ║              ║              ║");
-  EXPECT_EQ(Row(23),
-            "║ Return ║         ║ Sheet        ║ File Only    ║ Offset       ║              ║");
-  for (int col : {22, 37, 52, 67}) EXPECT_EQ(console_->AttrAt(col, 21), 0x6E) << col;
-  for (int col : {3, 22, 37, 52}) EXPECT_EQ(console_->AttrAt(col, 23), 0x6E) << col;
+  EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
+                                                .text = R"(
+ This screen chooses where the L command prints mailing labels.
+ PRINTER:         LPT1
+  L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF.
+ SHEET:           NONE CHOSEN
+  S finds a sheet by a part of its name or kind: 5160, L7160, Herma, address.
+ SENT TO:         THE DEFAULT PRINT QUEUE (LABELS\POSTROLL.PDF)
+  Q names a print queue (empty for the default one); F keeps the PDF only.
+ START POSITION:  1
+  P: the first label used on the first sheet, counted row by row.
+ OFFSET:          NONE
+  O moves every label by X,Y millimetres: right and down, or back.
+ TEST OUTLINE:    OFF
+  T draws the edge of every label, to check the fit on plain paper.
+
+
+
+╔════════╦═════════╦══════════════╦══════════════╦══════════════╦══════════════╗
+║ F1-Help║ SELECT: ║ LPT1         ║ Queue        ║ Position     ║ Test Outline ║
+╠════════╣         ║              ║              ║              ║              ║
+║ Return ║         ║ Sheet        ║ File Only    ║ Offset       ║              ║
+╚════════╩═════════╩══════════════╩══════════════╩══════════════╩══════════════╝
+)",
+                                                .attrs = R"(
+t
+thhhhhhhhtttttttttvvvvt
+t
+thhhhhhtttttttttttvvvvvvvvvvvt
+t
+thhhhhhhhtttttttttvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvt
+t
+thhhhhhhhhhhhhhhttvt
+t
+thhhhhhhttttttttttvvvvt
+t
+thhhhhhhhhhhhhttttvvvt
+t
+t
+t
+t
+f
+ffhhtttttfftttttttfffhtttfffffffffffhttttffffffffffhtttttttfffffffhtttttttttttf
+f
+ffhtttttfffffffffffffhttttffffffffffhttttttttffffffhtttttf
+f
+)",
+                                                .legend = kLegend}));
   EXPECT_FALSE(Exists("POSTROLL.CFG"));  // nothing chosen, nothing written
 }
 
@@ -107,6 +137,25 @@ TEST_F(PrintSetupTest, EveryChoiceIsKeptInTheSettingsFile) {
   EXPECT_EQ(setup.sheet_name, "Avery L7160");
   EXPECT_EQ(setup.start, 7);
   EXPECT_EQ(At(5, 19, "LPT1 "), "LPT1 ");
+}
+
+TEST_F(PrintSetupTest, ClicksOnHeadingsAndKeyBarCells) {
+  // The SHEET heading (mouse row 6), the lower half of the Queue cell (F),
+  // the upper half of the last cell (T), a right click and a click on the
+  // frame that name nothing, and the lower half of the first cell (R).
+  console_->PushClick(3, 6);
+  console_->PushText("l7160\r");
+  console_->PushClick(40, 22);
+  console_->PushClick(70, 20);
+  console_->PushClick(30, 20, 2);
+  console_->PushClick(19, 21);
+  console_->PushClick(3, 22);
+  output::PrintSetupScreen(*console_, *session_);
+  EXPECT_TRUE(session_->screen.return_to_menu);
+  output::PrintSetup setup = Saved();
+  EXPECT_EQ(setup.sheet_name, "Avery L7160");
+  EXPECT_FALSE(setup.to_queue);
+  EXPECT_TRUE(setup.outline);
 }
 
 TEST_F(PrintSetupTest, RefusalsLeaveTheSetUpAsItWas) {
