@@ -99,17 +99,17 @@ void LabelPdf::Add(const std::vector<std::string>& lines) {
 double LabelPdf::SetLine(PangoLayout* layout, std::string_view text, double size, double width) {
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, std::string(kLabelFont).c_str());
-  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  PangoRectangle ink, logical;
-  pango_layout_get_extents(layout, &ink, &logical);
-  double used = std::max(logical.x + logical.width, ink.x + ink.width) / double(PANGO_SCALE);
-  if (used > width && used > 0) {
-    // Unhinted metrics scale with the size; a hair more keeps rounding inside.
-    size *= width / used * 0.98;
+  // Unrounded, unhinted glyph positions scale with the size; a line that is
+  // still a hair too wide after one step is measured and set again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    double used = std::max(logical.x + logical.width, ink.x + ink.width) / double(PANGO_SCALE);
+    if (used <= width || used <= 0) break;
+    size *= width / used * 0.99;
   }
   pango_font_description_free(font);
   return size;
@@ -131,7 +131,9 @@ void LabelPdf::DrawLabel(const Rect& cell, const std::vector<std::string>& lines
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+  PangoContext* context = pango_layout_get_context(layout);
+  pango_cairo_context_set_font_options(context, options);
+  pango_context_set_round_glyph_positions(context, FALSE);
   cairo_font_options_destroy(options);
   pango_layout_context_changed(layout);
   SetLine(layout, "X", font_size_, box.width);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,37 @@ TEST_F(LabelPdfTest, EveryWordInItsCellFromTheStartPositionOnTwoSheets) {
   pdftest::Word normal = pdftest::WordsStartingWith(pdf, "L03street").at(0);
   EXPECT_LT(long_words[0].y_max - long_words[0].y_min, (normal.y_max - normal.y_min) * 0.8);
   for (const pdftest::Word& w : long_words) EXPECT_NEAR(w.y_max, long_words[0].y_max, 0.5);
+}
+
+// Lines as long as the record's fields allow, on a wide and a narrow sheet:
+// every word is there, on its line, within the cell less its inner margin
+// (where drawing is clipped), so nothing is cut.
+TEST_F(LabelPdfTest, LongLinesAreShrunkWhole) {
+  const std::vector<std::string> kLines = {
+      "Professor Maximilian Featherstonehaugh-Smythe",
+      "Head of Department International Institute of Long Names",
+      "1234 Extraordinarily Long Boulevard Building 7",
+      "Llanfairpwllgwyngyll Gwynedd United Kingdom", "LL61 5UJ"};
+  for (const char* name : {"Avery L7160", "Avery 5160", "Zweckform 6021"}) {
+    SCOPED_TRACE(name);
+    sheet_ = db_.Find(name);
+    ASSERT_NE(sheet_, nullptr);
+    pdftest::PdfText pdf = pdftest::ReadPdf(Render({kLines}, {}));
+    ASSERT_TRUE(pdf.read);
+    size_t words = 0;
+    for (const std::string& line : kLines) words += std::count(line.begin(), line.end(), ' ') + 1;
+    EXPECT_EQ(pdf.words.size(), words);
+    sheets::Rect inner = sheet_->cells[0];
+    double margin = 1.5 * kPointsPerMm;
+    inner.x += margin;
+    inner.width -= 2 * margin;
+    for (const pdftest::Word& w : pdf.words) {
+      EXPECT_TRUE(w.x_min >= inner.x - 0.01 && w.x_max <= inner.x + inner.width + 0.01)
+          << w.text << " " << w.x_min << " - " << w.x_max << " within " << inner.x << " - "
+          << inner.x + inner.width;
+      EXPECT_TRUE(pdftest::Inside(w, sheet_->cells[0])) << w.text;
+    }
+  }
 }
 
 TEST_F(LabelPdfTest, OffsetMovesEveryLabelByMillimetres) {
