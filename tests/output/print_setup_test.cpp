@@ -41,8 +41,8 @@ class PrintSetupTest : public output_tests::OutputTest {
   std::string At(int row, int col, std::string_view text) const {
     return console_->TextAt(row, col, col + static_cast<int>(text.size()) - 1);
   }
-  // The screen with the keys given, until R leaves it.
-  void Setup(const std::string& keys) {
+  // The set-up screen with the keys given, until R leaves it.
+  void Configure(const std::string& keys) {
     console_->PushText(keys + "R");
     output::PrintSetupScreen(*console_, *session_);
     EXPECT_EQ(console_->PendingInput(), 0u) << keys;
@@ -61,7 +61,7 @@ class PrintSetupTest : public output_tests::OutputTest {
 constexpr screen_dump::AttrLetter kLegend[] = {{'t', 0x0A}, {'h', 0x6E}, {'v', 0x70}, {'f', 0x0C}};
 
 TEST_F(PrintSetupTest, TextsValuesAndKeyBar) {
-  Setup("");
+  Configure("");
   EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
                                                 .text = R"(
  This screen chooses where the L command prints mailing labels.
@@ -116,7 +116,7 @@ f
 TEST_F(PrintSetupTest, EveryChoiceIsKeptInTheSettingsFile) {
   // One sheet holds L7160: taken at once. The start position and the offset
   // are typed over their values; T turns the outline on; F: file only.
-  Setup("sl7160\rp7\ro1,-0.5\rtf");
+  Configure("sl7160\rp7\ro1,-0.5\rtf");
   EXPECT_EQ(ReadFile("POSTROLL.CFG"),
             "labels.offset=1,-0.5\nlabels.outline=yes\nlabels.printer=sheet\nlabels.queue=\n"
             "labels.send=file\nlabels.sheet=Avery L7160\nlabels.start=7\n");
@@ -131,7 +131,7 @@ TEST_F(PrintSetupTest, EveryChoiceIsKeptInTheSettingsFile) {
   for (const auto& [row, text] : kValues) EXPECT_EQ(At(row, 19, text), text) << row;
 
   // L goes back to LPT1 and keeps the sheet for later; lower case works.
-  Setup("l");
+  Configure("l");
   output::PrintSetup setup = Saved();
   EXPECT_FALSE(setup.sheet);
   EXPECT_EQ(setup.sheet_name, "Avery L7160");
@@ -159,11 +159,11 @@ TEST_F(PrintSetupTest, ClicksOnHeadingsAndKeyBarCells) {
 }
 
 TEST_F(PrintSetupTest, RefusalsLeaveTheSetUpAsItWas) {
-  Setup("savery 5160\r");
+  Configure("savery 5160\r");
   console_->RecordWrites(true);
   // Beyond the sheet's 30 labels; an offset that is no offset; a word no
   // sheet holds; a queue where no spooler answers; Esc while typing.
-  Setup("p31\ro9,9,9\rszzz\rqoffice\rp\x1B");
+  Configure("p31\ro9,9,9\rszzz\rqoffice\rp\x1B");
   EXPECT_TRUE(console_->WasWritten("The start position is a label of the sheet: 1 to 30"));
   EXPECT_TRUE(
       console_->WasWritten("The offset is X,Y in millimetres, each from -50 to 50, e.g. 1.5,-2"));
@@ -191,7 +191,7 @@ TEST_F(PrintSetupTest, SearchPagesAndChoosingByNumber) {
   console_->PushText("P");
   for (size_t i = 3; i < pages; ++i) console_->PushKey('P');
   console_->PushText("2");
-  Setup("");
+  Configure("");
   EXPECT_EQ(Saved().sheet_name, found[10]->Name());
 
   // The page as shown: its heading and nine numbered sheets.
@@ -240,7 +240,7 @@ TEST_F(PrintSetupTest, LabelsOnTheChosenSheetAfterTheOrderAndScopeScreens) {
 }
 
 TEST_F(PrintSetupTest, EscBetweenLabelsWritesNothing) {
-  Setup("savery 5160\rf");
+  Configure("savery 5160\rf");
   paced_->held = 1;  // Esc arrives after the first label
   console_->RecordWrites(true);
   console_->PushText("LnA\x1B ");
@@ -251,7 +251,7 @@ TEST_F(PrintSetupTest, EscBetweenLabelsWritesNothing) {
 }
 
 TEST_F(PrintSetupTest, WithLpt1ChosenLabelsGoToLpt1AsBefore) {
-  Setup("savery 5160\rfl");
+  Configure("savery 5160\rfl");
   console_->PushText("LnA");
   ASSERT_TRUE(Pass());
   EXPECT_NE(ReadFile("LPT1").find("   Ann Abel\r\n  Erie  \r\n  16501\r\n"), std::string::npos);
