@@ -1,6 +1,9 @@
 // What the commands that work on a list share: the list and listing options
 // (--list, --order, --scope), the data directory's lock, and the list opened
-// as POSTROLL opens it, with no screen.
+// What the commands that work on a list share: the list and listing options
+// (--list, --order, --scope), the data directory's lock, and the list opened
+// as POSTROLL opens it, with no screen. Defined beside the exchange commands,
+// which had them first.
 #pragma once
 
 #include <optional>
