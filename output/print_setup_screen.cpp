@@ -145,8 +145,15 @@ std::string OffsetText(const PrintSetup& setup) {
 
 class SetupScreen {
  public:
-  SetupScreen(con::Console& console, shell::SessionState& session)
-      : console_(console), session_(session), setup_(ReadPrintSetup(session.settings)) {}
+  SetupScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+              records::RecordState& rec, ListingChoices& listing, platform::Settings& settings)
+      : console_(console),
+        scr_(scr),
+        store_(store),
+        rec_(rec),
+        listing_(listing),
+        settings_(settings),
+        setup_(ReadPrintSetup(settings)) {}
 
   void Run() {
     for (;;) {
@@ -162,7 +169,7 @@ class SetupScreen {
                           .choices = kSetupChoices,
                           .help = PrintSetupHelp,
                           .title_on_other_scan = true};
-      int key = RunChoiceScreen(console_, session_, choice);
+      int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
       if (key == 0) return;
       if (Act(key)) Save();
     }
@@ -179,7 +186,7 @@ class SetupScreen {
     } else {
       v.push_back(Shown(sheet ? SheetLine(*sheet) : setup_.sheet_name + "  (NOT FOUND)", 59));
     }
-    std::string file = "LABELS\\" + CurrentDosName(session_.store) + ".PDF";
+    std::string file = "LABELS\\" + CurrentDosName(store_) + ".PDF";
     if (!setup_.to_queue) {
       v.push_back("FILE ONLY: " + file);
     } else if (setup_.queue.empty()) {
@@ -214,22 +221,20 @@ class SetupScreen {
     CountedString<N> field;
     field.Assign(cp437::FromUtf8(now));
     screen::SelectWorkArea(console_);
-    screen::SelectColours(console_, session_.screen, kText);
+    screen::SelectColours(console_, scr_, kText);
     console_.GotoXY(2, kPromptRow);
     console_.ClrEol();
     console_.Write(prompt);
-    screen::ShowTextCursor(console_, session_.screen);
+    screen::ShowTextCursor(console_, scr_);
     int col = 2 + static_cast<int>(prompt.size());
-    int end = screen::EditField(console_, session_.screen, field, static_cast<int>(N), col,
-                                kPromptRow, false, false);
+    int end = screen::EditField(console_, scr_, field, static_cast<int>(N), col, kPromptRow, false,
+                                false);
     screen::HideTextCursor(console_);
     if (end == screen::kEsc) return std::nullopt;
     return cp437::ToUtf8(screen::TrimBlanks(field.View()));
   }
 
-  void Message(std::string_view text) {
-    screen::KeyBarMessage(console_, session_.screen, 2, Shown(text, 76));
-  }
+  void Message(std::string_view text) { screen::KeyBarMessage(console_, scr_, 2, Shown(text, 76)); }
 
   // Acts on a choice; true when the set-up changed.
   bool Act(int key) {
@@ -338,9 +343,9 @@ class SetupScreen {
                           .choices = "123456789NP",
                           .help = PrintSetupHelp,
                           .title_on_other_scan = true};
-      int key = RunChoiceScreen(console_, session_, choice);
+      int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
       if (key == 0) {
-        session_.screen.return_to_menu = false;  // back to the set-up screen only
+        scr_.return_to_menu = false;  // back to the set-up screen only
         return nullptr;
       }
       if (key == 'N' && page + 1 < pages) ++page;
@@ -352,13 +357,17 @@ class SetupScreen {
   }
 
   void Save() {
-    WritePrintSetup(setup_, session_.settings);
+    WritePrintSetup(setup_, settings_);
     std::string why;
-    if (!SaveUserSettings(session_.settings, &why)) Message(why);
+    if (!SaveUserSettings(settings_, &why)) Message(why);
   }
 
   con::Console& console_;
-  shell::SessionState& session_;
+  screen::ScreenState& scr_;
+  store::StoreState& store_;
+  records::RecordState& rec_;
+  ListingChoices& listing_;
+  platform::Settings& settings_;
   PrintSetup setup_;
   sheets::SheetDatabase db_;
   bool db_loaded_ = false;
@@ -366,14 +375,17 @@ class SetupScreen {
 
 }  // namespace
 
-void PrintSetupHelp(con::Console& console, shell::SessionState& session) {
-  screen::ShowHelpTopics(console, session.screen, {"{701}", "{702}"});
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
+void PrintSetupHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState&, ListingChoices&) {
+  screen::ShowHelpTopics(console, scr, {"{701}", "{702}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void PrintSetupScreen(con::Console& console, shell::SessionState& session) {
-  screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
-  SetupScreen(console, session).Run();
+void PrintSetupScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec, ListingChoices& listing,
+                      platform::Settings& settings) {
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  SetupScreen(console, scr, store, rec, listing, settings).Run();
 }
 
 }  // namespace output

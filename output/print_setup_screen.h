@@ -4,12 +4,21 @@
 // POSTROLL.CFG at once; R or Esc goes back with the return-to-menu flag set.
 #pragma once
 
+#include "output/listing_choices.h"
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "platform/settings_file.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
-void PrintSetupScreen(con::Console& console, shell::SessionState& session);
-void PrintSetupHelp(con::Console& console, shell::SessionState& session);
+// The record state and the listing choices are only passed through, as
+// every choice screen's help takes them.
+void PrintSetupScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec, ListingChoices& listing,
+                      platform::Settings& settings);
+void PrintSetupHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState& rec, ListingChoices& listing);
 
 }  // namespace output

@@ -12,14 +12,15 @@ std::string SheetLabelsFileName(const store::StoreState& store, std::string_view
   return ListingFileName(current_dir, "LABELS", CurrentDosName(store), ".PDF");
 }
 
-SheetLabelsRun WriteSheetLabels(shell::SessionState& session, const sheets::LabelSheet& sheet,
+SheetLabelsRun WriteSheetLabels(store::StoreState& store, records::RecordState& rec,
+                                ListingChoices& listing, const sheets::LabelSheet& sheet,
                                 const sheets::Placement& placement, const std::string& pdf_path,
                                 const std::function<bool(int32_t labels)>& after_record) {
   SheetLabelsRun run;
   sheets::LabelPdf pdf(sheet, placement);
   if (!pdf.Open(pdf_path, &run.error)) return run;
-  ListingWalk(session, [&] {
-    if (auto lines = SheetLabelLines(session.record.record)) pdf.Add(*lines);
+  ListingWalk(store, rec, listing, [&] {
+    if (auto lines = SheetLabelLines(rec.record)) pdf.Add(*lines);
     if (after_record && !after_record(pdf.Labels())) run.stopped = true;
     return !run.stopped;
   });

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "output/listing_choices.h"
+#include "records/record_state.h"
 #include "sheets/label_pdf.h"
 #include "sheets/sheet_database.h"
-#include "shell/session_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
@@ -28,7 +30,8 @@ struct SheetLabelsRun {
 // file is replaced only when complete). after_record is called after every
 // record the walk hands over, with the labels so far; it answers false to
 // stop. A listing without labels writes no file.
-SheetLabelsRun WriteSheetLabels(shell::SessionState& session, const sheets::LabelSheet& sheet,
+SheetLabelsRun WriteSheetLabels(store::StoreState& store, records::RecordState& rec,
+                                ListingChoices& listing, const sheets::LabelSheet& sheet,
                                 const sheets::Placement& placement, const std::string& pdf_path,
                                 const std::function<bool(int32_t labels)>& after_record);
 

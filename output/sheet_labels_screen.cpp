@@ -33,27 +33,25 @@ std::string ScreenText(std::string_view utf8) {
 }
 
 // One or two lines in the work area, then the space bar.
-void Tell(con::Console& console, shell::SessionState& session, const std::string& line,
+void Tell(con::Console& console, screen::ScreenState& scr, const std::string& line,
           const std::string& second = {}) {
   screen::SelectWorkArea(console);
   console.ClrScr();
-  screen::WriteAt(console, session.screen, 1, kMessageRow, ColourRole::kHeading, ScreenText(line));
+  screen::WriteAt(console, scr, 1, kMessageRow, ColourRole::kHeading, ScreenText(line));
   if (!second.empty()) {
-    screen::WriteAt(console, session.screen, 1, kMessageRow + 1, ColourRole::kHeading,
-                    ScreenText(second));
+    screen::WriteAt(console, scr, 1, kMessageRow + 1, ColourRole::kHeading, ScreenText(second));
   }
-  screen::PressSpaceToContinue(console, session.screen);
+  screen::PressSpaceToContinue(console, scr);
 }
 
 }  // namespace
 
-void PrintSheetLabels(con::Console& console, shell::SessionState& session,
-                      const PrintSetup& setup) {
-  screen::ScreenState& scr = session.screen;
+void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec, ListingChoices& listing, const PrintSetup& setup) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
-  screen::DrawTitlePanel(console, scr, session.store.list_path.View());
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   console.ClrScr();
@@ -64,41 +62,42 @@ void PrintSheetLabels(con::Console& console, shell::SessionState& session,
   const sheets::LabelSheet* sheet = nullptr;
   if (!dir.empty() && db.Load(dir)) sheet = db.Find(setup.sheet_name);
   if (!sheet) {
-    return Tell(console, session, "LABEL SHEET \"" + setup.sheet_name + "\" IS NOT KNOWN.",
+    return Tell(console, scr, "LABEL SHEET \"" + setup.sheet_name + "\" IS NOT KNOWN.",
                 "CHOOSE ANOTHER WITH P AT THE MAIN MENU.");
   }
   sheets::Placement placement{setup.start, setup.offset_x, setup.offset_y, setup.outline};
   if (std::string why = sheets::CheckPlacement(*sheet, placement); !why.empty()) {
-    return Tell(console, session, why, "CHANGE IT WITH P AT THE MAIN MENU.");
+    return Tell(console, scr, why, "CHANGE IT WITH P AT THE MAIN MENU.");
   }
   if (setup.to_queue) {
     std::string why;
     if (!platform::QueueAvailable(setup.queue, &why)) {
-      return Tell(console, session, why, "NOTHING WAS PRINTED.");
+      return Tell(console, scr, why, "NOTHING WAS PRINTED.");
     }
   }
 
   dos::MakeDir("LABELS");
-  std::string path = SheetLabelsFileName(session.store, dos::CurrentDir());
+  std::string path = SheetLabelsFileName(store, dos::CurrentDir());
   bool esc = false;
-  SheetLabelsRun run = WriteSheetLabels(session, *sheet, placement, path, [&](int32_t labels) {
-    ShowLabelProgress(console, session, labels);
-    while (!esc && console.KeyPressed()) esc = console.ReadKey() == screen::kEsc;
-    return !esc;
-  });
-  if (run.stopped) return Tell(console, session, "STOPPED: NOTHING WAS WRITTEN OR PRINTED.");
-  if (!run.error.empty()) return Tell(console, session, run.error, "NOTHING WAS PRINTED.");
+  SheetLabelsRun run =
+      WriteSheetLabels(store, rec, listing, *sheet, placement, path, [&](int32_t labels) {
+        ShowLabelProgress(console, scr, store, labels);
+        while (!esc && console.KeyPressed()) esc = console.ReadKey() == screen::kEsc;
+        return !esc;
+      });
+  if (run.stopped) return Tell(console, scr, "STOPPED: NOTHING WAS WRITTEN OR PRINTED.");
+  if (!run.error.empty()) return Tell(console, scr, run.error, "NOTHING WAS PRINTED.");
   if (run.labels == 0) {
-    return Tell(console, session, "NO RECORD OF THE LISTING HAS A CITY OR A ZIP/POSTCODE:",
+    return Tell(console, scr, "NO RECORD OF THE LISTING HAS A CITY OR A ZIP/POSTCODE:",
                 "NO LABELS, NO FILE WRITTEN.");
   }
   std::string done = std::to_string(run.labels) + " LABELS ON " + std::to_string(run.sheets) +
                      " SHEETS IN " + dos::HostPath(path);
-  if (!setup.to_queue) return Tell(console, session, done);
+  if (!setup.to_queue) return Tell(console, scr, done);
   platform::PrintJob job =
       platform::PrintFile(dos::HostPath(path), setup.queue, "Labels on " + sheet->Name());
-  if (!job.sent) return Tell(console, session, done, job.message);
-  Tell(console, session, done, "SENT TO PRINT QUEUE " + job.queue + ".");
+  if (!job.sent) return Tell(console, scr, done, job.message);
+  Tell(console, scr, done, "SENT TO PRINT QUEUE " + job.queue + ".");
 }
 
 }  // namespace output

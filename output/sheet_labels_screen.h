@@ -3,12 +3,16 @@
 // set-up says file only, with the progress display of the LPT1 run.
 #pragma once
 
+#include "output/listing_choices.h"
 #include "output/print_setup.h"
 #include "platform/console.h"
-#include "shell/session_state.h"
+#include "records/record_state.h"
+#include "screen/screen_state.h"
+#include "store/store_state.h"
 
 namespace output {
 
-void PrintSheetLabels(con::Console& console, shell::SessionState& session, const PrintSetup& setup);
+void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec, ListingChoices& listing, const PrintSetup& setup);
 
 }  // namespace output

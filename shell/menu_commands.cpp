@@ -66,7 +66,8 @@ void RunLabels(con::Console& console, SessionState& session) {
 }
 
 void RunPrintSetup(con::Console& console, SessionState& session) {
-  output::PrintSetupScreen(console, session);
+  output::PrintSetupScreen(console, session.screen, session.store, session.record, session.listing,
+                           session.settings);
   BackToMenu(console, session);
 }
 

@@ -44,7 +44,8 @@ class PrintSetupTest : public output_tests::OutputTest {
   // The set-up screen with the keys given, until R leaves it.
   void Configure(const std::string& keys) {
     console_->PushText(keys + "R");
-    output::PrintSetupScreen(*console_, *session_);
+    output::PrintSetupScreen(*console_, session_->screen, session_->store, session_->record,
+                             session_->listing, session_->settings);
     EXPECT_EQ(console_->PendingInput(), 0u) << keys;
     EXPECT_TRUE(session_->screen.return_to_menu);
     session_->screen.return_to_menu = false;
@@ -150,7 +151,8 @@ TEST_F(PrintSetupTest, ClicksOnHeadingsAndKeyBarCells) {
   console_->PushClick(30, 20, 2);
   console_->PushClick(19, 21);
   console_->PushClick(3, 22);
-  output::PrintSetupScreen(*console_, *session_);
+  output::PrintSetupScreen(*console_, session_->screen, session_->store, session_->record,
+                           session_->listing, session_->settings);
   EXPECT_TRUE(session_->screen.return_to_menu);
   output::PrintSetup setup = Saved();
   EXPECT_EQ(setup.sheet_name, "Avery L7160");
@@ -196,7 +198,9 @@ TEST_F(PrintSetupTest, SearchPagesAndChoosingByNumber) {
 
   // The page as shown: its heading and nine numbered sheets.
   console_->PushText("savery\rn");
-  EXPECT_THROW(output::PrintSetupScreen(*console_, *session_), con::ScriptExhausted);
+  EXPECT_THROW(output::PrintSetupScreen(*console_, session_->screen, session_->store,
+                                        session_->record, session_->listing, session_->settings),
+               con::ScriptExhausted);
   std::string heading = std::to_string(found.size()) + " sheets hold \"avery\". Page 2 of " +
                         std::to_string(pages) + "; choose one by its number:";
   EXPECT_EQ(At(4, 2, heading), heading);

@@ -159,7 +159,8 @@ int RunLabels(std::span<char*> args) {
   session.listing.scope_value.Assign(options.scope_value);
   std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
-  output::SheetLabelsRun run = output::WriteSheetLabels(session, *sheet, o.placement, path, {});
+  output::SheetLabelsRun run = output::WriteSheetLabels(
+      session.store, session.record, session.listing, *sheet, o.placement, path, {});
   store::CloseListFiles(session.store.list);
   if (!run.error.empty()) {
     Fail(kCommand, run.error);
