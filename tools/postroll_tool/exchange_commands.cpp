@@ -30,35 +30,10 @@
 #include "store/index_rebuild.h"
 #include "store/list_files.h"
 #include "tools/postroll_tool/fatal_report.h"
+#include "tools/postroll_tool/tool_session.h"
 
 namespace tool {
 namespace {
-
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-// Which options a command takes beside --list.
-enum Takes : unsigned {
-  kTakesFile = 1,     // import's FILE
-  kTakesListing = 2,  // --order, --scope
-  kTakesFormat = 4,   // --format
-  kTakesImport = 8,   // --skip-duplicates
-  kTakesExport = 16,  // --out, --bom
-};
-
-enum class Format { kAscii, kCsv, kVcard };
-
-struct Options {
-  std::optional<std::string> file;  // import's FILE
-  std::optional<std::string> list;
-  records::IndexOrder order = records::IndexOrder::kName;
-  char scope = 'A';
-  std::string scope_value;
-  std::optional<Format> format;
-  bool skip_duplicates = false;
-  std::optional<std::string> out;
-  bool bom = false;
-};
 
 // The scopes as the scope screen offers them, with the longest value each
 // one's field takes.
@@ -79,10 +54,14 @@ constexpr OrderOption kOrders[] = {{"name", records::IndexOrder::kName},
                                    {"office", records::IndexOrder::kOfficePhone},
                                    {"home", records::IndexOrder::kHomePhone}};
 
+}  // namespace
+
 bool Fail(const char* command, const std::string& message) {
   std::fprintf(stderr, "postroll-tool %s: %s\n", command, message.c_str());
   return false;
 }
+
+namespace {
 
 bool ParseScope(const char* command, std::string_view text, Options& options) {
   if (text == "all") {
@@ -107,6 +86,8 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
   return Fail(command, "unknown scope '" + std::string(text) +
                            "' (all, zip=VALUE, office=VALUE, home=VALUE or mark=VALUE)");
 }
+
+}  // namespace
 
 bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -178,6 +159,8 @@ bool TakeDataDirectory(const char* command) {
   return true;
 }
 
+namespace {
+
 // Opens the list path's files; an index that is missing, or a list the last
 // run left open, is rebuilt from the data file as POSTROLL would rebuild it.
 // A list whose records are gone is left alone: POSTROLL asks whether to start
@@ -205,6 +188,8 @@ bool OpenListQuietly(const char* command, shell::SessionState& session) {
   });
   return true;
 }
+
+}  // namespace
 
 // Opens the list: the current one as POSTROLL's start-up does, or the named
 // one from the catalog. Directories and a missing catalog are made as at
@@ -250,8 +235,6 @@ bool OpenList(const char* command, const Options& options) {
   session.store.list_path = store::ListPathOf(found);
   return OpenListQuietly(command, session);
 }
-
-}  // namespace
 
 int RunImport(std::span<char*> args) {
   const char* command = "import";

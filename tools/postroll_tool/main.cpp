@@ -5,6 +5,7 @@
 #include <span>
 
 #include "tools/postroll_tool/exchange_commands.h"
+#include "tools/postroll_tool/labels_command.h"
 #include "tools/postroll_tool/tool_commands.h"
 
 namespace {
@@ -18,6 +19,12 @@ constexpr tool::ToolCommand kCommands[] = {
      "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom]",
      tool::RunExport},
     {"duplicates", "[--list NAME]", tool::RunDuplicates},
+    {"labels",
+     "[--list NAME] [--order name|zip|office|home] "
+     "[--scope all|zip=V|office=V|home=V|mark=V] --sheet \"BRAND PART\" [--start N] "
+     "[--offset X,Y] [--outline] (--pdf FILE | --print [QUEUE] | --queue NAME)\n"
+     "  labels --sheets [WORD]",
+     tool::RunLabels},
 };
 
 void Usage(std::FILE* out) {
