@@ -21,13 +21,15 @@ std::string CleanField(std::string_view text) {
 
 void StoreValue(records::AddressRecord& record, records::RecordField field, std::string_view value,
                 ImportReport* report, std::string_view where, bool trim_cut) {
-  screen::FieldRef target = records::EditableField(record, field);
-  target.Assign(CleanField(value));
-  if (trim_cut) target.Assign(TrimBlanks(target.View()));
+  std::string stored = records::VisitField(record, field, [&](auto& target) {
+    target.Assign(CleanField(value));
+    if (trim_cut) target.Assign(TrimBlanks(target.View()));
+    return std::string(target.View());
+  });
   if (!report) return;
   std::string whole = TrimBlanks(value);
-  if (whole.size() > target.View().size()) {
-    report->Cut(where, FieldName(field), cp437::ToUtf8(whole), cp437::ToUtf8(target.View()));
+  if (whole.size() > stored.size()) {
+    report->Cut(where, FieldName(field), cp437::ToUtf8(whole), cp437::ToUtf8(stored));
   }
 }
 

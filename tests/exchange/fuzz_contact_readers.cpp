@@ -29,8 +29,9 @@ struct Source {
 void Check(const records::AddressRecord& record) {
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
     auto field = static_cast<records::RecordField>(i);
-    if (records::FieldText(record, field).size() >
-        records::EditableField(const_cast<records::AddressRecord&>(record), field).Capacity()) {
+    size_t capacity =
+        records::VisitField(record, field, [](const auto& text) { return text.kCapacity; });
+    if (records::FieldText(record, field).size() > capacity) {
       std::abort();
     }
   }

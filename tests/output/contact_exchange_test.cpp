@@ -13,6 +13,7 @@
 #include "output/ascii_import.h"
 #include "output/contact_export.h"
 #include "output/contact_import.h"
+#include "records/editable_field.h"
 #include "tests/output/output_fixture.h"
 #include "tools/postroll_tool/list_check.h"
 

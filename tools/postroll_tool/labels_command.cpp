@@ -153,7 +153,7 @@ int RunLabels(std::span<char*> args) {
   }
 
   if (!TakeDataDirectory(kCommand) || !OpenList(kCommand, options)) return kFailed;
-  shell::SessionState& session = Session().session;
+  shell::SessionState& session = Session();
   session.record.order = options.order;
   session.listing.scope = options.scope;
   session.listing.scope_value.Assign(options.scope_value);
