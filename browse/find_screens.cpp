@@ -11,6 +11,7 @@
 #include "browse/record_cursor.h"
 #include "browse/record_viewer.h"
 #include "records/address_record.h"
+#include "records/editable_field.h"
 #include "records/record_form.h"
 #include "records/record_keys.h"
 #include "screen/colours.h"

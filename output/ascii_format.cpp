@@ -2,13 +2,14 @@
 // double quote on its own inside a field is read as text.
 #include "output/ascii_format.h"
 
-#include "screen/edit_field.h"
+#include "exchange/field_names.h"
+#include "exchange/record_fill.h"
+#include "platform/cp437.h"
+#include "platform/utf8_to_cp437.h"
 
 namespace output {
 
 namespace {
-
-constexpr size_t kCleanWidth = 60;
 
 // Takes the next field off the front of rest.
 std::string_view TakeField(std::string_view& rest) {
@@ -47,16 +48,34 @@ bool InAsciiFormat(std::string_view line) {
          line.find(kFieldSeparator) != std::string_view::npos;
 }
 
-void ReadAsciiLine(std::string_view line, records::AddressRecord& record) {
-  std::string_view rest = line.empty() ? line : line.substr(1);
+std::array<std::string_view, records::kRecordFieldCount> SplitAsciiLine(std::string_view line) {
+  // A line that lacks its opening quote keeps its first character.
+  std::string_view rest = !line.empty() && line.front() == '"' ? line.substr(1) : line;
+  std::array<std::string_view, records::kRecordFieldCount> fields;
+  for (std::string_view& field : fields) field = TakeField(rest);
+  return fields;
+}
+
+void ReadAsciiLine(std::string_view line, records::AddressRecord& record,
+                   exchange::ImportReport* report, std::string_view where, bool utf8) {
+  auto fields = SplitAsciiLine(line);
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
-    std::string_view field = TakeField(rest);
-    records::EditableField(record, static_cast<records::RecordField>(i)).Assign(CleanField(field));
+    auto field = static_cast<records::RecordField>(i);
+    if (!utf8) {
+      exchange::StoreValue(record, field, fields[i], report, where);
+      continue;
+    }
+    std::vector<cp437::Replacement> replaced;
+    std::string text = cp437::FromUtf8Transliterated(fields[i], report ? &replaced : nullptr);
+    for (const cp437::Replacement& r : replaced) {
+      report->Transliterated(where, exchange::FieldName(field), r.letter, cp437::ToUtf8(r.as));
+    }
+    exchange::StoreValue(record, field, text, report, where);
   }
 }
 
 std::string CleanField(std::string_view text) {
-  return screen::TrimBlanks(text.substr(0, std::min(text.size(), kCleanWidth)));
+  return exchange::CleanField(text);
 }
 
 }  // namespace output

@@ -4,9 +4,11 @@
 // Export writes fields as stored; import reads them back through CleanField.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "exchange/import_report.h"
 #include "records/address_record.h"
 
 namespace output {
@@ -24,12 +26,20 @@ void AppendAsciiLine(std::string& out, const records::AddressRecord& record);
 // in the format (an empty line included); the import stops at it.
 bool InAsciiFormat(std::string_view line);
 
+// The line's 22 field texts as they stand; fields the line does not have
+// are empty. The line is taken whole: its first character is dropped when it
+// is the opening quote, then each field runs to the next separator, the last
+// one to the end of the line less a closing quote.
+std::array<std::string_view, records::kRecordFieldCount> SplitAsciiLine(std::string_view line);
+
 // Reads a line in the format into the record's 22 text fields, each through
-// CleanField; fields the line does not have are left empty. The line is
-// taken whole: its first character is dropped as the opening quote, then
-// each field runs to the next separator, the last one to the end of the line
-// less a closing quote.
-void ReadAsciiLine(std::string_view line, records::AddressRecord& record);
+// CleanField. Values longer than their field are cut, and reported when a
+// report is given (where names the line).
+// With utf8, each field is UTF-8 text, converted to code page 437 with its
+// transliterated letters reported.
+void ReadAsciiLine(std::string_view line, records::AddressRecord& record,
+                   exchange::ImportReport* report = nullptr, std::string_view where = {},
+                   bool utf8 = false);
 
 // The field's first 60 characters without leading and trailing blanks.
 std::string CleanField(std::string_view text);

@@ -9,6 +9,10 @@
 
 #include "engine/data_file.h"
 #include "output/ascii_format.h"
+#include "output/contact_import.h"
+#include "output/import_log.h"
+#include "output/output_files.h"
+#include "platform/utf8_to_cp437.h"
 #include "records/record_keys.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
@@ -18,7 +22,6 @@
 #include "screen/title_panel.h"
 #include "screen/today.h"
 #include "screen/windows.h"
-#include "store/index_rebuild.h"
 #include "store/list_files.h"
 
 namespace output {
@@ -57,6 +60,26 @@ void ShowFileMessage(con::Console& console, const screen::ScreenState& scr, std:
   screen::PressSpaceToContinue(console, scr);
 }
 
+// The summary of the import centred on row 8 of a cleared work area, the
+// names of what was not used below it, and where the details are.
+void ShowCounts(con::Console& console, const screen::ScreenState& scr, std::string_view summary,
+                const std::vector<std::string>& not_used) {
+  screen::SelectWorkArea(console);
+  console.ClrScr();
+  screen::WriteAt(console, scr, CentredColumn(summary.size()), 8, ColourRole::kValue, summary);
+  if (!not_used.empty()) {
+    std::string names = "Not used:";
+    for (const std::string& n : not_used) names += " " + n + (&n == &not_used.back() ? "" : ",");
+    // The screen shows code page 437; the names are UTF-8.
+    names = cp437::FromUtf8Transliterated(names);
+    if (names.size() > 78) names = names.substr(0, 75) + "...";
+    screen::WriteAt(console, scr, CentredColumn(names.size()), 10, ColourRole::kHeading, names);
+  }
+  constexpr std::string_view kDetails = "The details are in ASCII\\IMPORT.LOG";
+  screen::WriteAt(console, scr, CentredColumn(kDetails.size()), 12, ColourRole::kHeading, kDetails);
+  screen::PressSpaceToContinue(console, scr);
+}
+
 // What was added before the line that stopped an import, and where it is.
 std::string StoppedAtText(const ImportResult& result) {
   char text[96];
@@ -69,48 +92,43 @@ std::string StoppedAtText(const ImportResult& result) {
 
 ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
                            records::RecordState& rec, std::string_view today,
-                           const std::function<void(int32_t)>& progress) {
+                           const std::function<void(int32_t)>& progress,
+                           exchange::ImportReport* report, const ImportOptions& options) {
   ImportResult result;
   records::RecordState& state = rec;
   records::AddressRecord& record = state.record;
   store::ListFileSet& list = store.list;
   std::string line;
   line.reserve(kLongestAsciiLine + 2);
-  // Into a list without records the keys are not added one by one: the
-  // indexes are built from the data file once the records are in, as a
-  // reindex builds them.
-  const bool build_after = engine::LiveRecs(list.data) == 0;
-  auto build_indexes = [&] {
-    if (!build_after || result.added == 0) return;
-    records::RecordState work;
-    store::ReindexList(list, store.list_path.View(), work, [](int32_t) {});
-  };
+  int64_t line_number = 0;
   for (bool first = true; first || !file.AtEnd(); first = false) {
     records::ClearRecord(record);
     file.ReadLine(line, kLongestImportLine);
-    ++result.stopped_at;
-    if (!InAsciiFormat(line)) {
+    ++line_number;
+    if (line.empty()) {
+      // Empty lines that run to the end of the file end it; one before a
+      // line of text is not in the format.
+      int64_t empty_at = line_number;
+      while (line.empty() && !file.AtEnd()) {
+        file.ReadLine(line, kLongestImportLine);
+        ++line_number;
+      }
+      if (line.empty()) break;
       result.incompatible = true;
-      build_indexes();
+      result.stopped_at = empty_at;
       return result;
     }
-    ReadAsciiLine(line, record);
-    if (record.RecordStarted.Empty()) record.RecordStarted.Assign(today);
-    if (record.FileMark.Empty()) record.FileMark.Assign("N");
-    records::SetRecordStatus(record, 0);
-
-    engine::DataRef ref = 0;
-    engine::AddRec(list.data, ref, &record);
-    state.current = ref;
-    if (!build_after) {
-      records::BuildKeys(state);
-      store::AddRecordKeys(list, ref, state.keys);
+    if (!InAsciiFormat(line)) {
+      result.incompatible = true;
+      result.stopped_at = line_number;
+      return result;
     }
+    std::string where = report ? "line " + std::to_string(line_number) : std::string();
+    ReadAsciiLine(line, record, report, where, options.utf8);
+    if (!StoreImportedRecord(list, state, today, options, report, where)) continue;
     ++result.added;
     if (progress) progress(result.added);
   }
-  build_indexes();
-  result.stopped_at = 0;
   return result;
 }
 
@@ -144,8 +162,17 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
   screen::Beep(console);
   console.Refresh();
 
+  // A .csv or .vcf file is read as what its extension says; any other in
+  // the list's own format, as UTF-8 when it is valid UTF-8 beyond ASCII.
+  ImportFormat format = FormatOfFile(name.View());
+  ImportOptions options;
+  if (format == ImportFormat::kAscii) options.utf8 = FileIsUtf8(name.View());
   textfile::TextReader file;
-  if (file.Open(name.View(), "ImportAscii") != dos::kOk) {
+  dos::Handle handle = dos::kNoHandle;
+  uint16_t code = format == ImportFormat::kAscii
+                      ? file.Open(name.View(), "ImportAscii")
+                      : dos::Open(name.View(), dos::OpenMode::kRead, handle);
+  if (code != dos::kOk) {
     ShowFileMessage(console, scr, name.View(), kNotFound, true);
     return;
   }
@@ -156,7 +183,8 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
   screen::DrawTitlePanel(console, scr, list_path);
   screen::SelectWorkArea(console);
 
-  ImportResult result = ImportRecords(file, store, rec, scr.today.sort.View(), [&](int32_t n) {
+  ImportLog log(name.View(), CurrentDosName(store));
+  auto progress = [&](int32_t n) {
     char number[16];
     std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
     // The label in the colours in force: the title panel's the first time.
@@ -164,13 +192,34 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
     console.Write("Add Record No.:");
     screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
     screen::SelectColours(console, scr, ColourRole::kHeading);
-  });
+  };
+  std::string_view today = scr.today.sort.View();
+  ImportResult result =
+      format == ImportFormat::kAscii
+          ? ImportRecords(file, store, rec, today, progress, &log.Report(), options)
+          : ImportContacts(format, FileBytes(handle, "ImportContacts"), store, rec, today, progress,
+                           &log.Report(), options);
   if (result.incompatible) {
     ShowFileMessage(console, scr, name.View(), kIncompatible, false, StoppedAtText(result));
   }
+  const exchange::ImportCounts& counts = log.Report().Counts();
+  std::string summary = std::to_string(result.added) + " records added to " +
+                        CurrentDosName(store) + exchange::CountsSuffix(counts);
+  log.Finish(summary);
+  // The import's counts when there is more to say than the running count
+  // showed: always for an address-book file, for the list's own format only
+  // when something was not kept as it came.
+  if (format != ImportFormat::kAscii || !exchange::CountsSuffix(counts).empty() ||
+      !counts.not_used.empty()) {
+    ShowCounts(console, scr, summary, counts.not_used);
+  }
 
   store::FlushListFiles(store.list);
-  file.CloseChecked("ImportAscii");
+  if (format == ImportFormat::kAscii) {
+    file.CloseChecked("ImportAscii");
+  } else {
+    dos::Close(handle);
+  }
 
   screen::SelectKeyBarWindow(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);

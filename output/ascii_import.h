@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "exchange/import_report.h"
+#include "output/import_store.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
 #include "records/record_state.h"
@@ -26,12 +28,17 @@ struct ImportResult {
 };
 
 // Adds a record for every line of the open file, up to its end or the first
-// line not in the format (an empty file counts as one empty line). Empty
-// start dates become today (YYYYMMDD), empty marks "N". progress gets the
-// count after each record. The caller flushes the list files.
+// line not in the format. Empty lines at the end are no lines (an empty file
+// or a lone 1Ah adds nothing and is complete); an empty line before another
+// is not in the format. Empty start dates become today (YYYYMMDD), empty
+// marks "N". progress gets the count after each record; values cut to their
+// field go to the report when one is given. The options may skip
+// duplicates and read the file as UTF-8. The caller flushes the list files.
 ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
                            records::RecordState& rec, std::string_view today,
-                           const std::function<void(int32_t)>& progress);
+                           const std::function<void(int32_t)>& progress,
+                           exchange::ImportReport* report = nullptr,
+                           const ImportOptions& options = {});
 
 // The I command: asks for the file's name, imports it with a running count,
 // and names a file it cannot open or a line it cannot read.

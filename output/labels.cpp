@@ -30,8 +30,10 @@ std::string Joined(std::string_view a, std::string_view b) {
   return text;
 }
 
-void ShowProgress(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                  int32_t labels) {
+}  // namespace
+
+void ShowLabelProgress(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                       int32_t labels) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
@@ -48,6 +50,8 @@ void ShowProgress(con::Console& console, screen::ScreenState& scr, store::StoreS
   screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, count);
   screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kHeading, " RECORDS");
 }
+
+namespace {
 
 // Keys typed while the labels print; Esc asks for the run to end.
 void TakeWaitingKeys(con::Console& console, screen::ScreenState& scr, LabelRun& run) {
@@ -172,7 +176,7 @@ void PrintLabels(con::Console& console, screen::ScreenState& scr, store::StoreSt
   SendToPrinter(printer, kPrinterSetup);
   ListingWalk(store, rec, listing, [&] {
     PrintLabel(run, rec.record);
-    ShowProgress(console, scr, store, run.labels);
+    ShowLabelProgress(console, scr, store, run.labels);
     TakeWaitingKeys(console, scr, run);
     return !run.abort;
   });

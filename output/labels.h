@@ -63,6 +63,11 @@ inline bool PrinterReady(uint8_t status) {
 // at the fault prompt (false).
 bool TestPrinter(con::Console& console, screen::ScreenState& scr, PrinterPort& printer);
 
+// The progress display after each listed record: the title panel, the Esc
+// line and the count of labels so far.
+void ShowLabelProgress(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                       int32_t labels);
+
 // The whole run: title panel, printer check, set-up bytes, then the labels
 // of the listing with a running count; Esc between labels ends it.
 void PrintLabels(con::Console& console, screen::ScreenState& scr, store::StoreState& store,

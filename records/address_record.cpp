@@ -4,61 +4,6 @@
 #include <cstring>
 
 namespace records {
-namespace {
-
-// Calls f with the CountedString that holds the field.
-template <typename Record, typename F>
-decltype(auto) VisitField(Record& r, RecordField field, F&& f) {
-  switch (field) {
-    case RecordField::kFirstName:
-      return f(r.FirstName);
-    case RecordField::kLastName:
-      return f(r.LastName);
-    case RecordField::kTitle:
-      return f(r.Title);
-    case RecordField::kSalutation:
-      return f(r.Salutation);
-    case RecordField::kPosition:
-      return f(r.Position);
-    case RecordField::kOrganization:
-      return f(r.Organization);
-    case RecordField::kAddress1:
-      return f(r.Address1);
-    case RecordField::kAddress2:
-      return f(r.Address2);
-    case RecordField::kCity:
-      return f(r.City);
-    case RecordField::kStateProv:
-      return f(r.StateProv);
-    case RecordField::kCountry:
-      return f(r.Country);
-    case RecordField::kZipCode:
-      return f(r.ZipCode);
-    case RecordField::kOfficeAreaCode:
-      return f(r.OfficeAreaCode);
-    case RecordField::kOfficeNumber:
-      return f(r.OfficeNumber);
-    case RecordField::kHomeAreaCode:
-      return f(r.HomeAreaCode);
-    case RecordField::kHomeNumber:
-      return f(r.HomeNumber);
-    case RecordField::kFaxAreaCode:
-      return f(r.FaxAreaCode);
-    case RecordField::kFaxNumber:
-      return f(r.FaxNumber);
-    case RecordField::kRecordStarted:
-      return f(r.RecordStarted);
-    case RecordField::kRecordRevised:
-      return f(r.RecordRevised);
-    case RecordField::kRemarks:
-      return f(r.Remarks);
-    case RecordField::kFileMark:
-      break;
-  }
-  return f(r.FileMark);
-}
-
-}  // namespace
 
 AddressRecord LoadRecord(std::span<const uint8_t, kAddressRecordSize> bytes) {
   AddressRecord record;
@@ -92,10 +37,6 @@ void ClearRecord(AddressRecord& record) {
 
 std::string_view FieldText(const AddressRecord& record, RecordField field) {
   return VisitField(record, field, [](const auto& text) { return text.View(); });
-}
-
-screen::FieldRef EditableField(AddressRecord& record, RecordField field) {
-  return VisitField(record, field, [](auto& text) { return screen::FieldRef(text); });
 }
 
 }  // namespace records

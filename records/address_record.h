@@ -11,7 +11,6 @@
 
 #include "engine/counted_string.h"
 #include "engine/file_layout.h"
-#include "screen/edit_field.h"
 
 namespace records {
 
@@ -119,7 +118,57 @@ enum class RecordField {
 inline constexpr int kRecordFieldCount = 22;
 
 std::string_view FieldText(const AddressRecord& record, RecordField field);
-// The field as the editor takes it.
-screen::FieldRef EditableField(AddressRecord& record, RecordField field);
+
+// Calls f with the CountedString that holds the field.
+template <typename Record, typename F>
+decltype(auto) VisitField(Record& r, RecordField field, F&& f) {
+  switch (field) {
+    case RecordField::kFirstName:
+      return f(r.FirstName);
+    case RecordField::kLastName:
+      return f(r.LastName);
+    case RecordField::kTitle:
+      return f(r.Title);
+    case RecordField::kSalutation:
+      return f(r.Salutation);
+    case RecordField::kPosition:
+      return f(r.Position);
+    case RecordField::kOrganization:
+      return f(r.Organization);
+    case RecordField::kAddress1:
+      return f(r.Address1);
+    case RecordField::kAddress2:
+      return f(r.Address2);
+    case RecordField::kCity:
+      return f(r.City);
+    case RecordField::kStateProv:
+      return f(r.StateProv);
+    case RecordField::kCountry:
+      return f(r.Country);
+    case RecordField::kZipCode:
+      return f(r.ZipCode);
+    case RecordField::kOfficeAreaCode:
+      return f(r.OfficeAreaCode);
+    case RecordField::kOfficeNumber:
+      return f(r.OfficeNumber);
+    case RecordField::kHomeAreaCode:
+      return f(r.HomeAreaCode);
+    case RecordField::kHomeNumber:
+      return f(r.HomeNumber);
+    case RecordField::kFaxAreaCode:
+      return f(r.FaxAreaCode);
+    case RecordField::kFaxNumber:
+      return f(r.FaxNumber);
+    case RecordField::kRecordStarted:
+      return f(r.RecordStarted);
+    case RecordField::kRecordRevised:
+      return f(r.RecordRevised);
+    case RecordField::kRemarks:
+      return f(r.Remarks);
+    case RecordField::kFileMark:
+      break;
+  }
+  return f(r.FileMark);
+}
 
 }  // namespace records

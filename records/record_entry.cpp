@@ -10,6 +10,7 @@
 
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
+#include "records/editable_field.h"
 #include "records/record_form.h"
 #include "records/record_keys.h"
 #include "screen/beep.h"

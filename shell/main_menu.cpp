@@ -158,6 +158,9 @@ bool MainMenuPass(con::Console& console, SessionState& session) {
     case 'L':
       RunLabels(console, session);
       break;
+    case 'P':
+      RunPrintSetup(console, session);
+      break;
     case 'M':
       RunMergeFile(console, session);
       break;

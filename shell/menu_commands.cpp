@@ -12,6 +12,9 @@
 #include "output/labels.h"
 #include "output/listing_screens.h"
 #include "output/merge_file.h"
+#include "output/print_setup.h"
+#include "output/print_setup_screen.h"
+#include "output/sheet_labels_screen.h"
 #include "records/record_entry.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
@@ -51,10 +54,21 @@ bool ChooseListing(con::Console& console, SessionState& session,
 
 void RunLabels(con::Console& console, SessionState& session) {
   if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
-  output::PrintLabels(console, session.screen, session.store, session.record, session.listing,
-                      session.printer);
+  if (output::PrintSetup setup = output::ReadPrintSetup(session.settings); setup.sheet) {
+    output::PrintSheetLabels(console, session.screen, session.store, session.record,
+                             session.listing, setup);
+  } else {
+    output::PrintLabels(console, session.screen, session.store, session.record, session.listing,
+                        session.printer);
+  }
   screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
+}
+
+void RunPrintSetup(con::Console& console, SessionState& session) {
+  output::PrintSetupScreen(console, session.screen, session.store, session.record, session.listing,
+                           session.settings);
+  BackToMenu(console, session);
 }
 
 void RunMergeFile(con::Console& console, SessionState& session) {

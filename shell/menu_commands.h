@@ -10,6 +10,7 @@ namespace shell {
 void RunAddRecords(con::Console& console, SessionState& session);   // A
 void RunFind(con::Console& console, SessionState& session);         // F
 void RunLabels(con::Console& console, SessionState& session);       // L
+void RunPrintSetup(con::Console& console, SessionState& session);   // P
 void RunMergeFile(con::Console& console, SessionState& session);    // M
 void RunFilesScreen(con::Console& console, SessionState& session);  // O
 void RunReindex(con::Console& console, SessionState& session);      // X

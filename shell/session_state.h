@@ -4,6 +4,7 @@
 
 #include "output/listing_choices.h"
 #include "output/printer_port.h"
+#include "platform/settings_file.h"
 #include "records/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
@@ -16,6 +17,7 @@ struct SessionState {
   records::RecordState record;     // record buffer, current DataRef, keys, order
   output::ListingChoices listing;  // scope, scope value, merge format
   output::PrinterPort printer;     // LPT1, open for the whole run
+  platform::Settings settings;     // POSTROLL.CFG: the print set-up, ...
 
   SessionState() = default;
   SessionState(const SessionState&) = delete;  // the engine knows the blocks by address

@@ -3,6 +3,7 @@
 
 #include "engine/engine_state.h"
 #include "lists/reindex.h"
+#include "output/user_settings.h"
 #include "platform/dos_files.h"
 #include "store/catalog_startup.h"
 #include "store/current_list.h"
@@ -24,6 +25,7 @@ void StartUp(con::Console& console, SessionState& session) {
   dos::MakeDir("MERGE");
   dos::MakeDir("ASCII");
   session.screen.return_to_menu = false;
+  output::LoadUserSettings(session.settings);
   PrepareCatalog(console, session);
   session.store.list_path = store::ListPathOf(session.store.catalog.entry.DosName.View());
   lists::OpenCurrentList(console, session.screen, session.store, session.record);

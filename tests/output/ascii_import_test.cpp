@@ -15,6 +15,7 @@
 #include "lists/reindex.h"
 #include "output/ascii_export.h"
 #include "output/ascii_format.h"
+#include "records/editable_field.h"
 #include "screen/edit_field.h"
 #include "tests/output/output_fixture.h"
 #include "tools/postroll_tool/list_check.h"
@@ -148,9 +149,13 @@ TEST_F(ImportTest, LinesBecomeRecords) {
        "\"Ann\",\"" + long_last + "\"\r\n",
        {Imported({{0, "Ann"}, {1, std::string(25, 'L')}})},
        false},
-      {"no opening quote but a separator",
+      {"no opening quote but a separator: the first character stays",
        "XJoe\",\"Lee\"\r\n",
-       {Imported({{0, "Joe"}, {1, "Lee"}})},
+       {Imported({{0, "XJoe"}, {1, "Lee"}})},
+       false},
+      {"no opening quote before a name",
+       "Smith\",\"John\",\"\",\"Acme\"\r\n",
+       {Imported({{0, "Smith"}, {1, "John"}, {3, "Acme"}})},
        false},
       {"a double quote inside a field",
        "\"Jo\"e\",\"Lee\"\r\n",
@@ -182,8 +187,18 @@ TEST_F(ImportTest, LinesBecomeRecords) {
        "\"Ann\"\n\"Bob\"\n",
        {Imported({{0, "Ann"}}), Imported({{0, "Bob"}})},
        false},
-      {"an empty file", "", {}, true},
-      {"only 1Ah", "\x1A", {}, true},
+      {"empty lines at the end", "\"Ann\"\r\n\r\n\r\n", {Imported({{0, "Ann"}})}, false},
+      {"empty lines at the end, then 1Ah",
+       "\"Ann\"\r\n\"Bob\"\r\n\n\r\n\x1A",
+       {Imported({{0, "Ann"}}), Imported({{0, "Bob"}})},
+       false},
+      {"empty lines before a last line",
+       "\"Ann\"\r\n\r\n\r\n\"Bob\"",
+       {Imported({{0, "Ann"}})},
+       true},
+      {"an empty file", "", {}, false},
+      {"only 1Ah: the export of an empty list", "\x1A", {}, false},
+      {"only empty lines", "\r\n\r\n", {}, false},
       {"no quote and no separator", "Ann,Lee\r\n\"Bob\"\r\n", {}, true},
       {"a 400-character line", wide_line + "\r\n", {Imported(wide_fields)}, false},
   };
@@ -206,6 +221,62 @@ TEST_F(ImportTest, LinesBecomeRecords) {
       if (records::RecordStatus(r) == 0) Unseed(ref);
     }
   }
+}
+
+// Values longer than their field are cut as always, and each one cut is
+// counted and logged with what was kept.
+TEST_F(ImportTest, ValuesLongerThanTheirFieldAreCountedAndLogged) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int64_t cut;
+    std::vector<std::string> log;
+  };
+  std::string r60(60, 'r');
+  const Case cases[] = {
+      {"a last name of 30 characters",
+       "\"Ann\",\"" + std::string(30, 'L') + "\"\r\n",
+       1,
+       {"line 1: Last Name cut: \"" + std::string(30, 'L') + "\" kept as \"" +
+        std::string(25, 'L') + "\""}},
+      {"exactly the capacity, blanks around it", "\"  " + std::string(25, 'F') + "  \"\r\n", 0, {}},
+      {"remarks of 70 characters: the first 60 kept",
+       LineOf({"A", "", "", "", "", "", "",
+               "",  "", "", "", "", "", "",
+               "",  "", "", "", "", "", r60 + "0123456789"}) +
+           "\r\n",
+       1,
+       {"line 1: Remarks cut: \"" + r60 + "0123456789\" kept as \"" + r60 + "\""}},
+      {"blanks before 60 characters: 55 kept",
+       LineOf({"A", "", "", "", "", "", "", "", "", "",           "",
+               "",  "", "", "", "", "", "", "", "", "     " + r60}) +
+           "\r\n",
+       1,
+       {"line 1: Remarks cut: \"" + r60 + "\" kept as \"" + std::string(55, 'r') + "\""}},
+      {"two fields on the second line",
+       "\"Ann\"\r\n\"Bob\",\"Lee\",\"" + std::string(21, 'T') +
+           "\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"" + std::string(16, '9') + "\"\r\n",
+       2,
+       {"line 2: Title cut: \"" + std::string(21, 'T') + "\" kept as \"" + std::string(20, 'T') +
+            "\"",
+        "line 2: ZIP/Postal Code cut: \"" + std::string(16, '9') + "\" kept as \"" +
+            std::string(15, '9') + "\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+    WriteFile("in.asc", c.bytes);
+    textfile::TextReader file;
+    ASSERT_EQ(file.Open("in.asc"), 0);
+    output::ImportResult result =
+        output::ImportRecords(file, session_->store, session_->record, kToday, nullptr, &report);
+    EXPECT_FALSE(result.incompatible);
+    EXPECT_EQ(report.Counts().cut, c.cut);
+    EXPECT_EQ(log, c.log);
+  }
+  store::FlushListFiles(session_->store.list);
+  ExpectSound();
 }
 
 TEST_F(ImportTest, AFullLineOf536CharactersImportsAsItWasExported) {
@@ -240,7 +311,8 @@ TEST_F(ImportTest, ImportingTheSameFileTwiceAddsEveryRecordTwice) {
   ExpectSound();
 }
 
-// The reader of fixed 255-character pieces, as lines have always been read:
+// The reader of fixed 255-character pieces, as lines were read before lines
+// were taken whole:
 // the first piece holds the first eight fields, the rest of it joined with a
 // second piece and cut at 255 the other fourteen.
 records::AddressRecord ReadInPieces(const std::string& line) {
@@ -248,7 +320,8 @@ records::AddressRecord ReadInPieces(const std::string& line) {
   std::string second = line.size() >= 255 ? line.substr(255, 255) : std::string();
   records::AddressRecord r;
   records::ClearRecord(r);
-  std::string rest = first.empty() ? first : first.substr(1);
+  // The opening quote is dropped; any other first character is text.
+  std::string rest = !first.empty() && first[0] == '"' ? first.substr(1) : first;
   auto take = [&](int i) {
     std::string field;
     size_t at = rest.find(kSep);
@@ -365,6 +438,46 @@ TEST_F(ImportTest, TheScreenNamesALineNotInTheFormatAndKeepsWhatCameBefore) {
   EXPECT_TRUE(console_->WasWritten("All Finished with Task - Wait one..."));
   EXPECT_EQ(Records().size(), 1u);
   EXPECT_EQ(console_->PendingInput(), 0u);
+  ExpectSound();
+}
+
+// A .csv or .vcf file typed at the I command is read by its extension, and
+// the counts show before the end; a clean file of the list's own format
+// shows the screens it always has.
+TEST_F(ImportTest, TheScreenTakesAddressBookFilesByTheirExtension) {
+  struct Case {
+    std::string file, bytes;
+    size_t added;
+    std::string summary, not_used;
+  };
+  const Case cases[] = {
+      {"in.csv",
+       "Last Name,First Name,E-mail\r\nLee,\xC5\x81"
+       "ucja,a@b\r\nAbel,Bob,\r\n",
+       2, "2 records added to POSTROLL, 1 letters transliterated", "Not used: E-mail"},
+      {"in.VCF", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zo\xC3\xAB;;;\r\nEND:VCARD\r\n", 1,
+       "1 records added to POSTROLL", ""},
+  };
+  size_t total = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(c.file, c.bytes);
+    console_->RecordWrites(true);
+    console_->PushText(c.file + "\r ");
+    output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
+    EXPECT_TRUE(console_->WasWritten(c.summary));
+    EXPECT_EQ(console_->TextAt(11, 1, 80).find(c.summary), (80 - c.summary.size()) / 2 - 1);
+    if (!c.not_used.empty()) {
+      EXPECT_TRUE(console_->WasWritten(c.not_used));
+    }
+    EXPECT_TRUE(console_->WasWritten("The details are in ASCII\\IMPORT.LOG"));
+    EXPECT_TRUE(console_->WasWritten("All Finished with Task - Wait one..."));
+    EXPECT_EQ(console_->PendingInput(), 0u);  // the space bar went to the counts
+    total += c.added;
+    EXPECT_EQ(Records().size(), total);
+  }
+  EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
+            "Import of in.VCF into POSTROLL\r\n1 records added to POSTROLL\r\n");
   ExpectSound();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -21,8 +22,8 @@ struct Outcome {
   std::string output;  // standard output and error together
 };
 
-Outcome Tool(const std::string& arguments) {
-  std::string command = std::string(POSTROLL_TOOL_BINARY) + " " + arguments + " 2>&1";
+Outcome RunCommand(const std::string& command_line) {
+  std::string command = command_line + " 2>&1";
   Outcome outcome{-1, {}};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -31,6 +32,10 @@ Outcome Tool(const std::string& arguments) {
   int status = ::pclose(pipe);
   outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+Outcome Tool(const std::string& arguments) {
+  return RunCommand(std::string(POSTROLL_TOOL_BINARY) + " " + arguments);
 }
 
 const std::string kTwo =
@@ -147,6 +152,206 @@ TEST_F(ExchangeToolTest, ImportFailures) {
   ExpectSoundDirectory();
 }
 
+// The mends of the import: a line without its opening quote, empty lines at
+// the end, the export of an empty list, values cut; the summary line and the
+// log say what happened.
+TEST_F(ExchangeToolTest, ImportSummaryAndLog) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int code;
+    std::string summary;
+    std::string first_name;        // of the first record added, when any
+    std::vector<std::string> log;  // the log's lines after its first
+  };
+  const std::string kSummary = " records added to POSTROLL";
+  const Case cases[] = {
+      {"no opening quote",
+       "Smith\",\"John\",\"\",\"Acme\"\r\n",
+       0,
+       "1" + kSummary,
+       "Smith",
+       {"1" + kSummary}},
+      {"empty lines at the end",
+       "\"Ann\"\r\n\r\n\r\n\x1A",
+       0,
+       "1" + kSummary,
+       "Ann",
+       {"1" + kSummary}},
+      {"the export of an empty list", "\x1A", 0, "0" + kSummary, "", {"0" + kSummary}},
+      {"a value cut",
+       "\"Ann\",\"" + std::string(26, 'L') + "\"\r\n\"Bob\",\"" + std::string(27, 'M') + "\"\r\n",
+       0,
+       "2" + kSummary + ", 2 values cut",
+       "Ann",
+       {"line 1: Last Name cut: \"" + std::string(26, 'L') + "\" kept as \"" +
+            std::string(25, 'L') + "\"",
+        "line 2: Last Name cut: \"" + std::string(27, 'M') + "\" kept as \"" +
+            std::string(25, 'M') + "\"",
+        "2" + kSummary + ", 2 values cut"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "POSTROLL");
+    Write("in.asc", c.bytes);
+    Outcome in = Tool("import in.asc");
+    EXPECT_EQ(in.code, c.code) << in.output;
+    std::string details =
+        c.log.size() > 1 ? "postroll-tool import: the details are in ASCII/IMPORT.LOG\n" : "";
+    EXPECT_EQ(in.output, c.summary + "\n" + details);
+    std::string log = ReadFile("ASCII/IMPORT.LOG");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      lines.push_back(log.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Import of in.asc into POSTROLL");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.log);
+    if (!c.first_name.empty()) {
+      ASSERT_EQ(Tool("export").code, 0);
+      std::string exported = ReadFile("ASCII/POSTROLL.ASC");
+      EXPECT_EQ(exported.substr(0, c.first_name.size() + 2), "\"" + c.first_name + "\"");
+    }
+    ExpectSoundDirectory();
+  }
+}
+
+// CSV and vCard from the command line: the format by extension or option,
+// the summary's counts and the columns not used, exports read back by
+// independent readers (Python's csv module and vobject), and the duplicates
+// listing.
+TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
+  struct Case {
+    std::string name;
+    std::string file, bytes, options;
+    int code;
+    std::string output;
+  };
+  const std::string kGoogle =
+      "First Name,Last Name,E-mail 1 - Value,Phone 1 - Label,Phone 1 - Value\r\n"
+      "\xC5\x81ukasz,Nowak,l@example.org,Work,+48 22 123 45 67\r\n"
+      "Zo\xC3\xAB,Ng,z@example.org,Home,617-555-0100\r\n";
+  const std::string kCard =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL:a@example.org\r\nEND:VCARD\r\n";
+  const Case cases[] = {
+      {"CSV by its extension", "g.csv", kGoogle, "", 0,
+       "2 records added to POSTROLL, 1 values cut, 1 letters transliterated\n"
+       "postroll-tool import: not used: E-mail 1 - Value (see ASCII/IMPORT.LOG)\n"},
+      {"vCard by its extension, in capitals", "c.VCF", kCard, "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"vCard by the option", "cards.txt", kCard, " --format vcard", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"the list's own format by the option", "x.csv", "\"Ann\",\"Lee\"\r\n", " --format ascii", 0,
+       "1 records added to POSTROLL\n"},
+      {"a CSV file without a known column", "n.csv", "a,b\r\n1,2\r\n", "", 1,
+       "0 records added to POSTROLL\n"
+       "postroll-tool import: not used: a, b (see ASCII/IMPORT.LOG)\n"
+       "postroll-tool import: n.csv line 1: no column of its header row is known\n"},
+      {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
+       " --skip-duplicates", 0,
+       "1 records added to POSTROLL, 1 duplicates skipped\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "POSTROLL");
+    Write(c.file, c.bytes);
+    Outcome in = Tool("import " + c.file + c.options);
+    EXPECT_EQ(in.code, c.code);
+    EXPECT_EQ(in.output, c.output);
+    ExpectSoundDirectory();
+  }
+  // The log of the last one.
+  EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
+            "Import of d.csv into POSTROLL\r\nrow 3: skipped as a duplicate: Lee, Ann\r\n"
+            "1 records added to POSTROLL, 1 duplicates skipped\r\n");
+}
+
+TEST_F(ExchangeToolTest, ExportsReadByIndependentReaders) {
+  Write("in.asc",
+        "\"Zo\x89\",\"Ng\",\"Dr.\",\"Dear Zo\x89\",\"Head, Research\",\"Stra\xE1"
+        "e & Co\",\"1 Main St\",\"Floor 3\",\"Erie\",\"PA\",\"USA\",\"16501\",\"814\","
+        "\"623-0000\",\"\",\"\",\"\",\"555-0199\",\"19910305\",\"\",\"say; hi\",\"X\"\r\n\x1A");
+  ASSERT_EQ(Tool("import in.asc").code, 0);
+  Outcome csv = Tool("export --format csv --bom");
+  EXPECT_EQ(csv.code, 0) << csv.output;
+  EXPECT_EQ(csv.output, "1 records written to " + dir_.string() + "/ASCII/POSTROLL.CSV\n");
+  std::string bytes = ReadFile("ASCII/POSTROLL.CSV");
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  Outcome vcf = Tool("export --format vcard --out cards.vcf");
+  EXPECT_EQ(vcf.code, 0) << vcf.output;
+  EXPECT_EQ(vcf.output, "1 records written to cards.vcf\n");
+
+  Write("read.py",
+        "import csv, sys, vobject\n"
+        "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+        "    for row in csv.DictReader(f):\n"
+        "        print('|'.join(k + '=' + v for k, v in row.items() if v))\n"
+        "with open(sys.argv[2], encoding='utf-8', newline='') as f:\n"
+        "    for card in vobject.readComponents(f.read()):\n"
+        "        n = card.n.value\n"
+        "        print('N', n.family, n.given, n.prefix, sep='|')\n"
+        "        print('FN', card.fn.value, sep='|')\n"
+        "        print('ORG', *card.org.value, sep='|')\n"
+        "        print('TITLE', card.title.value, sep='|')\n"
+        "        a = card.adr.value\n"
+        "        print('ADR', card.adr.params['TYPE'], a.street, a.city, a.region, a.code,"
+        " a.country, sep='|')\n"
+        "        for t in card.contents['tel']:\n"
+        "            print('TEL', ','.join(t.params['TYPE']), t.value, sep='|')\n"
+        "        print('NOTE', card.note.value, sep='|')\n"
+        "        for k in ('x-postroll-salutation', 'x-postroll-mark', 'x-postroll-started'):\n"
+        "            print(k.upper(), card.contents[k][0].value, sep='|')\n");
+  Outcome read = RunCommand("/usr/bin/python3 read.py ASCII/POSTROLL.CSV cards.vcf");
+  EXPECT_EQ(read.code, 0) << read.output;
+  EXPECT_EQ(read.output,
+            "Last Name=Ng|First Name=Zo\xC3\xAB|Title=Dr.|Salutation=Dear Zo\xC3\xAB|"
+            "Position=Head, Research|Organization=Stra\xC3\x9F"
+            "e & Co|Address 1=1 Main St|"
+            "Address 2=Floor 3|City=Erie|State/Prov=PA|Country=USA|ZIP/Postal Code=16501|"
+            "Office Area Code=814|Office Number=623-0000|Fax Number=555-0199|"
+            "Record Started=19910305|Remarks=say; hi|File Mark=X\n"
+            "N|Ng|Zo\xC3\xAB|Dr.\n"
+            "FN|Zo\xC3\xAB Ng\n"
+            "ORG|Stra\xC3\x9F"
+            "e & Co\n"
+            "TITLE|Head, Research\n"
+            "ADR|['WORK']|1 Main St\nFloor 3|Erie|PA|16501|USA\n"
+            "TEL|WORK,VOICE|(814) 623-0000\n"
+            "TEL|WORK,FAX|555-0199\n"
+            "NOTE|say; hi\n"
+            "X-POSTROLL-SALUTATION|Dear Zo\xC3\xAB\n"
+            "X-POSTROLL-MARK|X\n"
+            "X-POSTROLL-STARTED|19910305\n");
+}
+
+TEST_F(ExchangeToolTest, TheDuplicatesListing) {
+  Write("in.csv",
+        "Last Name,First Name,Organization,ZIP/Postal Code,Record Started\r\n"
+        "Lee,Ann,,16501,19910101\r\n"
+        "Abel,Bob,,15522,19910102\r\n"
+        "L\xC3\xA9"
+        "e,Annie,,16501,19910103\r\n"    // Lée, A., 16501: loosely Ann Lee
+        "Lee,Ann,,99999,19910104\r\n"    // the same name key as the first
+        "Abel,Carl,,15522,19910105\r\n"  // another initial
+        ",,Acme,,19910106\r\n"
+        ",,ACME,,19910107\r\n");  // an organization's name key
+  ASSERT_EQ(Tool("import in.csv").code, 0);
+  Outcome d = Tool("duplicates");
+  EXPECT_EQ(d.code, 0);
+  EXPECT_EQ(d.output,
+            "Acme; started 19910106\n"
+            "ACME; started 19910107\n"
+            "\n"
+            "L\xC3\xA9"
+            "e, Annie; 16501; started 19910103\n"
+            "Lee, Ann; 16501; started 19910101\n"
+            "Lee, Ann; 99999; started 19910104\n");
+  EXPECT_EQ(Tool("duplicates --list NOSUCH").code, 1);
+}
+
 TEST_F(ExchangeToolTest, UsageErrors) {
   const char* cases[] = {
       "import",
@@ -160,6 +365,15 @@ TEST_F(ExchangeToolTest, UsageErrors) {
       "export --scope zip=1234567890123456",
       "export --list",
       "export extra",
+      "import a.csv --format xls",
+      "import a.csv --format",
+      "import a.csv --bom",
+      "export --bom",
+      "export --format vcard --bom",
+      "export --out",
+      "export --skip-duplicates",
+      "duplicates extra",
+      "duplicates --format csv",
   };
   for (const char* arguments : cases) {
     Outcome o = Tool(arguments);
@@ -197,7 +411,7 @@ TEST_F(ExchangeToolTest, ADirectoryThatPostrollHoldsIsLeftAlone) {
   Write("two.asc", kTwo);
   std::string why;
   ASSERT_TRUE(platform::LockDataDirectory(dir_.string(), &why)) << why;
-  for (const char* arguments : {"import two.asc", "export", "reindex"}) {
+  for (const char* arguments : {"import two.asc", "export", "duplicates", "reindex"}) {
     Outcome o = Tool(arguments);
     EXPECT_EQ(o.code, 1) << arguments << ": " << o.output;
   }
@@ -230,6 +444,30 @@ TEST_F(ExchangeToolTest, RepairsAtOpenNeedNoScreen) {
     EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN")) << c.what;
     EXPECT_FALSE(Exists("NAMEFILE.OPN")) << c.what;
   }
+}
+
+// A header whose deleted-slot chain starts at a live record (a copy taken
+// while a program ran) is repaired at open and reported; no record is lost.
+TEST_F(ExchangeToolTest, AStaleHeaderIsRepairedAndReported) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  {
+    engine::RecordFile data;
+    engine::OpenFile(data, "POSTROLL\\POSTROLL.DAT", store::kListRecordSize);
+    data.FreeHead = 1;
+    data.FreeCount = 1;
+    engine::FlushFile(data);
+    dos::Close(data.Handle);
+  }
+  Outcome o = Tool("import two.asc");
+  EXPECT_EQ(o.code, 0) << o.output;
+  EXPECT_EQ(o.output,
+            "postroll-tool import: the header of POSTROLL/POSTROLL.DAT named a live record as a "
+            "deleted slot; its deleted-slot chain and indexes were rebuilt from the records\n"
+            "2 records added to POSTROLL\n");
+  ExpectSoundDirectory();
+  EXPECT_EQ(Tool("export").output,
+            "4 records written to " + dir_.string() + "/ASCII/POSTROLL.ASC\n");
 }
 
 // A list whose data file has gone is not started empty: POSTROLL would ask,

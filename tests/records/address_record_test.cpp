@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "records/editable_field.h"
+
 namespace {
 
 using records::RecordField;

@@ -12,6 +12,10 @@
 #include "engine/engine.h"
 #include "output/ascii_export.h"
 #include "output/ascii_import.h"
+#include "output/contact_export.h"
+#include "output/contact_import.h"
+#include "output/duplicate_groups.h"
+#include "output/import_log.h"
 #include "output/output_files.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_files.h"
@@ -26,20 +30,10 @@
 #include "store/index_rebuild.h"
 #include "store/list_files.h"
 #include "tools/postroll_tool/fatal_report.h"
+#include "tools/postroll_tool/tool_session.h"
 
 namespace tool {
 namespace {
-
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
-
-struct Options {
-  std::optional<std::string> file;  // import's FILE
-  std::optional<std::string> list;
-  records::IndexOrder order = records::IndexOrder::kName;
-  char scope = 'A';
-  std::string scope_value;
-};
 
 // The scopes as the scope screen offers them, with the longest value each
 // one's field takes.
@@ -60,10 +54,14 @@ constexpr OrderOption kOrders[] = {{"name", records::IndexOrder::kName},
                                    {"office", records::IndexOrder::kOfficePhone},
                                    {"home", records::IndexOrder::kHomePhone}};
 
+}  // namespace
+
 bool Fail(const char* command, const std::string& message) {
   std::fprintf(stderr, "postroll-tool %s: %s\n", command, message.c_str());
   return false;
 }
+
+namespace {
 
 bool ParseScope(const char* command, std::string_view text, Options& options) {
   if (text == "all") {
@@ -89,8 +87,9 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
                            "' (all, zip=VALUE, office=VALUE, home=VALUE or mark=VALUE)");
 }
 
-bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, bool takes_listing,
-                  Options& options) {
+}  // namespace
+
+bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     auto value = [&]() -> const char* { return i + 1 < args.size() ? args[++i] : nullptr; };
@@ -98,7 +97,7 @@ bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, b
       const char* name = value();
       if (!name) return Fail(command, "--list needs a list's DOS name");
       options.list = name;
-    } else if (takes_listing && arg == "--order") {
+    } else if ((takes & kTakesListing) && arg == "--order") {
       const char* word = value();
       bool known = false;
       for (const OrderOption& o : kOrders) {
@@ -108,17 +107,41 @@ bool ParseOptions(const char* command, std::span<char*> args, bool takes_file, b
         }
       }
       if (!known) return Fail(command, "--order takes name, zip, office or home");
-    } else if (takes_listing && arg == "--scope") {
+    } else if ((takes & kTakesListing) && arg == "--scope") {
       const char* text = value();
       if (!text) return Fail(command, "--scope needs a scope");
       if (!ParseScope(command, text, options)) return false;
-    } else if (takes_file && !options.file && (arg.empty() || arg[0] != '-')) {
+    } else if ((takes & kTakesFormat) && arg == "--format") {
+      std::string_view word = value() ? std::string_view(args[i]) : std::string_view();
+      if (word == "ascii") {
+        options.format = Format::kAscii;
+      } else if (word == "csv") {
+        options.format = Format::kCsv;
+      } else if (word == "vcard") {
+        options.format = Format::kVcard;
+      } else {
+        return Fail(command, "--format takes ascii, csv or vcard");
+      }
+    } else if ((takes & kTakesImport) && arg == "--skip-duplicates") {
+      options.skip_duplicates = true;
+    } else if ((takes & kTakesExport) && arg == "--out") {
+      const char* name = value();
+      if (!name || !*name) return Fail(command, "--out needs a file name");
+      options.out = name;
+    } else if ((takes & kTakesExport) && arg == "--bom") {
+      options.bom = true;
+    } else if ((takes & kTakesFile) && !options.file && (arg.empty() || arg[0] != '-')) {
       options.file = std::string(arg);
     } else {
       return Fail(command, "unexpected argument '" + std::string(arg) + "'");
     }
   }
-  if (takes_file && !options.file) return Fail(command, "which file? import FILE [--list NAME]");
+  if ((takes & kTakesFile) && !options.file) {
+    return Fail(command, "which file? import FILE [--list NAME]");
+  }
+  if (options.bom && options.format != Format::kCsv) {
+    return Fail(command, "--bom is for --format csv");
+  }
   return true;
 }
 
@@ -136,6 +159,8 @@ bool TakeDataDirectory(const char* command) {
   return true;
 }
 
+namespace {
+
 // Opens the list path's files; an index that is missing, or a list the last
 // run left open, is rebuilt from the data file as POSTROLL would rebuild it.
 // A list whose records are gone is left alone: POSTROLL asks whether to start
@@ -143,15 +168,28 @@ bool TakeDataDirectory(const char* command) {
 bool OpenListQuietly(const char* command, shell::SessionState& session) {
   store::StoreState& store = session.store;
   if (store::ListRecordsGone(store.list_path.View())) {
-    return Fail(command, "the records of " + dos::HostPath(store.list_path.View()) +
-                             " are gone (its data file is missing); nothing was changed");
+    const std::string path = dos::HostPath(store.list_path.View());
+    return Fail(command, "the records of " + path +
+                             " are gone (its data file is missing); nothing was changed: "
+                             "restore " +
+                             path +
+                             ".DAT from a backup, or start POSTROLL to "
+                             "begin the list empty");
   }
-  store::OpenListFiles(store, [&](store::ListRepair) {
+  store::OpenListFiles(store, [&](store::ListRepair why) {
+    if (why == store::ListRepair::kStaleHeader) {
+      std::fprintf(stderr,
+                   "postroll-tool %s: the header of %s.DAT named a live record as a deleted "
+                   "slot; its deleted-slot chain and indexes were rebuilt from the records\n",
+                   command, dos::HostPath(store.list_path.View()).c_str());
+    }
     store::MakeListIndexes(store.list, store.list_path.View());
     store::ReindexList(store.list, store.list_path.View(), session.record, [](int32_t) {});
   });
   return true;
 }
+
+}  // namespace
 
 // Opens the list: the current one as POSTROLL's start-up does, or the named
 // one from the catalog. Directories and a missing catalog are made as at
@@ -198,34 +236,72 @@ bool OpenList(const char* command, const Options& options) {
   return OpenListQuietly(command, session);
 }
 
-}  // namespace
-
 int RunImport(std::span<char*> args) {
   const char* command = "import";
   Options options;
-  if (!ParseOptions(command, args, true, false, options)) return kUsage;
+  if (!ParseOptions(command, args, kTakesFile | kTakesFormat | kTakesImport, options)) {
+    return kUsage;
+  }
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
   shell::SessionState& session = Session();
+  const std::string& name = *options.file;
+
+  output::ImportFormat format = output::FormatOfFile(name);
+  if (options.format == Format::kAscii) format = output::ImportFormat::kAscii;
+  if (options.format == Format::kCsv) format = output::ImportFormat::kCsv;
+  if (options.format == Format::kVcard) format = output::ImportFormat::kVcard;
+  output::ImportOptions import_options;
+  import_options.skip_duplicates = options.skip_duplicates;
+  if (format == output::ImportFormat::kAscii) import_options.utf8 = output::FileIsUtf8(name);
 
   textfile::TextReader file;
-  if (uint16_t code = file.Open(*options.file, "ImportAscii")) {
+  dos::Handle handle = dos::kNoHandle;
+  uint16_t code = format == output::ImportFormat::kAscii
+                      ? file.Open(name, "ImportAscii")
+                      : dos::Open(name, dos::OpenMode::kRead, handle);
+  if (code) {
     store::CloseListFiles(session.store.list);
-    Fail(command, "cannot open " + *options.file + " (DOS error " + std::to_string(code) + ")");
+    Fail(command, "cannot open " + name + " (DOS error " + std::to_string(code) + ")");
     return kFailed;
   }
   screen::RefreshToday(session.screen.today);
-  output::ImportResult result = output::ImportRecords(file, session.store, session.record,
-                                                      session.screen.today.sort.View(), nullptr);
+  std::string list = output::CurrentDosName(session.store);
+  output::ImportLog log(name, list);
+  std::string_view today = session.screen.today.sort.View();
+  output::ImportResult result;
+  if (format == output::ImportFormat::kAscii) {
+    result = output::ImportRecords(file, session.store, session.record, today, nullptr,
+                                   &log.Report(), import_options);
+    file.CloseChecked("ImportAscii");
+  } else {
+    result =
+        output::ImportContacts(format, output::FileBytes(handle, "ImportContacts"), session.store,
+                               session.record, today, nullptr, &log.Report(), import_options);
+    dos::Close(handle);
+  }
   store::FlushListFiles(session.store.list);
-  file.CloseChecked("ImportAscii");
   store::CloseListFiles(session.store.list);
 
-  std::string list = output::CurrentDosName(session.store);
-  std::printf("%ld records added to %s\n", static_cast<long>(result.added), list.c_str());
+  const exchange::ImportCounts& counts = log.Report().Counts();
+  std::string summary =
+      std::to_string(result.added) + " records added to " + list + exchange::CountsSuffix(counts);
+  log.Finish(summary);
+  std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
+  if (!counts.not_used.empty()) {
+    std::string names;
+    for (const std::string& n : counts.not_used) names += (names.empty() ? "" : ", ") + n;
+    Fail(command, "not used: " + names + " (see ASCII/IMPORT.LOG)");
+  } else if (counts.cut || counts.transliterated || counts.duplicates) {
+    Fail(command, "the details are in ASCII/IMPORT.LOG");
+  }
   if (result.incompatible) {
-    Fail(command, *options.file + " line " + std::to_string(result.stopped_at) +
-                      ": not in the ASCII format; the import stopped there");
+    std::string_view what = format == output::ImportFormat::kCsv
+                                ? "no column of its header row is known"
+                            : format == output::ImportFormat::kVcard
+                                ? "it holds no vCard"
+                                : "not in the ASCII format; the import stopped there";
+    Fail(command, name + " line " + std::to_string(result.stopped_at) + ": " + std::string(what));
     return kFailed;
   }
   return 0;
@@ -234,16 +310,26 @@ int RunImport(std::span<char*> args) {
 int RunExport(std::span<char*> args) {
   const char* command = "export";
   Options options;
-  if (!ParseOptions(command, args, false, true, options)) return kUsage;
+  if (!ParseOptions(command, args, kTakesListing | kTakesFormat | kTakesExport, options)) {
+    return kUsage;
+  }
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
   shell::SessionState& session = Session();
 
   session.record.order = options.order;
   session.listing.scope = options.scope;
   session.listing.scope_value.Assign(options.scope_value);
-  std::string name = output::ExportFileName(session.store, dos::CurrentDir());
+  output::ExportFormat format = options.format == Format::kCsv     ? output::ExportFormat::kCsv
+                                : options.format == Format::kVcard ? output::ExportFormat::kVcard
+                                                                   : output::ExportFormat::kAscii;
+  std::string name = options.out
+                         ? *options.out
+                         : output::ExportFileNameFor(session.store, dos::CurrentDir(), format);
   int32_t count =
-      output::ExportToFile(session.store, session.record, session.listing, name, nullptr);
+      format == output::ExportFormat::kAscii
+          ? output::ExportToFile(session.store, session.record, session.listing, name, nullptr)
+          : output::ExportContactsToFile(session.store, session.record, session.listing, name,
+                                         format, options.bom, nullptr);
   store::CloseListFiles(session.store.list);
   std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
   return 0;
@@ -252,7 +338,7 @@ int RunExport(std::span<char*> args) {
 int RunReindex(std::span<char*> args) {
   const char* command = "reindex";
   Options options;
-  if (!ParseOptions(command, args, false, false, options)) return kUsage;
+  if (!ParseOptions(command, args, 0, options)) return kUsage;
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
   shell::SessionState& session = Session();
   // The rebuild of the X command, without its screen.
@@ -262,6 +348,26 @@ int RunReindex(std::span<char*> args) {
   store::CloseListFiles(session.store.list);
   std::string list = output::CurrentDosName(session.store);
   std::printf("%ld records indexed in %s\n", static_cast<long>(live), list.c_str());
+  return 0;
+}
+
+int RunDuplicates(std::span<char*> args) {
+  const char* command = "duplicates";
+  Options options;
+  if (!ParseOptions(command, args, 0, options)) return kUsage;
+  // Opening a list may repair it: never while POSTROLL has it open.
+  if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
+  store::ListFileSet& list = Session().store.list;
+  std::vector<std::vector<engine::DataRef>> groups = output::DuplicateGroups(list);
+  records::AddressRecord record;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) std::printf("\n");
+    for (engine::DataRef ref : groups[g]) {
+      engine::GetRec(list.data, ref, &record);
+      std::printf("%s\n", output::DuplicateLine(record).c_str());
+    }
+  }
+  store::CloseListFiles(list);
   return 0;
 }
 

@@ -5,18 +5,27 @@
 #include <span>
 
 #include "tools/postroll_tool/exchange_commands.h"
+#include "tools/postroll_tool/labels_command.h"
 #include "tools/postroll_tool/tool_commands.h"
 
 namespace {
 
 constexpr tool::ToolCommand kCommands[] = {
     {"check", "[DIR]", tool::RunCheck},
-    {"import", "FILE [--list NAME]", tool::RunImport},
+    {"import", "FILE [--list NAME] [--format ascii|csv|vcard] [--skip-duplicates]",
+     tool::RunImport},
     {"export",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V]",
+     "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom]",
      tool::RunExport},
     {"reindex", "[--list NAME]", tool::RunReindex},
+    {"duplicates", "[--list NAME]", tool::RunDuplicates},
+    {"labels",
+     "[--list NAME] [--order name|zip|office|home] "
+     "[--scope all|zip=V|office=V|home=V|mark=V] --sheet \"BRAND PART\" [--start N] "
+     "[--offset X,Y] [--outline] (--pdf FILE | --print [QUEUE] | --queue NAME)\n"
+     "  labels --sheets [WORD]",
+     tool::RunLabels},
 };
 
 void Usage(std::FILE* out) {

@@ -1,0 +1,68 @@
+// The import's counts and log lines.
+#include "exchange/import_report.h"
+
+namespace exchange {
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+void ImportReport::Line(const std::string& line) {
+  if (sink_) sink_(line);
+}
+
+void ImportReport::Cut(std::string_view where, std::string_view field, std::string_view value,
+                       std::string_view kept) {
+  ++counts_.cut;
+  Line(std::string(where) + ": " + std::string(field) + " cut: " + Quoted(value) + " kept as " +
+       Quoted(kept));
+}
+
+void ImportReport::Transliterated(std::string_view where, std::string_view field,
+                                  std::string_view letter, std::string_view as) {
+  ++counts_.transliterated;
+  Line(std::string(where) + ": " + std::string(field) + ": " + std::string(letter) + " stored as " +
+       Quoted(as));
+}
+
+void ImportReport::NotUsed(std::string_view name) {
+  if (named_.contains(name)) return;
+  named_.emplace(name);
+  counts_.not_used.emplace_back(name);
+  Line("not used: " + Quoted(name));
+}
+
+void ImportReport::NotUsedValue(std::string_view where, std::string_view name,
+                                std::string_view value) {
+  NotUsed(name);
+  Line(std::string(where) + ": " + std::string(name) + " not used: " + Quoted(value));
+}
+
+void ImportReport::LeftOver(std::string_view where, std::string_view name, std::string_view value) {
+  Line(std::string(where) + ": " + std::string(name) + " left over: " + Quoted(value));
+}
+
+void ImportReport::Duplicate(std::string_view where, std::string_view record) {
+  ++counts_.duplicates;
+  Line(std::string(where) + ": skipped as a duplicate: " + std::string(record));
+}
+
+void ImportReport::Note(std::string_view line) {
+  Line(std::string(line));
+}
+
+std::string CountsSuffix(const ImportCounts& counts) {
+  std::string suffix;
+  if (counts.cut) suffix += ", " + std::to_string(counts.cut) + " values cut";
+  if (counts.transliterated) {
+    suffix += ", " + std::to_string(counts.transliterated) + " letters transliterated";
+  }
+  if (counts.duplicates) suffix += ", " + std::to_string(counts.duplicates) + " duplicates skipped";
+  return suffix;
+}
+
+}  // namespace exchange

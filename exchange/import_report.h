@@ -1,0 +1,60 @@
+// What an import could not keep as it came: values cut to their field,
+// letters that code page 437 lacks, columns and card properties that map to
+// nothing, records skipped as duplicates. Each is counted for the summary
+// and written as one line of the import log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exchange {
+
+struct ImportCounts {
+  int64_t cut = 0;                    // values longer than their field
+  int64_t transliterated = 0;         // letters replaced by others
+  int64_t duplicates = 0;             // records skipped
+  std::vector<std::string> not_used;  // column or property names, each once, in order met
+};
+
+// Texts given here are UTF-8; where names the place in the file ("line 4",
+// "card 2"). Every report becomes one line handed to the sink.
+class ImportReport {
+ public:
+  using LineSink = std::function<void(std::string_view line)>;
+  explicit ImportReport(LineSink sink = {}) : sink_(std::move(sink)) {}
+
+  void Cut(std::string_view where, std::string_view field, std::string_view value,
+           std::string_view kept);
+  void Transliterated(std::string_view where, std::string_view field, std::string_view letter,
+                      std::string_view as);
+  // A column or property that maps to nothing: counted and logged once by
+  // name. With a value (a card's property), each value is logged.
+  void NotUsed(std::string_view name);
+  void NotUsedValue(std::string_view where, std::string_view name, std::string_view value);
+  // A part of a value that the record has no room for: an address or a
+  // number beyond those it holds, a middle name. Logged, not counted.
+  void LeftOver(std::string_view where, std::string_view name, std::string_view value);
+  void Duplicate(std::string_view where, std::string_view record);
+  // Any other line for the log.
+  void Note(std::string_view line);
+
+  const ImportCounts& Counts() const { return counts_; }
+
+ private:
+  void Line(const std::string& line);
+
+  LineSink sink_;
+  ImportCounts counts_;
+  std::set<std::string, std::less<>> named_;
+};
+
+// The summary's counts after "N records added to LIST": ", C values cut",
+// ", T letters transliterated", ", S duplicates skipped", each only when
+// not zero.
+std::string CountsSuffix(const ImportCounts& counts);
+
+}  // namespace exchange

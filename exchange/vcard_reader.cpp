@@ -1,0 +1,370 @@
+// Reading vCards. Line ends may be CR LF or LF; a line that starts with a
+// blank or a tab continues the one before it, and in a quoted-printable
+// value a line that ends with "=" continues on the next.
+#include "exchange/vcard_reader.h"
+
+#include <algorithm>
+
+#include "exchange/csv_columns.h"
+#include "platform/charset_to_utf8.h"
+#include "platform/utf8_to_cp437.h"
+
+namespace exchange {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return upper;
+}
+
+bool IsQuotedPrintable(std::string_view line) {
+  size_t colon = line.find(':');
+  return Upper(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string DecodeQuotedPrintable(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size() + 0 && HexValue(text[i + 1]) >= 0 &&
+        HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// Text in UTF-8: in its CHARSET when one is named, as it is when it is
+// valid UTF-8, otherwise taken as windows-1252 (which old phones mostly
+// wrote), or Latin-1 where iconv lacks that.
+std::string ToUtf8(std::string_view text, std::string_view named) {
+  if (!named.empty()) {
+    if (auto converted = charset::ToUtf8(text, named)) return *converted;
+  }
+  if (cp437::IsUtf8(text)) return std::string(text);
+  if (auto converted = charset::ToUtf8(text, "WINDOWS-1252")) return *converted;
+  return charset::Latin1ToUtf8(text);
+}
+
+std::string Trimmed(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  size_t end = text.find_last_not_of(" \t");
+  return std::string(text.substr(start, end - start + 1));
+}
+
+std::string Component(const std::vector<std::string>& parts, size_t i) {
+  return i < parts.size() ? Trimmed(parts[i]) : std::string();
+}
+
+// A PO box component that holds only its number gets its words.
+std::string PoBox(const std::string& box) {
+  if (box.empty()) return box;
+  bool letters = std::any_of(box.begin(), box.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return letters ? box : "PO Box " + box;
+}
+
+}  // namespace
+
+bool VcardProperty::HasType(std::string_view type) const {
+  std::string wanted = Upper(type);
+  for (const auto& [name, value] : params) {
+    if (name == "TYPE" && Upper(value) == wanted) return true;
+  }
+  return false;
+}
+
+bool VcardReader::NextPhysicalLine(std::string& line) {
+  if (have_pending_) {
+    have_pending_ = false;
+    line = std::move(pending_);
+    return true;
+  }
+  line.clear();
+  for (;;) {
+    if (pos_ >= buffer_.size()) {
+      if (ended_) return !line.empty();
+      char chunk[16384];
+      size_t got = source_(chunk, sizeof chunk);
+      buffer_.assign(chunk, got);
+      pos_ = 0;
+      if (got == 0) {
+        ended_ = true;
+        return !line.empty();
+      }
+    }
+    size_t end = buffer_.find('\n', pos_);
+    if (end == std::string::npos) {
+      line.append(buffer_, pos_, std::string::npos);
+      pos_ = buffer_.size();
+      continue;
+    }
+    line.append(buffer_, pos_, end - pos_);
+    pos_ = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+}
+
+bool VcardReader::NextLogicalLine(std::string& line) {
+  if (!NextPhysicalLine(line)) return false;
+  std::string next;
+  for (;;) {
+    bool soft_break = !line.empty() && line.back() == '=' && IsQuotedPrintable(line);
+    if (!NextPhysicalLine(next)) return true;
+    if (soft_break) {
+      line.pop_back();
+      line += next;  // a quoted-printable line goes on whole, blanks and all
+    } else if (!next.empty() && (next[0] == ' ' || next[0] == '\t')) {
+      line += next.substr(1);
+    } else {
+      pending_ = std::move(next);
+      have_pending_ = true;
+      return true;
+    }
+  }
+}
+
+bool ParseContentLine(std::string_view line, VcardProperty& property) {
+  property = {};
+  // The colon that ends the name and parameters is the first one outside a
+  // quoted parameter value.
+  size_t colon = std::string_view::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string_view::npos) return false;
+  std::string_view head = line.substr(0, colon);
+  std::vector<std::string> pieces;
+  quoted = false;
+  std::string piece;
+  for (char c : head) {
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (c == ';' && !quoted) {
+      pieces.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  pieces.push_back(piece);
+  std::string name = Upper(Trimmed(pieces[0]));
+  size_t dot = name.rfind('.');
+  property.name = dot == std::string::npos ? name : name.substr(dot + 1);
+  std::string charset_name;
+  bool quoted_printable = false;
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    size_t eq = pieces[i].find('=');
+    std::string pname = eq == std::string::npos ? "TYPE" : Upper(Trimmed(pieces[i].substr(0, eq)));
+    std::string values = eq == std::string::npos ? pieces[i] : pieces[i].substr(eq + 1);
+    // A bare QUOTED-PRINTABLE or BASE64 of version 2.1 is an encoding.
+    if (eq == std::string::npos &&
+        (Upper(values) == "QUOTED-PRINTABLE" || Upper(values) == "BASE64")) {
+      pname = "ENCODING";
+    }
+    size_t start = 0;
+    while (start <= values.size()) {
+      size_t comma = values.find(',', start);
+      if (comma == std::string::npos) comma = values.size();
+      std::string value = Trimmed(values.substr(start, comma - start));
+      if (!value.empty()) property.params.emplace_back(pname, value);
+      start = comma + 1;
+    }
+    if (pname == "CHARSET") charset_name = Trimmed(values);
+    if (pname == "ENCODING" && Upper(Trimmed(values)) == "QUOTED-PRINTABLE") {
+      quoted_printable = true;
+    }
+  }
+  std::string_view raw = line.substr(colon + 1);
+  std::string value = quoted_printable ? DecodeQuotedPrintable(raw) : std::string(raw);
+  property.value = ToUtf8(value, charset_name);
+  return true;
+}
+
+bool VcardReader::NextCard(std::vector<VcardProperty>& card) {
+  card.clear();
+  std::string line;
+  int depth = 0;
+  VcardProperty property;
+  while (NextLogicalLine(line)) {
+    if (!ParseContentLine(line, property)) continue;
+    std::string value = Upper(Trimmed(property.value));
+    if (property.name == "BEGIN" && value == "VCARD") {
+      ++depth;
+      continue;
+    }
+    if (property.name == "END" && value == "VCARD") {
+      if (depth == 0) continue;
+      if (--depth == 0) {
+        ++cards_;
+        return true;
+      }
+      continue;
+    }
+    if (depth == 1) card.push_back(std::move(property));
+  }
+  // A last card without its END is read as far as it goes.
+  if (depth > 0) {
+    ++cards_;
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Components(std::string_view value) {
+  std::vector<std::string> parts;
+  std::string raw;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      raw += value[i];
+      raw += value[++i];
+    } else if (value[i] == ';') {
+      parts.push_back(Unescape(raw));
+      raw.clear();
+    } else {
+      raw += value[i];
+    }
+  }
+  parts.push_back(Unescape(raw));
+  return parts;
+}
+
+std::string Unescape(std::string_view value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 >= value.size()) {
+      out += value[i];
+      continue;
+    }
+    char next = value[++i];
+    out += next == 'n' || next == 'N' ? '\n' : next;
+  }
+  return out;
+}
+
+Contact CardToContact(const std::vector<VcardProperty>& card) {
+  using records::RecordField;
+  Contact contact;
+  bool have_n = false, have_org = false, have_title = false, have_note = false;
+  auto not_used = [&](const VcardProperty& p, std::string value) {
+    if (value.size() > 80) value = value.substr(0, 77) + "...";
+    contact.not_used.emplace_back(p.name, std::move(value));
+  };
+  auto left_over = [&](const VcardProperty& p, std::string value) {
+    if (value.size() > 80) value = value.substr(0, 77) + "...";
+    contact.left_over.emplace_back(p.name, std::move(value));
+  };
+  // A second N, ORG, TITLE or NOTE has no field left.
+  auto once = [&](bool& seen, const VcardProperty& p) {
+    if (!seen) return seen = true;
+    left_over(p, Unescape(p.value));
+    return false;
+  };
+  struct XField {
+    std::string_view name;
+    RecordField field;
+  };
+  constexpr XField kXFields[] = {{"X-POSTROLL-SALUTATION", RecordField::kSalutation},
+                                 {"X-POSTROLL-MARK", RecordField::kFileMark},
+                                 {"X-POSTROLL-STARTED", RecordField::kRecordStarted},
+                                 {"X-POSTROLL-REVISED", RecordField::kRecordRevised}};
+  for (const VcardProperty& p : card) {
+    const std::string& name = p.name;
+    if (name == "N") {
+      if (!once(have_n, p)) continue;
+      std::vector<std::string> n = Components(p.value);
+      contact.Set(RecordField::kLastName, Component(n, 0));
+      contact.Set(RecordField::kFirstName, Component(n, 1));
+      contact.Set(RecordField::kTitle, Component(n, 3));
+      std::string middle = Component(n, 2), suffix = Component(n, 4);
+      if (!middle.empty()) left_over(p, "additional names: " + middle);
+      if (!suffix.empty()) left_over(p, "suffix: " + suffix);
+    } else if (name == "FN") {
+      if (contact.full_name.empty()) contact.full_name = Trimmed(Unescape(p.value));
+    } else if (name == "ORG") {
+      if (!once(have_org, p)) continue;
+      std::vector<std::string> org = Components(p.value);
+      contact.Set(RecordField::kOrganization, Component(org, 0));
+      for (size_t i = 1; i < org.size(); ++i) {
+        if (!Trimmed(org[i]).empty()) left_over(p, "unit: " + Trimmed(org[i]));
+      }
+    } else if (name == "TITLE") {
+      if (once(have_title, p)) contact.Set(RecordField::kPosition, Trimmed(Unescape(p.value)));
+    } else if (name == "NOTE") {
+      if (once(have_note, p)) contact.Set(RecordField::kRemarks, Unescape(p.value));
+    } else if (name == "ADR") {
+      std::vector<std::string> adr = Components(p.value);
+      PostalAddress a;
+      a.place = p.HasType("work") ? Place::kWork : p.HasType("home") ? Place::kHome : Place::kOther;
+      a.street = Component(adr, 2);
+      a.street2 = Component(adr, 1);
+      std::string box = PoBox(Component(adr, 0));
+      if (!box.empty()) a.street2 += (a.street2.empty() ? "" : "\n") + box;
+      if (a.street.empty()) std::swap(a.street, a.street2);
+      a.city = Component(adr, 3);
+      a.region = Component(adr, 4);
+      a.postal_code = Component(adr, 5);
+      a.country = Component(adr, 6);
+      a.source = "ADR";
+      contact.addresses.push_back(a);
+    } else if (name == "TEL") {
+      Phone phone;
+      std::string number = Trimmed(Unescape(p.value));
+      if (Upper(number).rfind("TEL:", 0) == 0) {
+        number = number.substr(4);
+        size_t params = number.find(';');  // tel:...;ext=12
+        if (params != std::string::npos) number.resize(params);
+      }
+      phone.number = number;
+      phone.source = "TEL";
+      bool fax = p.HasType("fax"), work = p.HasType("work"), home = p.HasType("home");
+      bool other = p.HasType("cell") || p.HasType("pager") || p.HasType("text");
+      if (fax) {
+        phone.kind = home && !work ? PhoneKind::kHomeFax : PhoneKind::kWorkFax;
+      } else if (work && !other) {
+        phone.kind = PhoneKind::kWorkVoice;
+      } else if (home && !other) {
+        phone.kind = PhoneKind::kHomeVoice;
+      }
+      contact.phones.push_back(phone);
+    } else if (name == "VERSION" || name == "PRODID" || name == "UID" || name == "REV" ||
+               name == "KIND" || name == "LABEL") {
+      // They describe the card, or repeat its address.
+    } else {
+      bool known = false;
+      for (const XField& x : kXFields) {
+        if (name == x.name) {
+          contact.Set(x.field, Trimmed(Unescape(p.value)));
+          known = true;
+        }
+      }
+      if (!known) not_used(p, Unescape(p.value));
+    }
+  }
+  return contact;
+}
+
+}  // namespace exchange

@@ -1,0 +1,68 @@
+// vCards of versions 2.1, 3.0 and 4.0, several to a file: folded lines
+// unfolded, quoted-printable values (with their soft line breaks) decoded,
+// the CHARSET parameter honoured, escapes undone, and each card read into
+// an address-book entry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "exchange/contact.h"
+
+namespace exchange {
+
+struct VcardProperty {
+  std::string name;  // in capitals, without its group ("item1.TEL" is TEL)
+  // Parameters in capitals: TYPE=WORK,VOICE and the bare WORK of version
+  // 2.1 both give ("TYPE", "WORK") ...; values lose their quotes.
+  std::vector<std::pair<std::string, std::string>> params;
+  std::string value;                          // UTF-8, decoded, escapes still in place
+  bool HasType(std::string_view type) const;  // any case
+};
+
+class VcardReader {
+ public:
+  // Fills buffer with up to size bytes; 0 at the end of the file.
+  using Source = std::function<size_t(char* buffer, size_t size)>;
+  explicit VcardReader(Source source) : source_(std::move(source)) {}
+
+  // The properties of the next card; false when no card is left. Text
+  // outside cards, and the cards nested in a card, are passed over.
+  bool NextCard(std::vector<VcardProperty>& card);
+  int64_t CardNumber() const { return cards_; }
+
+ private:
+  bool NextPhysicalLine(std::string& line);
+  bool NextLogicalLine(std::string& line);
+
+  Source source_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+  bool have_pending_ = false;
+  std::string pending_;  // a physical line read ahead
+  int64_t cards_ = 0;
+};
+
+// Reads one content line ("NAME;PARAM=V:value") into a property: false when
+// it has no colon.
+bool ParseContentLine(std::string_view line, VcardProperty& property);
+
+// The components of a structured value (N, ADR, ORG) split at each
+// unescaped ";", each with its escapes undone.
+std::vector<std::string> Components(std::string_view value);
+// A text value with its escapes undone: \n and \N a line break, \, \; \\ the
+// character itself.
+std::string Unescape(std::string_view value);
+
+// The card as an address-book entry: N, FN, ORG, TITLE, ADR, TEL, NOTE and
+// the X-POSTROLL- properties; every other property's value is listed as not
+// used, save those that only describe the card (VERSION, PRODID, UID, REV,
+// KIND, LABEL).
+Contact CardToContact(const std::vector<VcardProperty>& card);
+
+}  // namespace exchange

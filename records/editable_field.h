@@ -1,0 +1,12 @@
+// A record's text field as the field editor takes it, for the screens that
+// edit records field by field.
+#pragma once
+
+#include "records/address_record.h"
+#include "screen/edit_field.h"
+
+namespace records {
+
+screen::FieldRef EditableField(AddressRecord& record, RecordField field);
+
+}  // namespace records

@@ -1,0 +1,251 @@
+// CSV rows as libcsv reads them under our reader (quoting, line ends, the
+// byte-order mark, empty and short rows) and as we write them; and the
+// column table: each source's published header row with a row under it and
+// the record that results.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "exchange/contact_record.h"
+#include "exchange/csv_columns.h"
+#include "exchange/csv_file.h"
+#include "exchange/field_names.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Reads the text in chunks of the given size, to cross chunk edges.
+Rows ReadAll(const std::string& text, size_t chunk = 5) {
+  size_t at = 0;
+  exchange::CsvReader reader([&](char* buffer, size_t size) {
+    size_t n = std::min({size, chunk, text.size() - at});
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    return n;
+  });
+  Rows rows;
+  std::vector<std::string> row;
+  while (reader.NextRow(row)) rows.push_back(row);
+  return rows;
+}
+
+TEST(CsvReaderTest, Quoting) {
+  struct Case {
+    std::string name;
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"plain, CR LF", "a,b,c\r\n1,2,3\r\n", {{"a", "b", "c"}, {"1", "2", "3"}}},
+      {"LF alone, no line end at the end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+      {"a comma inside quotes", "\"Smith, John\",x\r\n", {{"Smith, John", "x"}}},
+      {"a doubled quote", "\"say \"\"hi\"\"\",x\r\n", {{"say \"hi\"", "x"}}},
+      {"a line break inside quotes",
+       "\"12 Main St\r\nSuite 4\",x\r\n",
+       {{"12 Main St\r\nSuite 4", "x"}}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBFName,City\r\nAnn,Erie\r\n",
+       {{"Name", "City"}, {"Ann", "Erie"}}},
+      {"empty trailing fields", "a,b,,\r\n", {{"a", "b", "", ""}}},
+      {"empty lines and empty rows are no rows", "a\r\n\r\n,,\r\nb\r\n", {{"a"}, {"b"}}},
+      {"UTF-8 passes untouched",
+       "Zo\xC3\xAB,\xC5\x81"
+       "d\r\n",
+       {{"Zo\xC3\xAB",
+         "\xC5\x81"
+         "d"}}},
+      {"a stray quote inside an unquoted field is text", "O\"Neil,x\r\n", {{"O\"Neil", "x"}}},
+      {"nothing at all", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAll(c.text), c.rows);
+    EXPECT_EQ(ReadAll(c.text, 1 << 20), c.rows);
+  }
+}
+
+TEST(CsvReaderTest, RowNumbersCountRowsNotLines) {
+  size_t at = 0;
+  std::string text = "h\r\n\"a\r\nb\"\r\nc\r\n";
+  exchange::CsvReader reader([&](char* buffer, size_t size) {
+    size_t n = std::min(size, text.size() - at);
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    return n;
+  });
+  std::vector<std::string> row;
+  std::vector<int64_t> numbers;
+  while (reader.NextRow(row)) numbers.push_back(reader.RowNumber());
+  EXPECT_EQ(numbers, (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST(CsvWriterTest, EveryFieldQuotedAndReadBack) {
+  std::vector<std::string> fields = {"Smith, John", "say \"hi\"", "two\r\nlines", "", "Zo\xC3\xAB"};
+  std::string row = exchange::CsvRow(fields);
+  EXPECT_EQ(row, "\"Smith, John\",\"say \"\"hi\"\"\",\"two\r\nlines\",\"\",\"Zo\xC3\xAB\"\r\n");
+  EXPECT_EQ(ReadAll(row), Rows{fields});
+}
+
+// The record as field name to text, for the fields that are not empty.
+std::map<std::string, std::string> Filled(const records::AddressRecord& record) {
+  std::map<std::string, std::string> filled;
+  for (int i = 0; i < records::kRecordFieldCount; ++i) {
+    auto field = static_cast<records::RecordField>(i);
+    std::string_view text = records::FieldText(record, field);
+    if (!text.empty()) filled[std::string(exchange::FieldName(field))] = std::string(text);
+  }
+  return filled;
+}
+
+TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
+  struct Case {
+    std::string source;
+    std::string csv;
+    std::map<std::string, std::string> record;
+    std::vector<std::string> not_used;
+  };
+  const Case cases[] = {
+      {"Google Contacts",
+       "First Name,Middle Name,Last Name,Phonetic First Name,Phonetic Middle Name,Phonetic Last "
+       "Name,Name Prefix,Name Suffix,Nickname,File As,Organization Name,Organization "
+       "Title,Organization Department,Birthday,Notes,Photo,Labels,E-mail 1 - Label,E-mail 1 - "
+       "Value,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,Address 1 - "
+       "Label,Address 1 - Formatted,Address 1 - Street,Address 1 - City,Address 1 - PO "
+       "Box,Address 1 - Region,Address 1 - Postal Code,Address 1 - Country,Address 1 - Extended "
+       "Address,Address 2 - Label,Address 2 - Street,Address 2 - City\r\n"
+       "Ann,,Lee,,,,Dr.,,,,Acme Corp,Buyer,,,likes tea,,* myContacts,* Work,ann@acme.example,"
+       "Mobile,+1 814-555-0101,Work Fax,(814) 555-0199 ::: (814) 555-0198,Home,"
+       "\"9 Elm St\nErie\",9 Elm St,Erie,,PA,16501,USA,Apt 2,Work,\"1 Main St\nFloor "
+       "3\",Pittsburgh\r\n",
+       {{"First Name", "Ann"},
+        {"Last Name", "Lee"},
+        {"Title", "Dr."},
+        {"Organization", "Acme Corp"},
+        {"Position", "Buyer"},
+        {"Remarks", "likes tea"},
+        {"Address 1", "1 Main St"},
+        {"Address 2", "Floor 3"},
+        {"City", "Pittsburgh"},
+        {"Office Area Code", "814"},
+        {"Office Number", "555-0101"},
+        {"Fax Area Code", "814"},
+        {"Fax Number", "555-0199"}},
+       {"Middle Name", "Phonetic First Name", "Phonetic Middle Name", "Phonetic Last Name",
+        "Name Suffix", "Nickname", "File As", "Organization Department", "Birthday", "Photo",
+        "Labels", "E-mail 1 - Label", "E-mail 1 - Value"}},
+      {"Outlook",
+       "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business "
+       "Street,Business Street 2,Business Street 3,Business City,Business State,Business Postal "
+       "Code,Business Country/Region,Home Street,Home City,Home State,Home Postal Code,Home "
+       "Country/Region,Business Fax,Business Phone,Home Phone,Mobile Phone,E-mail "
+       "Address,Notes\r\n"
+       "Mr.,Bob,,Abel,,Abel & Sons,,Owner,22 Oak Ave,Suite 5,,Toronto,ON,M5V 2T6,Canada,"
+       "3 Birch Rd,Guelph,ON,N1H 1A1,Canada,416-555-0102,416-555-0100,519 555 0103,,"
+       "bob@abel.example,\"call \"\"after\"\" 5\"\r\n",
+       {{"Title", "Mr."},
+        {"First Name", "Bob"},
+        {"Last Name", "Abel"},
+        {"Organization", "Abel & Sons"},
+        {"Position", "Owner"},
+        {"Address 1", "22 Oak Ave"},
+        {"Address 2", "Suite 5"},
+        {"City", "Toronto"},
+        {"State/Prov", "ON"},
+        {"ZIP/Postal Code", "M5V 2T6"},
+        {"Country", "Canada"},
+        {"Office Area Code", "416"},
+        {"Office Number", "555-0100"},
+        {"Home Area Code", "519"},
+        {"Home Number", "555-0103"},
+        {"Fax Area Code", "416"},
+        {"Fax Number", "555-0102"},
+        {"Remarks", "call 'after' 5"}},
+       {"Middle Name", "Suffix", "Department", "E-mail Address"}},
+      {"Thunderbird",
+       "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen "
+       "Name,Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home "
+       "Address 2,Home City,Home State,Home ZipCode,Home Country,Work Address,Work Address "
+       "2,Work City,Work State,Work ZipCode,Work Country,Job Title,Department,Organization,Web "
+       "Page 1,Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,Custom "
+       "4,Notes,\r\n"
+       ",,Cara Diaz,,cara@example.org,,,+44 20 7946 0958,,,,07700 900123,5 Mill "
+       "Lane,,Leeds,,LS1 4DY,UK,,,,,,,,,,,,,,,,,,,Zo\xC3\xAB's friend,\r\n",
+       {{"First Name", "Cara"},
+        {"Last Name", "Diaz"},
+        {"Address 1", "5 Mill Lane"},
+        {"City", "Leeds"},
+        {"ZIP/Postal Code", "LS1 4DY"},
+        {"Country", "UK"},
+        {"Office Area Code", "+44"},
+        {"Office Number", "20 7946"},
+        {"Home Area Code", "07700"},
+        {"Home Number", "900123"},
+        {"Remarks", "Zo\x89's friend"}},
+       {"Nickname", "Primary Email", "Secondary Email", "Screen Name", "Pager Number", "Department",
+        "Web Page 1", "Web Page 2", "Birth Year", "Birth Month", "Birth Day", "Custom 1",
+        "Custom 2", "Custom 3", "Custom 4"}},
+      {"our own export",
+       "Last Name,First Name,Title,Salutation,Position,Organization,Address 1,Address 2,City,"
+       "State/Prov,Country,ZIP/Postal Code,Office Area Code,Office Number,Home Area Code,Home "
+       "Number,Fax Area Code,Fax Number,Record Started,Record Revised,Remarks,File Mark\r\n"
+       "Jones,Joseph,Mr.,Joe,Clerk,Acme,1 Main St,Rear,Erie,PA,USA,16501,814,555-0101,814,"
+       "555-0102,814,555-0103,19910305,19920101,note,X\r\n",
+       {{"Last Name", "Jones"},
+        {"First Name", "Joseph"},
+        {"Title", "Mr."},
+        {"Salutation", "Joe"},
+        {"Position", "Clerk"},
+        {"Organization", "Acme"},
+        {"Address 1", "1 Main St"},
+        {"Address 2", "Rear"},
+        {"City", "Erie"},
+        {"State/Prov", "PA"},
+        {"Country", "USA"},
+        {"ZIP/Postal Code", "16501"},
+        {"Office Area Code", "814"},
+        {"Office Number", "555-0101"},
+        {"Home Area Code", "814"},
+        {"Home Number", "555-0102"},
+        {"Fax Area Code", "814"},
+        {"Fax Number", "555-0103"},
+        {"Record Started", "19910305"},
+        {"Record Revised", "19920101"},
+        {"Remarks", "note"},
+        {"File Mark", "X"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Rows rows = ReadAll(c.csv, 64);
+    ASSERT_EQ(rows.size(), 2u);
+    exchange::ImportReport report;
+    std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(rows[0], &report);
+    records::AddressRecord record;
+    records::ClearRecord(record);
+    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2");
+    EXPECT_EQ(Filled(record), c.record);
+    EXPECT_EQ(report.Counts().not_used, c.not_used);
+  }
+}
+
+TEST(CsvColumnsTest, NamesMatchInAnyCaseAndAShortRowLeavesTheRestEmpty) {
+  Rows rows = ReadAll(" last name ,FIRST NAME,city\r\nLee\r\n");
+  exchange::ImportReport report;
+  auto roles = exchange::ReadHeader(rows[0], &report);
+  records::AddressRecord record;
+  records::ClearRecord(record);
+  exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2");
+  EXPECT_EQ(Filled(record), (std::map<std::string, std::string>{{"Last Name", "Lee"}}));
+  EXPECT_TRUE(report.Counts().not_used.empty());
+}
+
+TEST(CsvColumnsTest, EveryTableNameIsKnownByItself) {
+  for (const exchange::KnownColumn& known : exchange::KnownColumns()) {
+    exchange::ImportReport report;
+    auto roles = exchange::ReadHeader({std::string(known.name)}, &report);
+    EXPECT_NE(roles[0].kind, exchange::ColumnRole::kNothing) << known.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Fuzz target: any bytes as a CSV file and as a vCard file, read into
+// records. Nothing may crash, hang or read outside a buffer, and every
+// record keeps its fields within their capacities.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "exchange/contact_record.h"
+#include "exchange/csv_columns.h"
+#include "exchange/csv_file.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vcard_writer.h"
+
+namespace {
+
+struct Source {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+  size_t operator()(char* buffer, size_t n) {
+    n = std::min({n, size - at, size_t{97}});  // odd chunks cross every edge
+    std::memcpy(buffer, data + at, n);
+    at += n;
+    return n;
+  }
+};
+
+void Check(const records::AddressRecord& record) {
+  for (int i = 0; i < records::kRecordFieldCount; ++i) {
+    auto field = static_cast<records::RecordField>(i);
+    size_t capacity =
+        records::VisitField(record, field, [](const auto& text) { return text.kCapacity; });
+    if (records::FieldText(record, field).size() > capacity) {
+      std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  exchange::ImportReport report([](std::string_view) {});
+  records::AddressRecord record;
+  {
+    Source source{data, size};
+    exchange::CsvReader reader([&](char* b, size_t n) { return source(b, n); });
+    std::vector<std::string> header, row;
+    if (reader.NextRow(header)) {
+      auto roles = exchange::ReadHeader(header, &report);
+      for (int rows = 0; rows < 200 && reader.NextRow(row); ++rows) {
+        records::ClearRecord(record);
+        exchange::ContactToRecord(exchange::ReadRow(roles, row, header), record, &report, "row");
+        Check(record);
+      }
+    }
+  }
+  {
+    Source source{data, size};
+    exchange::VcardReader reader([&](char* b, size_t n) { return source(b, n); });
+    std::vector<exchange::VcardProperty> card;
+    for (int cards = 0; cards < 200 && reader.NextCard(card); ++cards) {
+      records::ClearRecord(record);
+      exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card");
+      Check(record);
+      exchange::RecordToVcard(record);
+    }
+  }
+  return 0;
+}
