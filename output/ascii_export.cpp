@@ -52,28 +52,34 @@ int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, Listin
 }
 
 void ExportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                 records::RecordState& rec, ListingChoices& listing) {
+                 records::RecordState& rec, ListingChoices& listing, ExportFormat format) {
   screen::SelectWholeScreen(console);
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
   screen::DrawTitlePanel(console, scr, store.list_path.View());
-  std::string file_name = ExportFileName(store, dos::CurrentDir());
+  const bool own = format == ExportFormat::kAscii;
+  std::string file_name = own ? ExportFileName(store, dos::CurrentDir())
+                              : ExportFileNameFor(store, dos::CurrentDir(), format);
 
   screen::SelectWorkArea(console);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   console.ClrScr();
-  screen::WriteAt(console, scr, 10, 2, ColourRole::kHeading, "Creating/Updating ASCII file: ");
+  screen::WriteAt(console, scr, 10, 2, ColourRole::kHeading,
+                  "Creating/Updating " + std::string(ExportFormatName(format)) + " file: ");
   screen::WriteAt(console, scr, screen::kAtCursor, 2, ColourRole::kValue, file_name);
   screen::SelectColours(console, scr, ColourRole::kHeading);
   screen::Beep(console);
 
-  int32_t count = ExportToFile(store, rec, listing, file_name, [&](int32_t n) {
+  auto progress = [&](int32_t n) {
     char number[16];
     std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
     screen::WriteAt(console, scr, 10, 10, ColourRole::kHeading, "Exporting Record No.:");
     screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kValue, number);
     screen::SelectColours(console, scr, ColourRole::kHeading);
-  });
+  };
+  int32_t count =
+      own ? ExportToFile(store, rec, listing, file_name, progress)
+          : ExportContactsToFile(store, rec, listing, file_name, format, false, progress);
 
   console.GotoXY(10, 10);
   console.ClrEol();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "output/contact_export.h"
 #include "output/listing_choices.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
@@ -29,8 +30,11 @@ std::string ExportFileName(const store::StoreState& store, std::string_view curr
 int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
                      const std::string& file_name, const std::function<void(int32_t)>& progress);
 
-// The E command's writer, after the order and scope screens.
+// The E command's writer, after the order and scope screens: the list's own
+// format, or CSV or vCards when the print set-up chose one (the screen is the
+// same, with the file's name and kind).
 void ExportAscii(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                 records::RecordState& rec, ListingChoices& listing);
+                 records::RecordState& rec, ListingChoices& listing,
+                 ExportFormat format = ExportFormat::kAscii);
 
 }  // namespace output

@@ -37,6 +37,23 @@ std::string CsvRecordRow(const records::AddressRecord& record) {
 
 }  // namespace
 
+ExportFormat ReadExportFormat(const platform::Settings& settings) {
+  std::string value = settings.Get("export.format", "ascii");
+  if (value == "csv") return ExportFormat::kCsv;
+  if (value == "vcard") return ExportFormat::kVcard;
+  return ExportFormat::kAscii;
+}
+
+void WriteExportFormat(ExportFormat format, platform::Settings& settings) {
+  settings.Set("export.format", format == ExportFormat::kCsv     ? "csv"
+                                : format == ExportFormat::kVcard ? "vcard"
+                                                                 : "ascii");
+}
+
+std::string_view ExportFormatName(ExportFormat format) {
+  return format == ExportFormat::kCsv ? "CSV" : format == ExportFormat::kVcard ? "VCARD" : "ASCII";
+}
+
 std::string ExportFileNameFor(const store::StoreState& store, std::string_view current_dir,
                               ExportFormat format) {
   std::string_view ext = format == ExportFormat::kCsv     ? ".CSV"

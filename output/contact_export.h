@@ -9,12 +9,21 @@
 #include <string_view>
 
 #include "output/listing_choices.h"
+#include "platform/settings_file.h"
 #include "records/record_state.h"
 #include "store/store_state.h"
 
 namespace output {
 
 enum class ExportFormat { kAscii, kCsv, kVcard };
+
+// The format the E command writes, as the print set-up screen keeps it under
+// "export.format" (ascii, csv or vcard); ascii, the list's own, by default
+// and for a value that cannot be read.
+ExportFormat ReadExportFormat(const platform::Settings& settings);
+void WriteExportFormat(ExportFormat format, platform::Settings& settings);
+// "ASCII", "CSV" or "VCARD", as the screens name the format.
+std::string_view ExportFormatName(ExportFormat format);
 
 // The export file of the current list in the format: current directory +
 // "\ASCII\" + DOS name + ".ASC", ".CSV" or ".VCF".

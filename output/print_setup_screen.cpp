@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/choice_screen.h"
+#include "output/contact_export.h"
 #include "output/output_files.h"
 #include "output/print_setup.h"
 #include "output/user_settings.h"
@@ -36,7 +37,7 @@ constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
 constexpr screen::ColourRole kValue = screen::ColourRole::kValue;
 
 constexpr ScreenText kSetupTexts[] = {
-    {2, 1, kText, "This screen chooses where the L command prints mailing labels."},
+    {2, 1, kText, "This screen chooses where the L command prints labels, and what E writes."},
     {2, 2, kHead, "PRINTER:"},
     {2, 3, kText, " L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF."},
     {2, 4, kHead, "SHEET:"},
@@ -49,10 +50,12 @@ constexpr ScreenText kSetupTexts[] = {
     {2, 11, kText, " O moves every label by X,Y millimetres: right and down, or back."},
     {2, 12, kHead, "TEST OUTLINE:"},
     {2, 13, kText, " T draws the edge of every label, to check the fit on plain paper."},
+    {2, 14, kHead, "EXPORT FORMAT:"},
+    {2, 15, kText, " E: the list's own ASCII file, CSV for spreadsheets, or vCards."},
 };
 
 constexpr int kValueCol = 19;
-constexpr int kPromptRow = 16;  // rows 14 and 15 are free for more choices
+constexpr int kPromptRow = 16;
 
 constexpr ScreenText kSetupWords[] = {
     {3, 2, kHead, "F1"},
@@ -74,6 +77,8 @@ constexpr ScreenText kSetupWords[] = {
     {kAtCursor, 4, kText, "ffset"},
     {67, 2, kHead, "T"},
     {kAtCursor, 2, kText, "est Outline"},
+    {67, 4, kHead, "E"},
+    {kAtCursor, 4, kText, "xport Format"},
 };
 
 constexpr screen::HotZone kSetupZones[] = {
@@ -81,10 +86,11 @@ constexpr screen::HotZone kSetupZones[] = {
     {12, 12, 1, 8, 'O'},   {14, 14, 1, 14, 'T'},  {20, 20, 1, 8, screen::kHelpCell},
     {22, 22, 1, 8, 'R'},   {20, 20, 20, 33, 'L'}, {22, 22, 20, 33, 'S'},
     {20, 20, 35, 48, 'Q'}, {22, 22, 35, 48, 'F'}, {20, 20, 50, 63, 'P'},
-    {22, 22, 50, 63, 'O'}, {20, 20, 65, 78, 'T'},
+    {22, 22, 50, 63, 'O'}, {20, 20, 65, 78, 'T'}, {16, 16, 1, 15, 'E'},
+    {22, 22, 65, 78, 'E'},
 };
 
-constexpr std::string_view kSetupChoices = "LSQFPOT";
+constexpr std::string_view kSetupChoices = "LSQFPOTE";
 
 // The sheet search's result pages: nine sheets a page, chosen by number.
 constexpr int kPerPage = 9;
@@ -153,7 +159,8 @@ class SetupScreen {
         rec_(rec),
         listing_(listing),
         settings_(settings),
-        setup_(ReadPrintSetup(settings)) {}
+        setup_(ReadPrintSetup(settings)),
+        export_format_(ReadExportFormat(settings)) {}
 
   void Run() {
     for (;;) {
@@ -199,6 +206,8 @@ class SetupScreen {
     v.push_back(start);
     v.push_back(OffsetText(setup_));
     v.push_back(setup_.outline ? "ON" : "OFF");
+    v.push_back(std::string(ExportFormatName(export_format_)) + "  (" +
+                ExportFileNameFor(store_, "", export_format_).substr(1) + ")");
     return v;
   }
 
@@ -288,6 +297,11 @@ class SetupScreen {
       case 'T':
         setup_.outline = !setup_.outline;
         return true;
+      case 'E':  // the next format, round: ASCII, CSV, VCARD
+        export_format_ = export_format_ == ExportFormat::kAscii ? ExportFormat::kCsv
+                         : export_format_ == ExportFormat::kCsv ? ExportFormat::kVcard
+                                                                : ExportFormat::kAscii;
+        return true;
     }
     return false;
   }
@@ -358,6 +372,8 @@ class SetupScreen {
 
   void Save() {
     WritePrintSetup(setup_, settings_);
+    // Kept once it has been changed; a file without it means ASCII.
+    if (export_format_ != ReadExportFormat(settings_)) WriteExportFormat(export_format_, settings_);
     std::string why;
     if (!SaveUserSettings(settings_, &why)) Message(why);
   }
@@ -369,6 +385,7 @@ class SetupScreen {
   ListingChoices& listing_;
   platform::Settings& settings_;
   PrintSetup setup_;
+  ExportFormat export_format_;
   sheets::SheetDatabase db_;
   bool db_loaded_ = false;
 };

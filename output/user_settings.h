@@ -1,6 +1,6 @@
 // The user's settings file in the data directory, POSTROLL.CFG: what the
-// screens beyond the Parts remember between runs (the print set-up, ...),
-// each owner under its own named keys.
+// print set-up screen remembers between runs (where labels go, the export
+// format), each owner under its own named keys.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "output/ascii_export.h"
 #include "output/ascii_import.h"
 #include "output/choice_screen.h"
+#include "output/contact_export.h"
 #include "output/labels.h"
 #include "output/listing_screens.h"
 #include "output/merge_file.h"
@@ -91,7 +92,8 @@ void RunReindex(con::Console& console, SessionState& session) {
 
 void RunExport(con::Console& console, SessionState& session) {
   if (!ChooseListing(console, session, {output::OrderScreen, output::ScopeScreen})) return;
-  output::ExportAscii(console, session.screen, session.store, session.record, session.listing);
+  output::ExportAscii(console, session.screen, session.store, session.record, session.listing,
+                      output::ReadExportFormat(session.settings));
   records::DrawRecordForm(console, session.screen);
 }
 

@@ -65,7 +65,7 @@ TEST_F(PrintSetupTest, TextsValuesAndKeyBar) {
   Configure("");
   EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
                                                 .text = R"(
- This screen chooses where the L command prints mailing labels.
+ This screen chooses where the L command prints labels, and what E writes.
  PRINTER:         LPT1
   L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF.
  SHEET:           NONE CHOSEN
@@ -78,13 +78,13 @@ TEST_F(PrintSetupTest, TextsValuesAndKeyBar) {
   O moves every label by X,Y millimetres: right and down, or back.
  TEST OUTLINE:    OFF
   T draws the edge of every label, to check the fit on plain paper.
-
-
+ EXPORT FORMAT:   ASCII  (ASCII\POSTROLL.ASC)
+  E: the list's own ASCII file, CSV for spreadsheets, or vCards.
 
 ╔════════╦═════════╦══════════════╦══════════════╦══════════════╦══════════════╗
 ║ F1-Help║ SELECT: ║ LPT1         ║ Queue        ║ Position     ║ Test Outline ║
 ╠════════╣         ║              ║              ║              ║              ║
-║ Return ║         ║ Sheet        ║ File Only    ║ Offset       ║              ║
+║ Return ║         ║ Sheet        ║ File Only    ║ Offset       ║ Export Format║
 ╚════════╩═════════╩══════════════╩══════════════╩══════════════╩══════════════╝
 )",
                                                 .attrs = R"(
@@ -101,13 +101,13 @@ thhhhhhhttttttttttvvvvt
 t
 thhhhhhhhhhhhhttttvvvt
 t
-t
+thhhhhhhhhhhhhhtttvvvvvvvvvvvvvvvvvvvvvvvvvvvt
 t
 t
 f
 ffhhtttttfftttttttfffhtttfffffffffffhttttffffffffffhtttttttfffffffhtttttttttttf
 f
-ffhtttttfffffffffffffhttttffffffffffhttttttttffffffhtttttf
+ffhtttttfffffffffffffhttttffffffffffhttttttttffffffhtttttfffffffffhttttttttttttf
 f
 )",
                                                 .legend = kLegend}));
@@ -138,6 +138,44 @@ TEST_F(PrintSetupTest, EveryChoiceIsKeptInTheSettingsFile) {
   EXPECT_EQ(setup.sheet_name, "Avery L7160");
   EXPECT_EQ(setup.start, 7);
   EXPECT_EQ(At(5, 19, "LPT1 "), "LPT1 ");
+}
+
+// E turns the export format round; the E command then writes that format
+// after its order and scope screens, and the list's own file by default.
+TEST_F(PrintSetupTest, TheExportFormatIsKeptAndUsedByTheECommand) {
+  struct Case {
+    const char* keys;
+    const char* saved;
+    const char* shown;
+    const char* file;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"e", "csv", "CSV  (ASCII\\POSTROLL.CSV)", "ASCII/POSTROLL.CSV", "\"Last Name\",\"First Name\","},
+      {"e", "vcard", "VCARD  (ASCII\\POSTROLL.VCF)", "ASCII/POSTROLL.VCF", "BEGIN:VCARD\r\n"},
+      {"e", "ascii", "ASCII  (ASCII\\POSTROLL.ASC)", "ASCII/POSTROLL.ASC", "\"Ann\",\"Abel\","},
+  };
+  for (const Case& c : cases) {
+    Configure(c.keys);
+    EXPECT_NE(ReadFile("POSTROLL.CFG").find(std::string("export.format=") + c.saved + "\n"),
+              std::string::npos)
+        << c.saved;
+    EXPECT_EQ(At(17, 19, c.shown), c.shown);
+    console_->PushText("ENA ");  // E, name order, all records, the space bar
+    EXPECT_TRUE(Pass());
+    EXPECT_EQ(ReadFile(c.file).substr(0, std::string_view(c.starts).size()), c.starts) << c.file;
+    std::filesystem::remove(dir_ / c.file);
+  }
+}
+
+// A click on the EXPORT FORMAT heading (mouse row 16) or the lower half of
+// the last key-bar cell is E.
+TEST_F(PrintSetupTest, ClicksOnTheExportFormat) {
+  console_->PushClick(5, 16);
+  console_->PushClick(70, 22);
+  console_->PushClick(70, 22);
+  Configure("");
+  EXPECT_NE(ReadFile("POSTROLL.CFG").find("export.format=ascii\n"), std::string::npos);
 }
 
 TEST_F(PrintSetupTest, ClicksOnHeadingsAndKeyBarCells) {
