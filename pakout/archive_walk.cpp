@@ -1,13 +1,18 @@
 // The walk and the reading of the records' fixed parts and variable fields.
 #include "pakout/archive_walk.h"
 
+#include <memory>
 #include <string>
 
 #include "pakout/archive_start.h"
+#include "pakout/central_directory.h"
+#include "pakout/data_descriptor.h"
+#include "pakout/decode_ahead.h"
 #include "pakout/extract_member.h"
 #include "pakout/member.h"
 #include "pakout/member_name.h"
 #include "pakout/output_tree.h"
+#include "pakout/zip64_fields.h"
 #include "pakout/zip_records.h"
 
 namespace pakout {
@@ -44,8 +49,34 @@ Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header
       return r;
     }
   }
-  // The extra field is of no use to these methods.
-  return SkipForward(dos, archive, extra_length) ? Read::kWhole : Read::kFailed;
+  // Of the extra field, only the ZIP64 sizes are used.
+  std::string extra(extra_length, '\0');
+  if (extra_length > 0) {
+    if (Read r = ReadExactly(dos, archive, extra.data(), extra_length); r != Read::kWhole) return r;
+  }
+  Zip64Values values;
+  values.compressed_size = header.compressed_size;
+  values.uncompressed_size = header.uncompressed_size;
+  header.zip64 =
+      ApplyZip64Extra(reinterpret_cast<const uint8_t*>(extra.data()), extra.size(), true, values);
+  header.compressed_size = values.compressed_size;
+  header.uncompressed_size = values.uncompressed_size;
+  return Read::kWhole;
+}
+
+// A member whose sizes and CRC follow its data (flag bit 3) takes them from
+// the central directory; without an entry there, its data is read until its
+// stream ends.
+void CompleteFromDirectory(const CentralDirectory& directory, int64_t header_position,
+                           MemberHeader& header) {
+  if (!(header.flags & 0x8)) return;
+  if (const CentralEntry* entry = directory.At(header_position)) {
+    header.crc32 = entry->crc32;
+    header.compressed_size = entry->compressed_size;
+    header.uncompressed_size = entry->uncompressed_size;
+  } else {
+    header.sizes_known = false;
+  }
 }
 
 // Reads past a record of fixed_size bytes after its signature whose variable
@@ -68,7 +99,10 @@ constexpr const char* kEndsEarly =
 }  // namespace
 
 bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                 std::string_view archive_name) {
+                 std::string_view archive_name, PasswordSource& passwords) {
+  CentralDirectory directory;
+  directory.Read(dos, archive);
+  DecodeAhead ahead(dos.files(), archive, directory, DecodeAhead::DefaultWorkers());
   if (dos.Seek(archive, 0, dos::SeekFrom::kStart) < 0) return false;
   OutputTree tree(dos);
   bool all_extracted = true;
@@ -93,12 +127,22 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
     }
     switch (Get32(signature)) {
       case kLocalHeaderSignature: {
+        const int64_t header_position =
+            dos.Seek(archive, 0, dos::SeekFrom::kCurrent) - kSignatureSize;
         MemberHeader header;
         Read h = ReadLocalHeader(dos, archive, header);
         if (h != Read::kWhole) return ends_early(h);
         ++members;
-        MemberResult result = ExtractMember(dos, tree, archive, screen, header);
+        CompleteFromDirectory(directory, header_position, header);
+        std::unique_ptr<Predecoded> decoded = ahead.Take(header_position, header);
+        MemberResult result =
+            ExtractMember(dos, tree, archive, screen, header, passwords, decoded.get());
         if (result == MemberResult::kStopProgram) return false;
+        if (header.flags & 0x8) {
+          DataDescriptor descriptor;
+          ReadDataDescriptor(dos, archive, header.zip64, header.crc32, header.compressed_size, true,
+                             descriptor);
+        }
         if (result == MemberResult::kNotExtracted) all_extracted = false;
         break;
       }
@@ -110,6 +154,21 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
         if (c != Read::kWhole) return ends_early(c);
         break;
       }
+      case kZip64EndRecordSignature: {
+        // Read past: its size (after the size field itself) comes first.
+        uint8_t size[8];
+        Read z = ReadExactly(dos, archive, size, sizeof size);
+        if (z != Read::kWhole) return ends_early(z);
+        const uint64_t rest = Get32(size) | static_cast<uint64_t>(Get32(size + 4)) << 32;
+        if (rest > static_cast<uint64_t>(INT64_MAX / 2) ||
+            !SkipForward(dos, archive, static_cast<int64_t>(rest))) {
+          return false;
+        }
+        break;
+      }
+      case kZip64LocatorSignature:
+        if (!SkipForward(dos, archive, kZip64LocatorLength - kSignatureSize)) return false;
+        break;
       case kEndRecordSignature: {
         uint8_t fixed[end_record::kSize];
         Read e = SkipRecord(dos, archive, fixed, end_record::kSize, {end_record::kCommentLength});

@@ -1,12 +1,14 @@
 // The archive walk: from the first byte, record after record by signature,
 // extracting each member at its local header. The central directory is read
-// past, never used; the end record ends the walk.
+// first for the sizes of members whose data descriptor follows their data,
+// and read past in the walk; the end record ends the walk.
 #pragma once
 
 #include <string_view>
 
 #include "pakout/dos_routines.h"
 #include "pakout/message_out.h"
+#include "pakout/password_source.h"
 
 namespace pakout {
 
@@ -14,7 +16,8 @@ namespace pakout {
 // extracted whole and the walk reached an end record whose count of entries
 // is the number of members met. A walk that ends before the end record, a
 // file that holds no ZIP record and a count that differs are said in a line.
+// Encrypted members ask passwords for the password.
 bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                 std::string_view archive_name);
+                 std::string_view archive_name, PasswordSource& passwords);
 
 }  // namespace pakout

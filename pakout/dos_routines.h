@@ -60,6 +60,8 @@ class DosRoutines {
   // archive only, so these say the archive could not be read.
   int input_errors() const { return input_errors_; }
   const std::string& current_name() const { return current_name_; }
+  // The files beneath, for reads that report no failure of their own.
+  FileServices& files() { return files_; }
 
  private:
   void SetCurrentName(std::string_view name);

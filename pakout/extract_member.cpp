@@ -1,16 +1,19 @@
 // One member from its header to "  done.". Members are refused before anything
 // is created when their name would leave the current directory or pass
-// through a symbolic link, when they have no name, when they are encrypted or
-// of a method PAKOUT does not know; their data is passed over. A directory
-// entry (a name ending in a separator) makes its directory.
+// through a symbolic link, when they have no name, when they are encrypted and
+// there is no password or it is the wrong one, or of a method PAKOUT does not
+// know; their data is passed over. A directory entry (a name ending in a
+// separator) makes its directory.
 #include "pakout/extract_member.h"
 
 #include <string>
 #include <string_view>
 
+#include "pakout/data_descriptor.h"
 #include "pakout/decoders.h"
 #include "pakout/member_name.h"
 #include "pakout/output_tree.h"
+#include "pakout/zip_cipher.h"
 
 namespace pakout {
 namespace {
@@ -29,6 +32,14 @@ const char* MethodLabel(uint16_t method) {
       return "  Expand: ";
     case 6:
       return " Explode: ";
+    case 8:
+      return " Inflate: ";
+    case 9:
+      return "Inflate64: ";
+    case 12:
+      return " Bunzip2: ";
+    case 14:
+      return "  UnLZMA: ";
     default:
       return nullptr;
   }
@@ -44,6 +55,12 @@ void RunDecoder(Member& member, uint16_t method) {
       break;
     case 6:
       Explode(member);
+      break;
+    case 8:
+    case 9:
+    case 12:
+    case 14:
+      DecodeStream(member, method);
       break;
     default:
       Expand(member, method - 1);
@@ -65,7 +82,7 @@ std::string Ending(const Member& member) {
     case MemberFault::kNone:
       break;
   }
-  if (out != size) {
+  if (member.SizesKnown() && out != size) {
     if (member.truncated()) return "  damaged: the archive ends inside this member.";
     return "  damaged: " + std::to_string(out) + " bytes written, " + std::to_string(size) +
            " expected.";
@@ -81,18 +98,24 @@ MemberResult Skip(Member& member, MessageOut& screen, const std::string& shown,
 }
 
 // The line's ending when the bytes written are the member's size: "  done."
-// when their CRC-32 is the header's.
-std::string Checked(const Member& member, std::string ending) {
-  if (ending == "  done." && member.WrittenCrc32() != member.header().crc32) {
+// when their CRC-32 is the one expected.
+std::string Checked(const Member& member, std::string ending, uint32_t crc32) {
+  if (ending == "  done." && member.WrittenCrc32() != crc32) {
     return "  damaged: CRC check failed.";
   }
   return ending;
 }
 
+// Methods whose data ends itself, so that it can be read without its size.
+bool EndsItself(uint16_t method) {
+  return method == 8 || method == 9 || method == 12 || method == 14;
+}
+
 }  // namespace
 
 MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archive,
-                           MessageOut& screen, const MemberHeader& raw_header) {
+                           MessageOut& screen, MemberHeader& raw_header, PasswordSource& passwords,
+                           const Predecoded* decoded) {
   MemberHeader header = raw_header;
   header.name = MemberFileName(raw_header.name, raw_header.flags);
   const std::string shown = ShownName(header.name);
@@ -126,10 +149,36 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
     screen.Line("Creating: " + shown + " ...  done.");
     return MemberResult::kExtracted;
   }
-  if (header.flags & 0x1) return skip(shown, "encrypted; a password is needed.");
   const char* label = MethodLabel(header.method);
+  if (!header.sizes_known && (label == nullptr || !EndsItself(header.method))) {
+    // Nothing tells where its data ends, so nothing after it can be found.
+    screen.Line(" Skipped: " + shown +
+                " ... its size follows its data, and the archive has no directory to give it.");
+    return MemberResult::kStopProgram;
+  }
+  const bool encrypted = header.flags & 0x1;
+  if (encrypted && header.method == 99) {
+    return skip(shown, "AES encryption (method 99) is not supported.");
+  }
+  if (encrypted && (header.flags & 0x40)) return skip(shown, "strong encryption is not supported.");
   if (label == nullptr) {
     return skip(shown, "unknown compression method " + std::to_string(header.method) + ".");
+  }
+  if (encrypted && !passwords.Password()) return skip(shown, "encrypted; a password is needed.");
+  const std::string wrong_password = label + shown + " ...  wrong password: not extracted.";
+  Member member(dos, archive, dos::kNoHandle, screen, header);
+  if (encrypted) {
+    // The 12-byte header that opens the data checks the password.
+    member.SetCipher(ZipCipher(*passwords.Password()));
+    uint8_t opening[kCipherHeaderSize];
+    for (uint8_t& b : opening) b = static_cast<uint8_t>(member.FetchByte());
+    if (member.EndOfData() ||
+        opening[kCipherHeaderSize - 1] !=
+            ZipCipher::CheckByte(header.flags, header.crc32, header.dos_time)) {
+      screen.Line(wrong_password);
+      member.SkipRest();
+      return MemberResult::kNotExtracted;
+    }
   }
 
   // The member's directories are made when missing; one that cannot be made
@@ -154,15 +203,43 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
     screen.Line("Can't create output: " + shown);
     return MemberResult::kStopProgram;
   }
-  Member member(dos, archive, output, screen, header);
+  member.SetOutput(output);
   screen.Write(label + shown + " ...");
-  RunDecoder(member, header.method);
+  if (decoded && EndsItself(header.method)) {
+    CopyDecoded(member, *decoded);
+  } else {
+    RunDecoder(member, header.method);
+  }
   // A decoder that stops before the end of its data leaves the rest unread.
   member.SkipRest();
   member.WriteRest();
-  const std::string ending = Checked(member, Ending(member));
+  uint32_t crc32 = header.crc32;
+  if (!header.sizes_known) {
+    // The sizes and CRC come from the descriptor after the data.
+    DataDescriptor d;
+    raw_header.compressed_size = member.CompressedRead();
+    raw_header.uncompressed_size = static_cast<uint64_t>(member.OutTotal());
+    if (ReadDataDescriptor(dos, archive, header.zip64, member.WrittenCrc32(),
+                           member.CompressedRead(), false, d)) {
+      crc32 = raw_header.crc32 = d.crc;
+      if (d.uncompressed_size != raw_header.uncompressed_size ||
+          d.compressed_size != raw_header.compressed_size) {
+        member.Fail(MemberFault::kDamaged);
+      }
+    }
+  }
+  const std::string ending = Checked(member, Ending(member), crc32);
   dos.SetDateTime(output, header.dos_date, header.dos_time);
   dos.Close(output);
+  if (encrypted && ending != "  done." && member.fault() != MemberFault::kReadError &&
+      member.fault() != MemberFault::kWriteError) {
+    // The check byte passed by chance (1 in 256): the data, decrypted with
+    // the wrong keys, failed its CRC or could not be decoded. Nothing of it
+    // stays.
+    dos.Erase(dir, temporary);
+    screen.Line("  wrong password: not extracted.");
+    return MemberResult::kNotExtracted;
+  }
   // What was decoded stays, also when the member is damaged. The name is
   // freed first: the file system then has no old file to keep safe, which
   // on ext4 costs a flush of the new file's data to disk for each

@@ -3,10 +3,12 @@
 // closing "  done." (or what went wrong in its place).
 #pragma once
 
+#include "pakout/decode_ahead.h"
 #include "pakout/dos_routines.h"
 #include "pakout/member.h"
 #include "pakout/message_out.h"
 #include "pakout/output_tree.h"
+#include "pakout/password_source.h"
 
 namespace pakout {
 
@@ -18,9 +20,13 @@ enum class MemberResult {
 };
 
 // The archive stands at the member's compressed data; afterwards it stands at
-// the first byte after that data.
-// The member is written below the directory tree reaches.
+// the first byte after that data. The member is written below the directory
+// tree reaches. An encrypted member asks passwords for the password. A member
+// whose sizes were not known gets them, and its CRC, from its data descriptor
+// (which is left for the walk to read past). A member decoded ahead (decoded,
+// else nullptr) takes its output from there.
 MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archive,
-                           MessageOut& screen, const MemberHeader& header);
+                           MessageOut& screen, MemberHeader& header, PasswordSource& passwords,
+                           const Predecoded* decoded = nullptr);
 
 }  // namespace pakout

@@ -19,7 +19,7 @@ Member::Member(DosRoutines& dos, dos::Handle archive, dos::Handle output, Messag
       output_(output),
       screen_(screen),
       header_(header),
-      remaining_(header.compressed_size) {}
+      remaining_(header.sizes_known ? header.compressed_size : UINT64_MAX) {}
 
 bool Member::FillInBuf() {
   if (end_of_data_ || remaining_ == 0) return false;
@@ -35,9 +35,11 @@ bool Member::FillInBuf() {
     remaining_ = 0;
     return false;
   }
-  remaining_ -= static_cast<uint32_t>(got);
+  remaining_ -= static_cast<uint64_t>(got);
+  read_ += static_cast<uint64_t>(got);
   in_pos_ = 0;
   in_count_ = static_cast<size_t>(got);
+  if (encrypted_) cipher_.Decrypt(InBuf.data(), in_count_);
   return true;
 }
 
@@ -84,8 +86,19 @@ void Member::FillBits(int n) {
   }
 }
 
+void Member::GiveBack(size_t count) {
+  count = static_cast<size_t>(std::min<uint64_t>(count, read_));
+  if (count > 0) dos_.Seek(archive_, -static_cast<int64_t>(count), dos::SeekFrom::kCurrent);
+  read_ -= count;
+  remaining_ = 0;
+  in_pos_ = in_count_ = 0;
+  end_of_data_ = true;
+}
+
 void Member::SkipRest() {
-  if (remaining_ > 0) dos_.Seek(archive_, remaining_, dos::SeekFrom::kCurrent);
+  if (!header_.sizes_known) remaining_ = 0;  // nothing tells where the data ends
+  if (remaining_ > 0)
+    dos_.Seek(archive_, static_cast<int64_t>(remaining_), dos::SeekFrom::kCurrent);
   remaining_ = 0;
   in_pos_ = in_count_ = 0;
   bit_buf_ = 0;

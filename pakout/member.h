@@ -9,6 +9,7 @@
 
 #include "pakout/dos_routines.h"
 #include "pakout/message_out.h"
+#include "pakout/zip_cipher.h"
 
 namespace pakout {
 
@@ -18,9 +19,15 @@ struct MemberHeader {
   uint16_t method = 0;
   uint16_t dos_time = 0;
   uint16_t dos_date = 0;
-  uint32_t crc32 = 0;  // of the uncompressed data
-  uint32_t compressed_size = 0;
-  uint32_t uncompressed_size = 0;
+  uint32_t crc32 = 0;
+  // From the header's 32-bit fields, its ZIP64 field, or (flag bit 3) the
+  // central directory.
+  uint64_t compressed_size = 0;
+  uint64_t uncompressed_size = 0;
+  // False when the sizes follow the data (flag bit 3) and no central
+  // directory gave them: the member's data is read until its stream ends.
+  bool sizes_known = true;
+  bool zip64 = false;  // the local header has a ZIP64 field
   std::string name;
 };
 
@@ -48,7 +55,17 @@ class Member {
 
   const MemberHeader& header() const { return header_; }
   uint16_t Flags() const { return header_.flags; }
-  uint32_t UncompressedSize() const { return header_.uncompressed_size; }
+  uint64_t UncompressedSize() const { return header_.uncompressed_size; }
+  bool SizesKnown() const { return header_.sizes_known; }
+
+  // Sets where the output goes, for a member whose file is made after its
+  // first bytes were read (an encrypted member's password check).
+  void SetOutput(dos::Handle output) { output_ = output; }
+  // Decrypts all the compressed data read from here on.
+  void SetCipher(const ZipCipher& cipher) {
+    cipher_ = cipher;
+    encrypted_ = true;
+  }
 
   // --- Input. A member is read either by bytes or by bits, not both.
 
@@ -62,6 +79,12 @@ class Member {
   uint32_t TakeBits(int n);
   // Discards the compressed data not yet read and sets EndOfData.
   void SkipRest();
+  // A decoder whose stream ended before the last count bytes it took: they
+  // are read again by whatever comes next in the archive. No more input
+  // follows.
+  void GiveBack(size_t count);
+  // Compressed bytes taken from the archive so far (less those given back).
+  uint64_t CompressedRead() const { return read_; }
   bool EndOfData() const { return end_of_data_; }
   // True when the archive ended before the member's compressed data did.
   bool truncated() const { return truncated_; }
@@ -101,7 +124,10 @@ class Member {
   MessageOut& screen_;
   MemberHeader header_;
 
-  uint32_t remaining_;  // compressed bytes not yet read into InBuf
+  uint64_t remaining_;  // compressed bytes not yet read into InBuf
+  uint64_t read_ = 0;   // and those read
+  ZipCipher cipher_{""};
+  bool encrypted_ = false;
   std::array<uint8_t, kInBufSize> InBuf;
   size_t in_count_ = 0;
   size_t in_pos_ = 0;

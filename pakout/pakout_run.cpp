@@ -14,10 +14,35 @@ constexpr int kOpenAttempts = 3;
 void WriteUsage(MessageOut& screen) {
   screen.Line("");
   screen.Line("PAKOUT 1.01  ZIP archive extractor");
-  screen.Line("Extracts the stored, shrunk, reduced and imploded members of an archive");
-  screen.Line("into the current directory. Free to copy and to pass on.");
+  screen.Line("Extracts the members of an archive into the current directory: stored,");
+  screen.Line("shrunk, reduced, imploded, deflated, deflate64, bzip2 and LZMA members,");
+  screen.Line("and those with the traditional encryption when the password is given.");
+  screen.Line("  --password-file FILE   the password is the first line of FILE; without it");
+  screen.Line("                         PAKOUT asks on the terminal at the first encrypted");
+  screen.Line("                         member (an empty answer skips them)");
+  screen.Line("Free to copy and to pass on.");
   screen.Line("");
-  screen.Line("Usage:  PakOut FILE[.zip]");
+  screen.Line("Usage:  PakOut [--password-file FILE] FILE[.zip]");
+}
+
+struct CommandLine {
+  std::string archive;
+  std::optional<std::string> password_file;
+};
+
+// Options, then exactly one archive name; false for anything else.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
+  size_t i = 0;
+  for (; i < arguments.size() && arguments[i].size() > 1 && arguments[i][0] == '-'; ++i) {
+    if (arguments[i] == "--password-file" && i + 1 < arguments.size()) {
+      line.password_file = arguments[++i];
+    } else {
+      return false;  // no other option; a password is never an argument
+    }
+  }
+  if (i + 1 != arguments.size()) return false;
+  line.archive = arguments[i];
+  return true;
 }
 
 }  // namespace
@@ -27,12 +52,23 @@ std::string ArchiveName(const std::string& argument) {
   return argument + ".ZIP";
 }
 
-int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& screen) {
-  if (arguments.size() != 1) {
+int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& screen,
+              const PasswordQuestion& ask) {
+  CommandLine line;
+  if (!ParseCommandLine(arguments, line)) {
     WriteUsage(screen);
     return kExitCannotStart;
   }
-  std::string name = ArchiveName(arguments[0]);
+  std::string name = ArchiveName(line.archive);
+  PasswordSource passwords([&] { return ask ? ask(ShownName(name)) : std::nullopt; });
+  if (line.password_file) {
+    std::optional<std::string> password = ReadPasswordFile(*line.password_file);
+    if (!password) {
+      screen.Line("Can't read the password file: " + ShownName(*line.password_file));
+      return kExitCannotStart;
+    }
+    passwords = PasswordSource::Given(*password);
+  }
 
   BufferedFileServices buffered(files);
   DosRoutines dos(buffered, screen);
@@ -44,9 +80,9 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
     return handle;
   };
   dos::Handle archive = open(name);
-  if (archive < 0 && name != arguments[0] && dos.last_error() == dos::kFileNotFound) {
+  if (archive < 0 && name != line.archive && dos.last_error() == dos::kFileNotFound) {
     // File names are case-sensitive here: the extension as Linux writes it.
-    const std::string lower = arguments[0] + ".zip";
+    const std::string lower = line.archive + ".zip";
     archive = open(lower);
     if (archive >= 0) {
       name = lower;
@@ -59,7 +95,7 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
                 ")");
     return kExitCannotStart;
   }
-  bool all_extracted = WalkArchive(dos, archive, screen, name);
+  bool all_extracted = WalkArchive(dos, archive, screen, name, passwords);
   dos.Close(archive);
   if (dos.input_errors() > 0) return kExitCannotStart;
   if (dos.errors_reported() > 0) all_extracted = false;

@@ -21,9 +21,11 @@ TEST(PakoutCommandLine, WrongArgumentCountShowsUsageAndOpensNothing) {
     EXPECT_EQ(pakout::RunPakOut(args, files, screen), kExitCannotStart);
     const std::string& text = screen.text();
     EXPECT_EQ(text.substr(0, 2), "\r\n") << "an empty line comes first";
-    EXPECT_NE(text.find("\r\n\r\nUsage:  PakOut FILE[.zip]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\r\nUsage:  PakOut [--password-file FILE] FILE[.zip]\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.size() - text.find("Usage:"),
-              std::string("Usage:  PakOut FILE[.zip]\r\n").size())
+              std::string("Usage:  PakOut [--password-file FILE] FILE[.zip]\r\n").size())
         << "the usage line is the last";
     EXPECT_EQ(files.opens, 0);
   }

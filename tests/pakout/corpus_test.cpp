@@ -127,8 +127,14 @@ std::string HostName(std::string name) {
   return name;
 }
 
+// The methods PAKOUT decodes.
+bool Decoded(int method) {
+  return method <= 6 || method == 8 || method == 9 || method == 12 || method == 14;
+}
+
 TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
   int checked = 0, refused = 0, unknown = 0, directories = 0, archives = 0;
+  std::map<int, int> by_method;
   for (const auto& [archive, rows] : manifest_) {
     if (archive.rfind("damaged/", 0) == 0) continue;
     SCOPED_TRACE(archive);
@@ -137,7 +143,7 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
     ASSERT_EQ(names.size(), rows.size());
     bool all_extractable = true;
     for (const ManifestRow& row : rows) {
-      if (row.method > 6 || (row.flags & 1)) all_extractable = false;
+      if (!Decoded(row.method) || (row.flags & 1)) all_extractable = false;
     }
     int code = Extract(archive);
     EXPECT_EQ(code, all_extractable ? pakout::kExitAllExtracted : pakout::kExitNotAll) << screen_;
@@ -153,20 +159,24 @@ TEST_F(PakoutCorpus, EveryMemberOutsideDamagedMatchesItsHeader) {
       } else if (row.flags & 1) {
         EXPECT_FALSE(fs::exists(name)) << "an encrypted member is not written";
         ++refused;
-      } else if (row.method > 6) {
+      } else if (!Decoded(row.method)) {
         EXPECT_FALSE(fs::exists(name)) << "a member of an unknown method creates nothing";
         ++unknown;
       } else {
         Bytes data = ReadFile(name);
         EXPECT_EQ(data.size(), row.size);
         EXPECT_EQ(Crc32(data), row.crc);
+        if (data.size() == row.size && Crc32(data) == row.crc) ++by_method[row.method];
         ++checked;
       }
     }
   }
   std::cout << archives << " archives: " << checked << " members match their CRC-32, "
             << directories << " directories made, " << refused << " encrypted refused, " << unknown
-            << " of later methods skipped\n";
+            << " of other methods skipped\n";
+  std::cout << "CRC-true by method:";
+  for (const auto& [method, count] : by_method) std::cout << " " << method << ": " << count;
+  std::cout << "\n";
   EXPECT_GT(checked, 500);
 }
 

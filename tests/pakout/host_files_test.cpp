@@ -163,9 +163,9 @@ TEST_F(PakoutHostFiles, NothingIsWrittenThroughALink) {
 
 TEST_F(PakoutHostFiles, AnUnknownMethodLeavesTheFileOfItsNameAlone) {
   Write("notes.txt", BytesOf("notes\n"));
-  EXPECT_EQ(Run(BuildZip({CodedMember("notes.txt", 8, 0, BytesOf("deflated"), 10)})),
+  EXPECT_EQ(Run(BuildZip({CodedMember("notes.txt", 97, 0, BytesOf("packed"), 10)})),
             pakout::kExitNotAll);
-  EXPECT_EQ(screen_, " Skipped: notes.txt ... unknown compression method 8.\r\n");
+  EXPECT_EQ(screen_, " Skipped: notes.txt ... unknown compression method 97.\r\n");
   EXPECT_EQ(Read("notes.txt"), "notes\n");
 }
 
@@ -179,7 +179,8 @@ TEST_F(PakoutHostFiles, TheProgram) {
   };
   std::string out;
   EXPECT_EQ(run("", out), pakout::kExitCannotStart);
-  EXPECT_NE(out.find("Usage:  PakOut FILE[.zip]\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Usage:  PakOut [--password-file FILE] FILE[.zip]\r\n"), std::string::npos)
+      << out;
   EXPECT_EQ(run("MISSING", out), pakout::kExitCannotStart);
   EXPECT_EQ(out, "Can't open archive: MISSING.ZIP (file not found)\r\n");
   Write("lower.zip", BuildZip({StoredMember("L.TXT", "l")}));

@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as an archive, walked and extracted into files in
-// memory. Nothing may crash, hang or read out of bounds, no file may be made
-// outside the current directory, and nothing may be made through the
-// symbolic links LINK and SUB/LINK.
+// memory, with every method and a password for encrypted members ("fuzz").
+// Nothing may crash, hang or read out of bounds, no file may be made outside
+// the current directory, and nothing may be made through the symbolic links
+// LINK and SUB/LINK.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.AddDirectory("SUB");
   files.AddLink("LINK");
   files.AddLink("SUB/LINK");
-  pakout_test::RunOnArchive(files, pakout_test::Bytes(data, data + size));
+  files.Put("T.ZIP", pakout_test::Bytes(data, data + size));
+  pakout::CapturedMessages screen;
+  pakout::RunPakOut({"T.ZIP"}, files, screen,
+                    [](const std::string&) { return std::optional<std::string>("fuzz"); });
   for (const auto& [name, file] : files.files()) {
     if (Unsafe(name)) std::abort();
   }

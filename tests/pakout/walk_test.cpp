@@ -166,11 +166,11 @@ TEST(PakoutWalk, AMemberOfAnUnknownMethodCreatesNothingAndTheWalkGoesOn) {
   MemoryFiles files;
   files.Put("notes.txt", BytesOf("notes\n"));
   RunResult r = RunOnArchive(
-      files, BuildZip({CodedMember("notes.txt", 8, 0, BytesOf("compressed bytes"), 100),
+      files, BuildZip({CodedMember("notes.txt", 97, 0, BytesOf("compressed bytes"), 100),
                        CodedMember("NEW/DEFLATED", 99, 0, BytesOf("compressed bytes"), 100),
                        StoredMember("NEXT", "still here")}));
   EXPECT_EQ(r.screen,
-            " Skipped: notes.txt ... unknown compression method 8.\r\n"
+            " Skipped: notes.txt ... unknown compression method 97.\r\n"
             " Skipped: NEW/DEFLATED ... unknown compression method 99.\r\n"
             " Extract: NEXT ...  done.\r\n");
   EXPECT_EQ(r.exit_code, kExitNotAll);
