@@ -185,7 +185,9 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
   // stops the program as a file that cannot be created does.
   switch (tree.Reach(header.name, false)) {
     case OutputTree::Reached::kThroughLink:
-      return skip(shown, kThroughLink);
+      // This member may have read its data's opening already (a password's
+      // check): it passes over the rest.
+      return Skip(member, screen, shown, kThroughLink);
     case OutputTree::Reached::kFailed:
       screen.Line("Can't create output: " + shown);
       return MemberResult::kStopProgram;

@@ -301,6 +301,33 @@ TEST_F(PakoutMadeArchives, EncryptedMembersWithThePassword) {
   EXPECT_EQ(screen_, "Can't read the password file: " + (dir_ / "none.txt").string() + "\r\n");
 }
 
+TEST_F(PakoutMadeArchives, AnEncryptedMemberRefusedAfterItsPasswordCheckKeepsTheWalkInStep) {
+  // sub/ is a symbolic link: sub/notes.txt is refused after its password was
+  // checked, and the members after it still extract.
+  fs::remove_all(dir_ / "out");
+  fs::create_directories(dir_ / "out");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "out" / "sub");
+  fs::current_path(dir_ / "out");
+  std::ofstream(dir_ / "right.txt") << "secret\n";
+  pakout::HostFileServices files;
+  pakout::CapturedMessages screen;
+  EXPECT_EQ(pakout::RunPakOut(
+                {"--password-file", (dir_ / "right.txt").string(), (dir_ / "crypt.zip").string()},
+                files, screen),
+            pakout::kExitNotAll);
+  EXPECT_NE(
+      screen.text().find(" Skipped: sub/notes.txt ... the name passes through a symbolic link."),
+      std::string::npos)
+      << screen.text();
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+  for (const char* name : {"text.txt", "random.bin", "empty.dat", "runs.dat"}) {
+    EXPECT_TRUE(Read(dir_ / "out" / name) == Read(dir_ / "src" / name)) << name << "\n"
+                                                                        << screen.text();
+  }
+  EXPECT_EQ(screen.text().find("Invalid"), std::string::npos) << screen.text();
+}
+
 TEST_F(PakoutMadeArchives, OptionsComeBeforeTheArchiveAndNoPasswordIsAnArgument) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--password", "secret"},
