@@ -1,5 +1,6 @@
 // Key-bar frames as data: each frame is its cell widths and split cells, from
-// which the five 80-column lines are built at compile time.
+// which the five 80-column lines and the cells' columns are built at compile
+// time.
 #include "screen/key_bars.h"
 
 #include <array>
@@ -89,20 +90,56 @@ constexpr FrameLines kBrowseFrame = BuildFrame(kBrowseCells);
 constexpr FrameLines kFormatFrame = BuildFrame(kFormatCells);
 constexpr FrameLines kChoiceFrame = BuildFrame(kChoiceCells);
 
+struct Frame {
+  std::span<const Cell> cells;
+  const FrameLines& lines;
+  bool refresh_today;
+};
+
+constexpr Frame FrameOf(KeyBarFrame frame) {
+  switch (frame) {
+    case KeyBarFrame::kMenu:
+      return {kMenuCells, kMenuFrame, false};
+    case KeyBarFrame::kEntry:
+      return {kEntryCells, kEntryFrame, true};
+    case KeyBarFrame::kBrowse:
+      return {kBrowseCells, kBrowseFrame, true};
+    case KeyBarFrame::kFormat:
+      return {kFormatCells, kFormatFrame, true};
+    case KeyBarFrame::kChoice:
+      break;
+  }
+  return {kChoiceCells, kChoiceFrame, true};
+}
+
 std::string_view View(const Line& line) {
   return std::string_view(line.data(), line.size());
 }
 
-void DrawFrame(con::Console& console, ScreenState& state, const FrameLines& frame,
-               bool refresh_today) {
-  if (refresh_today) RefreshToday(state.today);
+}  // namespace
+
+FrameCell CellOfFrame(KeyBarFrame frame, int n) {
+  std::span<const Cell> cells = FrameOf(frame).cells;
+  int first = 2;  // screen column of the first cell's inside
+  for (int i = 1; i < n; ++i) first += cells[static_cast<size_t>(i - 1)].width + 1;
+  const Cell& cell = cells[static_cast<size_t>(n - 1)];
+  return {first, first + cell.width - 1, cell.split};
+}
+
+int CellCount(KeyBarFrame frame) {
+  return static_cast<int>(FrameOf(frame).cells.size());
+}
+
+void DrawKeyBarFrame(con::Console& console, ScreenState& state, KeyBarFrame which) {
+  Frame frame = FrameOf(which);
+  if (frame.refresh_today) RefreshToday(state.today);
   SelectKeyBarWindow(console);
   SelectColours(console, state, ColourRole::kClearing);
   console.ClrScr();
   HideTextCursor(console);
   SelectColours(console, state, ColourRole::kHeading);
-  const Line* lines[] = {&frame.top, &frame.interior, &frame.middle, &frame.interior,
-                         &frame.bottom};
+  const FrameLines& f = frame.lines;
+  const Line* lines[] = {&f.top, &f.interior, &f.middle, &f.interior, &f.bottom};
   int row = 1;
   for (const Line* line : lines) {
     console.GotoXY(1, row++);
@@ -110,26 +147,24 @@ void DrawFrame(con::Console& console, ScreenState& state, const FrameLines& fram
   }
 }
 
-}  // namespace
-
 void MenuKeyBar(con::Console& console, ScreenState& state) {
-  DrawFrame(console, state, kMenuFrame, false);
+  DrawKeyBarFrame(console, state, KeyBarFrame::kMenu);
 }
 
 void EntryKeyBar(con::Console& console, ScreenState& state) {
-  DrawFrame(console, state, kEntryFrame, true);
+  DrawKeyBarFrame(console, state, KeyBarFrame::kEntry);
 }
 
 void BrowseKeyBar(con::Console& console, ScreenState& state) {
-  DrawFrame(console, state, kBrowseFrame, true);
+  DrawKeyBarFrame(console, state, KeyBarFrame::kBrowse);
 }
 
 void FormatKeyBar(con::Console& console, ScreenState& state) {
-  DrawFrame(console, state, kFormatFrame, true);
+  DrawKeyBarFrame(console, state, KeyBarFrame::kFormat);
 }
 
 void ChoiceKeyBar(con::Console& console, ScreenState& state) {
-  DrawFrame(console, state, kChoiceFrame, true);
+  DrawKeyBarFrame(console, state, KeyBarFrame::kChoice);
 }
 
 }  // namespace screen
