@@ -151,7 +151,8 @@ TEST_F(PrintSetupTest, TheExportFormatIsKeptAndUsedByTheECommand) {
     const char* starts;
   };
   const Case cases[] = {
-      {"e", "csv", "CSV  (ASCII\\POSTROLL.CSV)", "ASCII/POSTROLL.CSV", "\"Last Name\",\"First Name\","},
+      {"e", "csv", "CSV  (ASCII\\POSTROLL.CSV)", "ASCII/POSTROLL.CSV",
+       "\"Last Name\",\"First Name\","},
       {"e", "vcard", "VCARD  (ASCII\\POSTROLL.VCF)", "ASCII/POSTROLL.VCF", "BEGIN:VCARD\r\n"},
       {"e", "ascii", "ASCII  (ASCII\\POSTROLL.ASC)", "ASCII/POSTROLL.ASC", "\"Ann\",\"Abel\","},
   };
