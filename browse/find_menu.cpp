@@ -1,5 +1,5 @@
-// The FIND BY menu's words and hot zones as tables, its loop, and the key
-// bar the search screens share.
+// The FIND BY menu's key-bar table, its loop, and the key bar the search
+// screens share.
 #include "browse/find_menu.h"
 
 #include "browse/find_screens.h"
@@ -7,71 +7,55 @@
 #include "records/address_record.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
+#include "screen/command_reader.h"
 #include "screen/help_viewer.h"
-#include "screen/hot_zones.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
-#include "screen/mouse.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
 
 namespace browse {
 
 using screen::ColourRole;
-using screen::kAtCursor;
-using screen::ScreenText;
 
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
-constexpr ColourRole kWord = ColourRole::kLabel;
+using screen::CellPart;
+using screen::KeyCell;
 
-// In key-bar window coordinates (row 2 is screen row 21).
-constexpr ScreenText kFindWords[] = {
-    {3, 2, kHot, "F1"},
-    {kAtCursor, 2, kWord, "-Help"},
-    {3, 4, kHot, "R"},
-    {kAtCursor, 4, kWord, "eturn"},
-    {12, 3, ColourRole::kValue, "FIND BY:"},
-    {22, 2, kHot, "N"},
-    {kAtCursor, 2, kWord, "ame"},
-    {32, 2, kHot, "O"},
-    {kAtCursor, 2, kWord, "ffice"},
-    {32, 3, kWord, "Tele-"},
-    {32, 4, kWord, "phone"},
-    {42, 2, kHot, "H"},
-    {kAtCursor, 2, kWord, "ome"},
-    {42, 3, kWord, "Tele-"},
-    {42, 4, kWord, "phone"},
-    {52, 2, kHot, "Z"},
-    {kAtCursor, 2, kWord, "IP or"},
-    {52, 3, kWord, "Postal"},
-    {52, 4, kWord, "Code"},
-    {62, 2, kHot, "F"},
-    {kAtCursor, 2, kWord, "ile"},
-    {62, 3, kWord, "Mark"},
+// The menu's key bar: each cell's words (hot letters in braces) and the key
+// a click on it stands for.
+constexpr KeyCell kFindCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"", "FIND BY:"}, ColourRole::kValue},
+    {3, CellPart::kWhole, 'N', {"{N}ame"}},
+    {4, CellPart::kWhole, 'O', {"{O}ffice", "Tele-", "phone"}},
+    {5, CellPart::kWhole, 'H', {"{H}ome", "Tele-", "phone"}},
+    {6, CellPart::kWhole, 'Z', {"{Z}IP or", "Postal", "Code"}},
+    {7, CellPart::kWhole, 'F', {"{F}ile", "Mark"}},
 };
 
-// Left clicks, in 0-based mouse cells: rows 20-22 are screen rows 21-23. The
-// empty last cell answers "E", which names no search.
-constexpr screen::HotZone kFindZones[] = {
-    {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'},
-    {20, 22, 20, 28, 'N'},
-    {20, 22, 30, 38, 'O'},
-    {20, 22, 40, 48, 'H'},
-    {20, 22, 50, 58, 'Z'},
-    {20, 22, 60, 68, 'F'},
+// The empty last cell answers "E", which names no search (0-based mouse
+// cells: rows 20 and 22 are screen rows 21 and 23).
+constexpr screen::HotZone kDeadCell[] = {
     {20, 20, 70, 78, 'E'},
     {22, 22, 70, 78, 'E'},
 };
 
-// The words every search screen shows in its first two cells.
-constexpr ScreenText kSearchWords[] = {
-    {3, 2, ColourRole::kHeading, "Enter: "},
-    {12, 2, kHot, "Esc"},
-    {12, 3, kWord, "BROWSE"},
-    {12, 4, kWord, "RECORDS"},
+constexpr screen::KeyBar kFindBar{screen::KeyBarFrame::kMenu, kFindCells, kDeadCell};
+
+// A right click, both buttons and a click on no zone all leave the menu, as
+// does a 0 with no scan code after it.
+constexpr screen::MouseRules kFindMouse{.right_click = screen::MouseAnswer::kLeave,
+                                        .both_buttons = screen::MouseAnswer::kLeave,
+                                        .missed_click = screen::MouseAnswer::kLeave,
+                                        .lone_zero_leaves = true};
+
+// The cells every search screen shows first.
+constexpr KeyCell kSearchCells[] = {
+    {1, CellPart::kUpper, screen::kNoClick, {"Enter: "}, ColourRole::kHeading},
+    {2, CellPart::kWhole, screen::kNoClick, {"{Esc}", "BROWSE", "RECORDS"}},
 };
 
 constexpr char kThreeBells[] = "\a\a\a";
@@ -83,38 +67,25 @@ void DrawFindMenu(con::Console& console, screen::ScreenState& scr) {
   screen::SelectColours(console, scr, ColourRole::kClearing);
   console.ClrScr();
   records::DrawRecordForm(console, scr);
-  screen::MenuKeyBar(console, scr);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, scr, kFindWords);
+  screen::DrawKeyBar(console, scr, kFindBar);
 }
 
 // Reads the user's choice; for kSearch, *key is the search's letter.
 Choice ReadChoice(con::Console& console, screen::ScreenState& scr, int* key) {
-  screen::MouseState& mouse = scr.mouse;
-  screen::WaitForKeyOrClick(console, mouse);
-  switch (screen::ButtonsDown(mouse)) {
-    case screen::Buttons::kNone:
-      *key = console.ReadKey();
-      break;
-    case screen::Buttons::kRight:
+  screen::Command command = screen::ReadCommand(console, scr.mouse, kFindBar, kFindMouse);
+  switch (command.kind) {
+    case screen::Command::Kind::kLeave:
       return Choice::kLeave;
-    case screen::Buttons::kLeft: {
-      auto zone = screen::FindHotZone(kFindZones, mouse);
-      if (!zone) return Choice::kLeave;  // no command
-      *key = *zone;
+    case screen::Command::Kind::kShowAgain:
+      return Choice::kAgain;
+    case screen::Command::Kind::kExtended:
+      if (command.code == con::scan::kF1) return Choice::kHelp;
+      console.Write(kThreeBells);
+      return Choice::kAgain;
+    case screen::Command::Kind::kKey:
       break;
-    }
-    case screen::Buttons::kBoth:
-      return Choice::kLeave;
   }
-  *key = screen::UpperCaseKey(*key);
-  scr.last_key = *key;
-  if (*key == 0) {
-    if (!console.KeyPressed()) return Choice::kLeave;
-    if (console.ReadKey() == con::scan::kF1) return Choice::kHelp;
-    console.Write(kThreeBells);
-    return Choice::kAgain;
-  }
+  *key = command.code;
   switch (*key) {
     case screen::kHelpCell:
       return Choice::kHelp;
@@ -135,11 +106,10 @@ Choice ReadChoice(con::Console& console, screen::ScreenState& scr, int* key) {
 }  // namespace
 
 void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
-                      std::span<const ScreenText> screen_words) {
-  screen::BrowseKeyBar(console, state);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, state, kSearchWords);
-  screen::DrawScreenTexts(console, state, screen_words);
+                      std::span<const KeyCell> screen_cells) {
+  screen::DrawKeyBarFrame(console, state, screen::KeyBarFrame::kBrowse);
+  screen::DrawKeyCells(console, state, screen::KeyBarFrame::kBrowse, kSearchCells);
+  screen::DrawKeyCells(console, state, screen::KeyBarFrame::kBrowse, screen_cells);
 }
 
 void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
@@ -153,7 +123,6 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
   for (;;) {
     records::ClearRecord(rec.record);
     RewindAllIndexes(store.list);
-    scr.last_key = 0;
     scr.mouse.left_down = false;
     scr.mouse.right_down = false;
     DrawFindMenu(console, scr);

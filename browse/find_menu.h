@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "records/record_state.h"
+#include "screen/key_bar_table.h"
 #include "screen/screen_state.h"
-#include "screen/screen_text.h"
 #include "store/store_state.h"
 
 namespace browse {
@@ -20,9 +20,9 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
 // Help topics {F01} and {F02}, then the title panel and the record form.
 void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store);
 
-// The browse key bar with the words every search screen shows, then the
-// screen's own words (key-bar window coordinates).
+// The browse key bar with the cells every search screen shows, then the
+// screen's own cells.
 void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
-                      std::span<const screen::ScreenText> screen_words);
+                      std::span<const screen::KeyCell> screen_cells);
 
 }  // namespace browse

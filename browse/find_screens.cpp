@@ -1,4 +1,4 @@
-// The search screens as data: each is its key-bar words, how it prepares the
+// The search screens as data: each is its key-bar cells, how it prepares the
 // example line, its fields in input order and the order it searches. One
 // loop runs them all: Esc searches at once, Shift+TAB goes back a field,
 // every other way out of a field (F2 to F7 included) goes on to the next.
@@ -24,56 +24,58 @@ namespace browse {
 using records::IndexOrder;
 using records::RecordField;
 using screen::ColourRole;
-using screen::kAtCursor;
-using screen::ScreenText;
 
 using records::kExampleCol;
 using records::kExampleRow;
 
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
-constexpr ColourRole kWord = ColourRole::kLabel;
-
 constexpr int kHintCol = 30;
 
-// The screens' own key-bar words: two runs of three rows, at columns 22 and
-// 47 of the key-bar window.
-constexpr ScreenText kNameWords[] = {
-    {22, 2, kWord, "ALL OR PART OF LAST"},
-    {22, 3, kWord, "NAME THEN "},
-    {kAtCursor, 3, kHot, "Esc"},
-    {kAtCursor, 3, kWord, " TO START"},
-    {22, 4, kWord, "BROWSE AT LAST NAME"},
-    {47, 2, kWord, "LAST, FIRST NAME AND COMPANY [if"},
-    {47, 3, kWord, "any] TO FIND A SPECIFIC NAME"},
-    {47, 4, kWord, "TO START BROWSE"},
+using screen::CellPart;
+using screen::KeyCell;
+
+// The screens' own key-bar cells, the third and fourth of the browse frame;
+// "Esc" is the hot word.
+constexpr KeyCell kNameCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"ALL OR PART OF LAST", "NAME THEN {Esc} TO START", "BROWSE AT LAST NAME"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"LAST, FIRST NAME AND COMPANY [if", "any] TO FIND A SPECIFIC NAME", "TO START BROWSE"}},
 };
-constexpr ScreenText kPhoneWords[] = {
-    {22, 2, kWord, "AREA CODE THEN "},        {kAtCursor, 2, kHot, "Esc"},
-    {22, 3, kWord, "TO START BROWSE AT"},     {22, 4, kWord, "THAT AREA CODE NUMBER"},
-    {47, 2, kWord, "AREA CODE & NUMBER"},     {47, 3, kWord, "TO FIND A SPECIFIC"},
-    {47, 4, kWord, "NUMBER TO START BROWSE"},
+constexpr KeyCell kPhoneCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"AREA CODE THEN {Esc}", "TO START BROWSE AT", "THAT AREA CODE NUMBER"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"AREA CODE & NUMBER", "TO FIND A SPECIFIC", "NUMBER TO START BROWSE"}},
 };
-constexpr ScreenText kZipWords[] = {
-    {22, 2, kWord, "ZIP NUMBER THEN "},
-    {kAtCursor, 2, kHot, "Esc"},
-    {22, 3, kWord, "TO START BROWSE AT"},
-    {22, 4, kWord, "THAT ZIP NUMBER"},
-    {47, 2, kWord, "ZIP AND LAST NAME THEN "},
-    {47, 3, kHot, "Esc"},
-    {kAtCursor, 3, kWord, " TO START ZIP BROWSE"},
-    {47, 4, kWord, "WITH SPECIFIC LAST NAME"},
+constexpr KeyCell kZipCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"ZIP NUMBER THEN {Esc}", "TO START BROWSE AT", "THAT ZIP NUMBER"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"ZIP AND LAST NAME THEN ", "{Esc} TO START ZIP BROWSE", "WITH SPECIFIC LAST NAME"}},
 };
-constexpr ScreenText kMarkWords[] = {
-    {22, 2, kWord, "MARK LETTER THEN "},
-    {kAtCursor, 2, kHot, "Esc"},
-    {22, 3, kWord, "TO START BROWSE AT"},
-    {22, 4, kWord, "THAT MARK LETTER"},
-    {47, 2, kWord, "MARK AND LAST NAME THEN "},
-    {47, 3, kHot, "Esc"},
-    {kAtCursor, 3, kWord, " TO START MARK BROWSE"},
-    {47, 4, kWord, "WITH SPECIFIC LAST NAME"},
+constexpr KeyCell kMarkCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"MARK LETTER THEN {Esc}", "TO START BROWSE AT", "THAT MARK LETTER"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"MARK AND LAST NAME THEN ", "{Esc} TO START MARK BROWSE", "WITH SPECIFIC LAST NAME"}},
 };
 
 // What a step writes at column 30 of the hint line before its field.
@@ -82,9 +84,9 @@ enum class HintLine { kAsIs, kBlank, kPreviousField };
 // F2 to F7), whatever way it is left, or never (the mark).
 enum class Trim { kLeftForward, kAlways, kNever };
 
+// Where a field is typed is its place on the form (kFormFields).
 struct SearchStep {
   RecordField field;
-  int width, col, row;
   bool upper_case, hints;
   bool clear_example_line;
   HintLine hint;
@@ -98,7 +100,7 @@ struct SearchStep {
 enum class ScreenStart { kAsIs, kClearExampleLine, kZipExample };
 
 struct SearchScreen {
-  std::span<const ScreenText> words;
+  std::span<const KeyCell> cells;
   ScreenStart start;
   std::span<const SearchStep> steps;
   IndexOrder order;
@@ -119,12 +121,9 @@ constexpr std::string_view kUpperLabel = "EXAMPLES: ";
 constexpr std::string_view kLowerLabel = "Examples: ";
 
 constexpr SearchStep kNameSteps[] = {
-    {RecordField::kLastName, 25, 11, 1, false, false, false, HintLine::kBlank, kUpperLabel,
-     kLastNameExample, Trim::kLeftForward, false},
+    {RecordField::kLastName, false, false, false, HintLine::kBlank, kUpperLabel, kLastNameExample,
+     Trim::kLeftForward, false},
     {RecordField::kFirstName,
-     25,
-     48,
-     1,
      false,
      true,
      false,
@@ -134,9 +133,6 @@ constexpr SearchStep kNameSteps[] = {
      Trim::kLeftForward,
      false},
     {RecordField::kOrganization,
-     40,
-     11,
-     4,
      false,
      true,
      false,
@@ -147,12 +143,9 @@ constexpr SearchStep kNameSteps[] = {
      false},
 };
 constexpr SearchStep kOfficeSteps[] = {
-    {RecordField::kOfficeAreaCode, 10, 21, 9, false, false, false, HintLine::kAsIs, kLowerLabel,
+    {RecordField::kOfficeAreaCode, false, false, false, HintLine::kAsIs, kLowerLabel,
      kAreaCodeExample, Trim::kLeftForward, false},
     {RecordField::kOfficeNumber,
-     8,
-     39,
-     9,
      false,
      true,
      false,
@@ -163,12 +156,9 @@ constexpr SearchStep kOfficeSteps[] = {
      false},
 };
 constexpr SearchStep kHomeSteps[] = {
-    {RecordField::kHomeAreaCode, 10, 21, 10, false, true, false, HintLine::kAsIs, kLowerLabel,
-     kAreaCodeExample, Trim::kLeftForward, false},
+    {RecordField::kHomeAreaCode, false, true, false, HintLine::kAsIs, kLowerLabel, kAreaCodeExample,
+     Trim::kLeftForward, false},
     {RecordField::kHomeNumber,
-     8,
-     39,
-     10,
      false,
      true,
      false,
@@ -179,24 +169,10 @@ constexpr SearchStep kHomeSteps[] = {
      false},
 };
 constexpr SearchStep kMarkSteps[] = {
-    {RecordField::kFileMark,
-     1,
-     11,
-     13,
-     true,
-     true,
-     false,
-     HintLine::kAsIs,
-     {},
-     {},
-     Trim::kNever,
-     false},
-    {RecordField::kLastName, 25, 11, 1, false, false, true, HintLine::kBlank, kUpperLabel,
-     kLastNameExample, Trim::kLeftForward, false},
+    {RecordField::kFileMark, true, true, false, HintLine::kAsIs, {}, {}, Trim::kNever, false},
+    {RecordField::kLastName, false, false, true, HintLine::kBlank, kUpperLabel, kLastNameExample,
+     Trim::kLeftForward, false},
     {RecordField::kFirstName,
-     25,
-     48,
-     1,
      false,
      true,
      false,
@@ -207,24 +183,10 @@ constexpr SearchStep kMarkSteps[] = {
      false},
 };
 constexpr SearchStep kZipSteps[] = {
-    {RecordField::kZipCode,
-     15,
-     50,
-     8,
-     false,
-     false,
-     false,
-     HintLine::kAsIs,
-     {},
-     {},
-     Trim::kAlways,
-     true},
-    {RecordField::kLastName, 25, 11, 1, false, true, false, HintLine::kBlank, kUpperLabel,
-     kLastNameExample, Trim::kLeftForward, false},
+    {RecordField::kZipCode, false, false, false, HintLine::kAsIs, {}, {}, Trim::kAlways, true},
+    {RecordField::kLastName, false, true, false, HintLine::kBlank, kUpperLabel, kLastNameExample,
+     Trim::kLeftForward, false},
     {RecordField::kFirstName,
-     25,
-     48,
-     1,
      false,
      true,
      false,
@@ -235,15 +197,15 @@ constexpr SearchStep kZipSteps[] = {
      false},
 };
 
-constexpr SearchScreen kNameScreen = {kNameWords, ScreenStart::kAsIs, kNameSteps,
+constexpr SearchScreen kNameScreen = {kNameCells, ScreenStart::kAsIs, kNameSteps,
                                       IndexOrder::kName};
-constexpr SearchScreen kOfficeScreen = {kPhoneWords, ScreenStart::kClearExampleLine, kOfficeSteps,
+constexpr SearchScreen kOfficeScreen = {kPhoneCells, ScreenStart::kClearExampleLine, kOfficeSteps,
                                         IndexOrder::kOfficePhone};
-constexpr SearchScreen kHomeScreen = {kPhoneWords, ScreenStart::kClearExampleLine, kHomeSteps,
+constexpr SearchScreen kHomeScreen = {kPhoneCells, ScreenStart::kClearExampleLine, kHomeSteps,
                                       IndexOrder::kHomePhone};
-constexpr SearchScreen kMarkScreen = {kMarkWords, ScreenStart::kClearExampleLine, kMarkSteps,
+constexpr SearchScreen kMarkScreen = {kMarkCells, ScreenStart::kClearExampleLine, kMarkSteps,
                                       IndexOrder::kMark};
-constexpr SearchScreen kZipScreen = {kZipWords, ScreenStart::kZipExample, kZipSteps,
+constexpr SearchScreen kZipScreen = {kZipCells, ScreenStart::kZipExample, kZipSteps,
                                      IndexOrder::kZip};
 
 void ClearExampleLine(con::Console& console) {
@@ -289,7 +251,7 @@ void RunSearchScreen(con::Console& console, screen::ScreenState& scr, store::Sto
   screen::ScreenState& state = scr;
   records::AddressRecord& record = rec.record;
 
-  DrawSearchKeyBar(console, state, screen_def.words);
+  DrawSearchKeyBar(console, state, screen_def.cells);
   screen::SelectWorkArea(console);
   switch (screen_def.start) {
     case ScreenStart::kAsIs:
@@ -309,19 +271,19 @@ void RunSearchScreen(con::Console& console, screen::ScreenState& scr, store::Sto
   while (i < screen_def.steps.size()) {
     const SearchStep& step = screen_def.steps[i];
     PrepareStep(console, state, step);
+    const records::FormField& place = records::FormFieldOf(step.field);
     screen::FieldRef field = records::EditableField(record, step.field);
-    screen::EditField(console, state, field, step.width, step.col, step.row, step.upper_case,
-                      step.hints);
-    if (state.edit.finished) {
+    screen::FieldEnd end = screen::EditField(console, state, field, place.width, place.value_col,
+                                             place.row, step.upper_case, step.hints);
+    if (end.exit == screen::FieldExit::kFinished) {
       if (step.trim == Trim::kAlways) field.Assign(screen::TrimBlanks(field.View()));
       break;
     }
-    if (state.edit.previous_field && i > 0) {
-      state.edit.previous_field = false;
+    // In the first field Shift+TAB acts as TAB.
+    if (end.exit == screen::FieldExit::kPrevious && i > 0) {
       --i;
       continue;
     }
-    state.edit.previous_field = false;  // in the first field Shift+TAB acts as TAB
     if (step.trim != Trim::kNever) field.Assign(screen::TrimBlanks(field.View()));
     if (step.search_when_empty && field.View().empty()) break;
     ++i;

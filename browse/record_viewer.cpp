@@ -1,4 +1,4 @@
-// The viewer's key bar and hot zones as tables, and its loop of passes:
+// The viewer's key-bar table, and its loop of passes:
 // every pass reads the record from the data file again, so the screen always
 // shows the record as stored.
 #include "browse/record_viewer.h"
@@ -10,49 +10,44 @@
 #include "records/record_form.h"
 #include "records/status_panel.h"
 #include "screen/colours.h"
+#include "screen/command_reader.h"
 #include "screen/help_viewer.h"
-#include "screen/hot_zones.h"
 #include "screen/key_bar_messages.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
-#include "screen/mouse.h"
-#include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
 #include "store/list_files.h"
 
 namespace browse {
 
-using screen::ColourRole;
-using screen::kAtCursor;
-using screen::ScreenText;
-
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
-constexpr ColourRole kWord = ColourRole::kLabel;
-
-// In key-bar window coordinates (row 2 is screen row 21); cells 6 to 8 stay
-// empty.
-constexpr ScreenText kViewerWords[] = {
-    {3, 2, kHot, "F1"},       {kAtCursor, 2, kWord, "-Help"},
-    {3, 4, kHot, "R"},        {kAtCursor, 4, kWord, "eturn"},
-    {12, 2, kHot, "PgUP"},    {12, 3, kWord, "Previous"},
-    {12, 4, kWord, "Record"}, {22, 2, kHot, "PgDn"},
-    {22, 3, kWord, "Next"},   {22, 4, kWord, "Record"},
-    {32, 3, kHot, "E"},       {kAtCursor, 3, kWord, "dit "},
-    {42, 3, kHot, "D"},       {kAtCursor, 3, kWord, "elete "},
-};
+using screen::CellPart;
+using screen::KeyCell;
 
 // What a click on the PgUp and PgDn cells stands for; no key has these codes.
 constexpr int kStepBackZone = 0x100 | con::scan::kPgUp;
 constexpr int kStepForwardZone = 0x100 | con::scan::kPgDn;
 
-// Left clicks, in 0-based mouse cells: rows 20-22 are screen rows 21-23.
-constexpr screen::HotZone kViewerZones[] = {
-    {20, 20, 1, 8, screen::kHelpCell},  {22, 22, 1, 8, 'R'},   {20, 22, 10, 18, kStepBackZone},
-    {20, 22, 20, 28, kStepForwardZone}, {20, 22, 30, 38, 'E'}, {20, 22, 40, 48, 'D'},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for; cells 6 to 8 stay empty.
+constexpr KeyCell kViewerCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, kStepBackZone, {"{PgUP}", "Previous", "Record"}},
+    {3, CellPart::kWhole, kStepForwardZone, {"{PgDn}", "Next", "Record"}},
+    {4, CellPart::kWhole, 'E', {"", "{E}dit "}},
+    {5, CellPart::kWhole, 'D', {"", "{D}elete "}},
 };
+constexpr screen::KeyBar kViewerBar{screen::KeyBarFrame::kMenu, kViewerCells};
+
+// A right click, both buttons and a click on no zone all leave the viewer,
+// as does a 0 with no scan code after it.
+constexpr screen::MouseRules kViewerMouse{.right_click = screen::MouseAnswer::kLeave,
+                                          .both_buttons = screen::MouseAnswer::kLeave,
+                                          .missed_click = screen::MouseAnswer::kLeave,
+                                          .lone_zero_leaves = true};
 
 constexpr int kEndMessageCol = 34;
 
@@ -79,37 +74,27 @@ Command CommandOfKey(int key) {
 }
 
 Command ReadCommand(con::Console& console, screen::ScreenState& scr) {
-  screen::MouseState& mouse = scr.mouse;
-  screen::WaitForKeyOrClick(console, mouse);
-  int key = 0;
-  switch (screen::ButtonsDown(mouse)) {
-    case screen::Buttons::kNone:
-      key = console.ReadKey();
-      break;
-    case screen::Buttons::kLeft: {
-      auto zone = screen::FindHotZone(kViewerZones, mouse);
-      if (!zone) return Command::kLeave;  // a click outside the zones is no command
-      key = *zone;
-      break;
-    }
-    case screen::Buttons::kRight:
-    case screen::Buttons::kBoth:
-      return Command::kLeave;
-  }
-  key = screen::UpperCaseKey(key);
-  scr.last_key = key;
-  if (key != 0) return CommandOfKey(key);
-  if (!console.KeyPressed()) return Command::kLeave;
-  switch (console.ReadKey()) {
-    case con::scan::kF1:
-      return Command::kHelp;
-    case con::scan::kPgUp:
-      return Command::kStepBack;
-    case con::scan::kPgDn:
-      return Command::kStepForward;
-    default:
+  screen::Command command = screen::ReadCommand(console, scr.mouse, kViewerBar, kViewerMouse);
+  switch (command.kind) {
+    case screen::Command::Kind::kKey:
+      return CommandOfKey(command.code);
+    case screen::Command::Kind::kExtended:
+      switch (command.code) {
+        case con::scan::kF1:
+          return Command::kHelp;
+        case con::scan::kPgUp:
+          return Command::kStepBack;
+        case con::scan::kPgDn:
+          return Command::kStepForward;
+        default:
+          return Command::kSame;
+      }
+    case screen::Command::Kind::kShowAgain:
       return Command::kSame;
+    case screen::Command::Kind::kLeave:
+      break;
   }
+  return Command::kLeave;
 }
 
 // A step that runs off an end says so and steps back onto the end record:
@@ -142,9 +127,7 @@ void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::St
   console.GotoXY(2, 14);
   console.ClrEol();
   records::ShowStatusAndRecord(console, scr, store, rec);
-  screen::MenuKeyBar(console, scr);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, scr, kViewerWords);
+  screen::DrawKeyBar(console, scr, kViewerBar);
 }
 
 void ViewerHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
@@ -158,7 +141,6 @@ void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreS
   store::ListFileSet& list = store.list;
   for (;;) {
     engine::GetRec(list.data, rec.current, &rec.record);
-    scr.last_key = 0;
     DrawViewerKeyBar(console, scr, store, rec);
 
     switch (ReadCommand(console, scr)) {

@@ -1,4 +1,4 @@
-// The files screen's listing, key bar, hot zones and loop. The listing walks
+// The files screen's listing, key-bar table and loop. The listing walks
 // the catalog index in DOS-name order, ten lists a page, from wherever the
 // previous page stopped.
 #include "lists/files_screen.h"
@@ -13,11 +13,10 @@
 #include "records/record_form.h"
 #include "records/record_keys.h"
 #include "screen/colours.h"
+#include "screen/command_reader.h"
 #include "screen/help_viewer.h"
-#include "screen/hot_zones.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
-#include "screen/mouse.h"
 #include "screen/screen_text.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
@@ -33,7 +32,6 @@ using screen::ScreenText;
 
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
 constexpr ColourRole kWord = ColourRole::kLabel;
 constexpr ColourRole kNormal = ColourRole::kNormal;
 constexpr ColourRole kValue = ColourRole::kValue;
@@ -49,51 +47,39 @@ constexpr ScreenText kListingHeading[] = {
     {2, 3, kNormal, HeadingRule<1, 40, 13>::kText},
 };
 
-// The key bar's words, in key-bar window coordinates (row 2 is screen row 21).
-constexpr ScreenText kFilesWords[] = {
-    {3, 2, kHot, "F1"},          {kAtCursor, 2, kWord, "-Help"},
-    {3, 4, kHot, "R"},           {kAtCursor, 4, kWord, "eturn"},
-    {12, 2, kWord, "Enter "},    {12, 3, kWord, "File #"},
-    {12, 4, kWord, "to use."},   {22, 2, kHot, "A"},
-    {kAtCursor, 2, kWord, "dd"}, {22, 3, kWord, "New File"},
-    {32, 2, kHot, "D"},          {kAtCursor, 2, kWord, "elete"},
-    {32, 3, kWord, "File"},
+using screen::CellPart;
+using screen::KeyCell;
+
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for. The page cell's words show only while the catalog
+// holds more lists than one page; a click there answers either way.
+constexpr KeyCell kFilesCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"Enter ", "File #", "to use."}},
+    {3, CellPart::kWhole, 'A', {"{A}dd", "New File"}},
+    {4, CellPart::kWhole, 'D', {"{D}elete", "File"}},
+    {7, CellPart::kWhole, kPageCell, {"{PgDn}", "List", "More"}, ColourRole::kLabel, true},
 };
 
-// Drawn only while the catalog holds more lists than one page.
-constexpr ScreenText kPageWords[] = {
-    {62, 2, kHot, "PgDn"},
-    {62, 3, kWord, "List"},
-    {62, 4, kWord, "More"},
+// The ten listing rows (screen rows 7 to 16), in 0-based mouse cells.
+constexpr screen::HotZone kListingZones[] = {
+    {6, 6, 1, 55, '0'},   {7, 7, 1, 55, '1'},   {8, 8, 1, 55, '2'},   {9, 9, 1, 55, '3'},
+    {10, 10, 1, 55, '4'}, {11, 11, 1, 55, '5'}, {12, 12, 1, 55, '6'}, {13, 13, 1, 55, '7'},
+    {14, 14, 1, 55, '8'}, {15, 15, 1, 55, '9'},
 };
 
-// Left clicks, in 0-based mouse cells. The ten listing rows are screen rows
-// 7 to 16; the page cell answers whether or not its words are drawn.
-constexpr screen::HotZone kFilesZones[] = {
-    {6, 6, 1, 55, '0'},
-    {7, 7, 1, 55, '1'},
-    {8, 8, 1, 55, '2'},
-    {9, 9, 1, 55, '3'},
-    {10, 10, 1, 55, '4'},
-    {11, 11, 1, 55, '5'},
-    {12, 12, 1, 55, '6'},
-    {13, 13, 1, 55, '7'},
-    {14, 14, 1, 55, '8'},
-    {15, 15, 1, 55, '9'},
-    {20, 20, 1, 8, screen::kHelpCell},
-    {20, 22, 20, 28, 'A'},
-    {20, 22, 30, 38, 'D'},
-    {20, 22, 60, 68, kPageCell},
-    {22, 22, 1, 8, 'R'},
-};
+constexpr screen::KeyBar kFilesBar{screen::KeyBarFrame::kMenu, kFilesCells, kListingZones};
+
+// A right click leaves as R does; both buttons, or a click on no zone, show
+// the screen again.
+constexpr screen::MouseRules kFilesMouse{.right_click = screen::MouseAnswer::kLeave,
+                                         .both_buttons = screen::MouseAnswer::kShowAgain,
+                                         .missed_click = screen::MouseAnswer::kShowAgain};
 
 void DrawFilesKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
-  screen::MenuKeyBar(console, scr);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, scr, kFilesWords);
-  if (engine::LiveRecs(store.catalog.file) > kListsPerPage) {
-    screen::DrawScreenTexts(console, scr, kPageWords);
-  }
+  bool more_than_a_page = engine::LiveRecs(store.catalog.file) > kListsPerPage;
+  screen::DrawKeyBar(console, scr, kFilesBar, more_than_a_page);
 }
 
 void ClearWorkArea(con::Console& console) {
@@ -128,27 +114,23 @@ FilesOutcome FilesScreenPass(con::Console& console, screen::ScreenState& scr,
                              store::StoreState& store, records::RecordState& rec,
                              CatalogPage& page) {
   DrawFilesKeyBar(console, scr, store);
-  screen::MouseState& mouse = scr.mouse;
-  screen::WaitForKeyOrClick(console, mouse);
-  int key;
-  switch (screen::ButtonsDown(mouse)) {
-    case screen::Buttons::kNone:
-      key = console.ReadKey();
-      break;
-    case screen::Buttons::kRight:
+  screen::Command command = screen::ReadCommand(console, scr.mouse, kFilesBar, kFilesMouse);
+  switch (command.kind) {
+    case screen::Command::Kind::kLeave:
       return LeaveFilesScreen(console, scr, store);
-    case screen::Buttons::kLeft: {
-      auto zone = screen::FindHotZone(kFilesZones, mouse);
-      if (!zone) return FilesOutcome::kShowAgain;
-      key = *zone;
+    case screen::Command::Kind::kShowAgain:
+      return FilesOutcome::kShowAgain;
+    case screen::Command::Kind::kExtended:
+      if (command.code == con::scan::kF1) {
+        FilesHelp(console, scr, store, page);
+      } else if (command.code == con::scan::kPgDn) {
+        ListCatalogPage(console, scr, store, page);
+      }
+      return FilesOutcome::kShowAgain;
+    case screen::Command::Kind::kKey:
       break;
-    }
-    default:
-      return FilesOutcome::kShowAgain;  // both buttons
   }
-  key = screen::UpperCaseKey(key);
-  scr.last_key = key;
-
+  int key = command.code;
   if (key >= '0' && key <= '9') return UseListNumber(console, scr, store, rec, page, key - '0');
   switch (key) {
     case 'A':
@@ -158,15 +140,6 @@ FilesOutcome FilesScreenPass(con::Console& console, screen::ScreenState& scr,
     case 'R':
     case screen::kEsc:
       return LeaveFilesScreen(console, scr, store);
-    case 0: {
-      int scan = console.ReadKey();
-      if (scan == con::scan::kF1) {
-        FilesHelp(console, scr, store, page);
-      } else if (scan == con::scan::kPgDn) {
-        ListCatalogPage(console, scr, store, page);
-      }
-      return FilesOutcome::kShowAgain;
-    }
     case screen::kHelpCell:
       FilesHelp(console, scr, store, page);
       return FilesOutcome::kShowAgain;

@@ -2,11 +2,9 @@
 // so that a screen shows itself again without a call growing the stack.
 #include "output/choice_screen.h"
 
-#include <optional>
-
 #include "screen/colours.h"
+#include "screen/command_reader.h"
 #include "screen/keyboard.h"
-#include "screen/mouse.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
 
@@ -21,28 +19,14 @@ void Draw(con::Console& console, screen::ScreenState& scr, store::StoreState& st
   console.ClrScr();
   screen::DrawScreenTexts(console, scr, choice.texts);
   if (choice.draw_more) choice.draw_more(console, scr, store, rec, listing);
-  choice.frame(console, scr);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, scr, choice.words);
+  screen::DrawKeyBar(console, scr, choice.bar);
   console.Refresh();
 }
 
-// The key the user gave, or nothing for a click that names no key.
-std::optional<int> TakeKey(con::Console& console, screen::ScreenState& scr,
-                           const ChoiceScreen& choice) {
-  screen::MouseState& mouse = scr.mouse;
-  screen::WaitForKeyOrClick(console, mouse);
-  switch (screen::ButtonsDown(mouse)) {
-    case screen::Buttons::kNone:
-      return console.ReadKey();
-    case screen::Buttons::kRight:
-      return std::nullopt;
-    case screen::Buttons::kLeft:
-    case screen::Buttons::kBoth:
-      return screen::FindHotZone(choice.zones, mouse);
-  }
-  return std::nullopt;
-}
+// A right click shows the screen again; both buttons act as the left one.
+constexpr screen::MouseRules kChoiceMouse{.right_click = screen::MouseAnswer::kShowAgain,
+                                          .both_buttons = screen::MouseAnswer::kAsClick,
+                                          .missed_click = screen::MouseAnswer::kShowAgain};
 
 }  // namespace
 
@@ -51,29 +35,25 @@ int RunChoiceScreen(con::Console& console, screen::ScreenState& scr, store::Stor
                     const ChoiceScreen& choice) {
   for (;;) {
     Draw(console, scr, store, rec, listing, choice);
-    std::optional<int> taken = TakeKey(console, scr, choice);
-    if (!taken) continue;
-    int key = screen::UpperCaseKey(*taken);
-    scr.last_key = key;
+    screen::Command command = screen::ReadCommand(console, scr.mouse, choice.bar, kChoiceMouse);
+    bool extended = command.kind == screen::Command::Kind::kExtended;
+    if (!extended && command.kind != screen::Command::Kind::kKey) continue;
     if (choice.on_any_key) choice.on_any_key(console, scr, store, rec, listing);
 
-    if (key == 0) {
-      int scan = console.ReadKey();
-      if (scan == con::scan::kF1) {
+    if (extended) {
+      if (command.code == con::scan::kF1) {
         choice.help(console, scr, store, rec, listing);
       } else if (choice.title_on_other_scan) {
         screen::DrawTitlePanel(console, scr, store.list_path.View());
       }
       continue;
     }
+    int key = command.code;
     if (key == screen::kHelpCell) {
       choice.help(console, scr, store, rec, listing);
       continue;
     }
-    if (key == 'R' || key == screen::kEsc) {
-      scr.return_to_menu = true;
-      return 0;
-    }
+    if (key == 'R' || key == screen::kEsc) return 0;
     if (choice.choices.find(static_cast<char>(key)) != std::string_view::npos) {
       return key;
     }

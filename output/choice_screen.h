@@ -9,7 +9,7 @@
 #include "output/listing_choices.h"
 #include "platform/console.h"
 #include "records/record_state.h"
-#include "screen/hot_zones.h"
+#include "screen/key_bar_table.h"
 #include "screen/screen_state.h"
 #include "screen/screen_text.h"
 #include "store/store_state.h"
@@ -22,9 +22,7 @@ using ScreenStep = void (*)(con::Console& console, screen::ScreenState& scr,
 
 struct ChoiceScreen {
   std::span<const screen::ScreenText> texts;  // work-area window
-  void (*frame)(con::Console& console, screen::ScreenState& state);
-  std::span<const screen::ScreenText> words;  // key-bar window
-  std::span<const screen::HotZone> zones;     // 0-based mouse cells
+  screen::KeyBar bar;                         // its cells, and the work-area zones
   std::string_view choices;                   // the letters that choose
   ScreenStep help;
   // Whether an extended key other than F1 redraws the title panel as well.
@@ -34,9 +32,9 @@ struct ChoiceScreen {
 };
 
 // Shows the screen until the user picks one of its choice letters, which it
-// returns upper-cased, or leaves with R or Esc, which sets the
-// return-to-menu flag and returns 0. Help, extended keys, keys that name
-// nothing and clicks outside the zones show the screen again.
+// returns upper-cased, or leaves with R or Esc, for which it returns 0. Help,
+// extended keys, keys that name nothing, right clicks and clicks outside the
+// zones show the screen again; both buttons act as a left click.
 int RunChoiceScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                     records::RecordState& rec, ListingChoices& listing, const ChoiceScreen& screen);
 

@@ -4,14 +4,14 @@
 #include "output/choice_screen.h"
 #include "output/listing_screens.h"
 #include "screen/help_viewer.h"
-#include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
 
 namespace output {
 namespace {
 
-using screen::kAtCursor;
+using screen::CellPart;
+using screen::KeyCell;
 using screen::ScreenText;
 constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
 constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
@@ -36,30 +36,25 @@ constexpr ScreenText kFormatTexts[] = {
     {2, 14, kText, " Joe^R^E"},
 };
 
-constexpr ScreenText kFormatWords[] = {
-    {3, 2, kHead, "F1"},
-    {kAtCursor, 2, kText, "-Help"},
-    {3, 4, kHead, "R"},
-    {kAtCursor, 4, kText, "eturn"},
-    {12, 2, kText, "SELECT:"},
-    {22, 2, kHead, "A"},
-    {kAtCursor, 2, kText, "SCII Delimited Merge"},
-    {22, 3, kText, " Format"},
-    {52, 2, kHead, "W"},
-    {kAtCursor, 2, kText, "ORDPERFECT 4.2 5.0 5.1"},
-    {52, 3, kText, " Merge Format"},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for.
+constexpr KeyCell kFormatCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kWhole, 'A', {"{A}SCII Delimited Merge", " Format"}},
+    {4, CellPart::kWhole, 'W', {"{W}ORDPERFECT 4.2 5.0 5.1", " Merge Format"}},
 };
 
-constexpr screen::HotZone kFormatZones[] = {
-    {4, 4, 1, 14, 'A'},  {7, 7, 1, 20, 'W'},    {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'}, {20, 22, 20, 48, 'A'}, {20, 22, 50, 78, 'W'},
+// The headings of the work area, in 0-based mouse cells.
+constexpr screen::HotZone kHeadingZones[] = {
+    {4, 4, 1, 14, 'A'},
+    {7, 7, 1, 20, 'W'},
 };
 
 const ChoiceScreen kFormatScreen{
     .texts = kFormatTexts,
-    .frame = screen::FormatKeyBar,
-    .words = kFormatWords,
-    .zones = kFormatZones,
+    .bar = {screen::KeyBarFrame::kFormat, kFormatCells, kHeadingZones},
     .choices = "AW",
     .help = FormatHelp,
     .title_on_other_scan = false,
@@ -73,11 +68,13 @@ void FormatHelp(con::Console& console, screen::ScreenState& scr, store::StoreSta
   screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void FormatScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                  records::RecordState& rec, ListingChoices& listing) {
+ChoiceOutcome FormatScreen(con::Console& console, screen::ScreenState& scr,
+                           store::StoreState& store, records::RecordState& rec,
+                           ListingChoices& listing) {
   int key = RunChoiceScreen(console, scr, store, rec, listing, kFormatScreen);
-  if (key == 'A') listing.merge_format = MergeFormat::kAsciiDelimited;
-  if (key == 'W') listing.merge_format = MergeFormat::kWordPerfect;
+  if (key == 0) return ChoiceOutcome::kBackToMenu;
+  listing.merge_format = key == 'W' ? MergeFormat::kWordPerfect : MergeFormat::kAsciiDelimited;
+  return ChoiceOutcome::kChosen;
 }
 
 }  // namespace output

@@ -3,14 +3,14 @@
 #include "output/choice_screen.h"
 #include "output/listing_screens.h"
 #include "screen/help_viewer.h"
-#include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
 
 namespace output {
 namespace {
 
-using screen::kAtCursor;
+using screen::CellPart;
+using screen::KeyCell;
 using screen::ScreenText;
 constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
 constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
@@ -34,47 +34,29 @@ constexpr ScreenText kOrderTexts[] = {
     {2, 15, kText, " be placed first.  Records without home telephone numbers will be omitted."},
 };
 
-// Key-bar window coordinates: row 2 is screen row 21.
-constexpr ScreenText kOrderWords[] = {
-    {3, 2, kHead, "F1"},
-    {kAtCursor, 2, kText, "-Help"},
-    {12, 2, kText, "SELECT:"},
-    {3, 4, kHead, "R"},
-    {kAtCursor, 4, kText, "eturn"},
-    {22, 2, kHead, "N"},
-    {kAtCursor, 2, kText, "ame"},
-    {22, 3, kText, "Order"},
-    {37, 2, kHead, "Z"},
-    {kAtCursor, 2, kText, "IP/PostCode"},
-    {37, 3, kText, "Order"},
-    {52, 2, kHead, "O"},
-    {kAtCursor, 2, kText, "ffice"},
-    {52, 3, kText, "Telephone"},
-    {52, 4, kText, "Order"},
-    {67, 2, kHead, "H"},
-    {kAtCursor, 2, kText, "ome"},
-    {67, 3, kText, "Telephone"},
-    {67, 4, kText, "Order"},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for.
+constexpr KeyCell kOrderCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kWhole, 'N', {"{N}ame", "Order"}},
+    {4, CellPart::kWhole, 'Z', {"{Z}IP/PostCode", "Order"}},
+    {5, CellPart::kWhole, 'O', {"{O}ffice", "Telephone", "Order"}},
+    {6, CellPart::kWhole, 'H', {"{H}ome", "Telephone", "Order"}},
 };
 
-constexpr screen::HotZone kOrderZones[] = {
+// The headings of the work area, in 0-based mouse cells.
+constexpr screen::HotZone kHeadingZones[] = {
     {4, 4, 1, 11, 'N'},
     {7, 7, 1, 19, 'Z'},
     {11, 11, 1, 23, 'O'},
     {15, 15, 1, 21, 'H'},
-    {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'},
-    {20, 22, 20, 33, 'N'},
-    {20, 22, 35, 48, 'Z'},
-    {20, 22, 50, 63, 'O'},
-    {20, 22, 65, 78, 'H'},
 };
 
 const ChoiceScreen kOrderScreen{
     .texts = kOrderTexts,
-    .frame = screen::ChoiceKeyBar,
-    .words = kOrderWords,
-    .zones = kOrderZones,
+    .bar = {screen::KeyBarFrame::kChoice, kOrderCells, kHeadingZones},
     .choices = "NZOH",
     .help = OrderHelp,
     .title_on_other_scan = true,
@@ -101,10 +83,12 @@ void OrderHelp(con::Console& console, screen::ScreenState& scr, store::StoreStat
   screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void OrderScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                 records::RecordState& rec, ListingChoices& listing) {
+ChoiceOutcome OrderScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                          records::RecordState& rec, ListingChoices& listing) {
   int key = RunChoiceScreen(console, scr, store, rec, listing, kOrderScreen);
-  if (key != 0) rec.order = OrderFor(key);
+  if (key == 0) return ChoiceOutcome::kBackToMenu;
+  rec.order = OrderFor(key);
+  return ChoiceOutcome::kChosen;
 }
 
 }  // namespace output

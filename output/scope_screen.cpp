@@ -7,7 +7,6 @@
 #include "output/listing_screens.h"
 #include "screen/edit_field.h"
 #include "screen/help_viewer.h"
-#include "screen/key_bars.h"
 #include "screen/keyboard.h"
 #include "screen/text_cursor.h"
 #include "screen/title_panel.h"
@@ -16,7 +15,8 @@
 namespace output {
 namespace {
 
-using screen::kAtCursor;
+using screen::CellPart;
+using screen::KeyCell;
 using screen::ScreenText;
 constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
 constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
@@ -34,29 +34,22 @@ constexpr ScreenText kScopeTexts[] = {
     {2, 10, kHead, "ALL:"},
 };
 
-constexpr ScreenText kScopeWords[] = {
-    {3, 2, kHead, "F1"},
-    {kAtCursor, 2, kText, "-Help"},
-    {12, 2, kText, "SELECT:"},
-    {3, 4, kHead, "A"},
-    {kAtCursor, 4, kText, "ll"},
-    {22, 2, kHead, "Z"},
-    {kAtCursor, 2, kText, "IP/POSTCODE"},
-    {37, 2, kHead, "O"},
-    {kAtCursor, 2, kText, "ffice Tel."},
-    {37, 3, kText, "Area Code"},
-    {52, 2, kHead, "H"},
-    {kAtCursor, 2, kText, "ome Tel."},
-    {52, 3, kText, "Area Code"},
-    {67, 2, kHead, "F"},
-    {kAtCursor, 2, kText, "ile Mark"},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for. The lower half of cell 1 is All, not Return.
+constexpr KeyCell kScopeCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'A', {"", "", "{A}ll"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kWhole, 'Z', {"{Z}IP/POSTCODE"}},
+    {4, CellPart::kWhole, 'O', {"{O}ffice Tel.", "Area Code"}},
+    {5, CellPart::kWhole, 'H', {"{H}ome Tel.", "Area Code"}},
+    {6, CellPart::kWhole, 'F', {"{F}ile Mark"}},
 };
 
-constexpr screen::HotZone kScopeZones[] = {
-    {4, 4, 1, 13, 'Z'},    {6, 6, 1, 27, 'O'},    {8, 8, 1, 25, 'H'},
-    {10, 10, 1, 10, 'F'},  {12, 12, 1, 4, 'A'},   {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'A'},   {20, 22, 20, 33, 'Z'}, {20, 22, 35, 48, 'O'},
-    {20, 22, 50, 63, 'H'}, {20, 22, 65, 78, 'F'},
+// The headings of the work area, in 0-based mouse cells.
+constexpr screen::HotZone kHeadingZones[] = {
+    {4, 4, 1, 13, 'Z'},   {6, 6, 1, 27, 'O'},  {8, 8, 1, 25, 'H'},
+    {10, 10, 1, 10, 'F'}, {12, 12, 1, 4, 'A'},
 };
 
 // The value each scope compares, as the screen asks for it.
@@ -91,9 +84,7 @@ void EmptyScopeValue(con::Console& console, screen::ScreenState& scr, store::Sto
 
 const ChoiceScreen kScopeScreen{
     .texts = kScopeTexts,
-    .frame = screen::ChoiceKeyBar,
-    .words = kScopeWords,
-    .zones = kScopeZones,
+    .bar = {screen::KeyBarFrame::kChoice, kScopeCells, kHeadingZones},
     .choices = "ZOHFA",
     .help = ScopeHelp,
     .title_on_other_scan = true,
@@ -109,10 +100,10 @@ void ScopeHelp(con::Console& console, screen::ScreenState& scr, store::StoreStat
   screen::DrawTitlePanel(console, scr, store.list_path.View());
 }
 
-void ScopeScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                 records::RecordState& rec, ListingChoices& listing) {
+ChoiceOutcome ScopeScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                          records::RecordState& rec, ListingChoices& listing) {
   int key = RunChoiceScreen(console, scr, store, rec, listing, kScopeScreen);
-  if (key == 0) return;
+  if (key == 0) return ChoiceOutcome::kBackToMenu;
   listing.scope = static_cast<char>(key);
   for (const ScopePrompt& p : kScopePrompts) {
     if (p.scope != key) continue;
@@ -123,14 +114,16 @@ void ScopeScreen(con::Console& console, screen::ScreenState& scr, store::StoreSt
     // Enter or TAB keep the value as typed; Esc cancels the listing, as R
     // does on the choice screens, so that no file is written over and
     // nothing is sent to the printer.
-    int ending = screen::EditField(console, scr, listing.scope_value, p.width, kValueCol, kValueRow,
-                                   true, false);
-    if (ending == screen::kEsc) {
+    screen::FieldEnd end = screen::EditField(console, scr, listing.scope_value, p.width, kValueCol,
+                                             kValueRow, true, false);
+    if (end.exit == screen::FieldExit::kFinished) {
       listing.scope_value.Clear();
-      scr.return_to_menu = true;
+      screen::HideTextCursor(console);
+      return ChoiceOutcome::kBackToMenu;
     }
   }
   screen::HideTextCursor(console);
+  return ChoiceOutcome::kChosen;
 }
 
 }  // namespace output

@@ -17,7 +17,7 @@
 #include "screen/colours.h"
 #include "screen/edit_field.h"
 #include "screen/key_bar_messages.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/screen_text.h"
 #include "screen/today.h"
 #include "screen/windows.h"
@@ -31,39 +31,35 @@ using screen::ScreenText;
 
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
-constexpr ColourRole kWord = ColourRole::kLabel;
-
 // The first-record message sits below the form.
 constexpr int kFirstRecordRow = 16;
 
-// The entry key bar's words, in key-bar window coordinates (row 2 is screen
-// row 21). The first entry closes the split of cell 1 again.
-constexpr ScreenText kEntryWords[] = {
+using screen::CellPart;
+using screen::KeyCell;
+
+// The entry frame splits its first cell; entry draws it whole again.
+constexpr ScreenText kFirstCellWhole[] = {
     {1, 3, ColourRole::kHeading, "\xBA        \xBA"},
-    {3, 2, kHot, "Esc"},
-    {3, 3, kWord, "Finish"},
-    {3, 4, kWord, "Editing"},
-    {12, 2, ColourRole::kValue, "Goto: "},
-    {22, 2, kHot, "F2"},
-    {22, 3, kWord, "Name"},
-    {32, 2, kHot, "F3"},
-    {32, 3, kWord, "Organi-"},
-    {32, 4, kWord, "zation"},
-    {42, 2, kHot, "F4"},
-    {42, 3, kWord, "Address"},
-    {52, 2, kHot, "F5"},
-    {52, 3, kWord, "Tele-"},
-    {52, 4, kWord, "phone"},
-    {62, 2, kHot, "F6"},
-    {62, 3, kWord, "Remarks"},
-    {72, 2, kHot, "F7"},
-    {72, 3, kWord, "Mark"},
 };
 
+// The key bar: each cell's words (hot keys in braces). A click on it is no
+// command: the field editor reads keys only.
+constexpr KeyCell kEntryCells[] = {
+    {1, CellPart::kWhole, screen::kNoClick, {"{Esc}", "Finish", "Editing"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"Goto: "}, ColourRole::kValue},
+    {3, CellPart::kWhole, screen::kNoClick, {"{F2}", "Name"}},
+    {4, CellPart::kWhole, screen::kNoClick, {"{F3}", "Organi-", "zation"}},
+    {5, CellPart::kWhole, screen::kNoClick, {"{F4}", "Address"}},
+    {6, CellPart::kWhole, screen::kNoClick, {"{F5}", "Tele-", "phone"}},
+    {7, CellPart::kWhole, screen::kNoClick, {"{F6}", "Remarks"}},
+    {8, CellPart::kWhole, screen::kNoClick, {"{F7}", "Mark"}},
+};
+
+constexpr screen::KeyBar kEntryBar{screen::KeyBarFrame::kEntry, kEntryCells, {}, kFirstCellWhole};
+
+// Where a field is typed is its place on the form (kFormFields).
 struct EntryField {
   RecordField field;
-  int col, row, width;
   bool upper_case;
   // Written from column 11 of the example line; none leaves the line as the
   // previous field left it.
@@ -75,35 +71,34 @@ constexpr std::string_view kAreaCodeExample = "814     011-44-82     800";
 
 // In visiting order. The fax area code shows the telephone-number examples.
 constexpr EntryField kEntryFields[] = {
-    {RecordField::kLastName, 11, 1, 25, false,
+    {RecordField::kLastName, false,
      "Allen       Allen,Jr.       Smith-Jones       Cervantes Saavedra"},
-    {RecordField::kFirstName, 48, 1, 25, false,
+    {RecordField::kFirstName, false,
      "Robert Brooke         John Quincy        Miguel        Reginald"},
-    {RecordField::kTitle, 11, 2, 20, false,
+    {RecordField::kTitle, false,
      "Mr.       Mrs.       Mr. & Mrs.      Professor     Dr.     Dr. & Mrs."},
-    {RecordField::kSalutation, 48, 2, 30, false,
+    {RecordField::kSalutation, false,
      "Bob       Robert       Lefty       Dr. Jones       Mr. & Mrs. Allen"},
-    {RecordField::kPosition, 11, 3, 30, false,
-     "Director     Surgeon     Dean     President     Reverend"},
-    {RecordField::kOrganization, 11, 4, 40, false,
+    {RecordField::kPosition, false, "Director     Surgeon     Dean     President     Reverend"},
+    {RecordField::kOrganization, false,
      "General Wheel Corp.     1ST. Local Bank     Memorial Hospital"},
-    {RecordField::kAddress1, 11, 5, 40, false, "Suite 510     Apartment 42     Room 123-b"},
-    {RecordField::kAddress2, 11, 6, 40, false,
+    {RecordField::kAddress1, false, "Suite 510     Apartment 42     Room 123-b"},
+    {RecordField::kAddress2, false,
      "419 S. Deven St.     101 1st. Ave. N.W.     P.O. Box 99 Rt 100"},
-    {RecordField::kCity, 11, 7, 25, false, "London     Washington     Bedford     San Francisco"},
-    {RecordField::kStateProv, 48, 7, 25, false,
+    {RecordField::kCity, false, "London     Washington     Bedford     San Francisco"},
+    {RecordField::kStateProv, false,
      "PA     NY     Ontario     Devonshire     Bavaria     Jalisco"},
-    {RecordField::kCountry, 11, 8, 25, false,
+    {RecordField::kCountry, false,
      "USA     Great Britain     Mexico     Canada     Germany     France"},
-    {RecordField::kZipCode, 50, 8, 15, true, "15522     L9B 1PB     CH-1024     09012-4555"},
-    {RecordField::kOfficeAreaCode, 21, 9, 10, true, kAreaCodeExample},
-    {RecordField::kOfficeNumber, 39, 9, 8, true, kPhoneNumberExample},
-    {RecordField::kHomeAreaCode, 21, 10, 10, true, kAreaCodeExample},
-    {RecordField::kHomeNumber, 39, 10, 8, true, kPhoneNumberExample},
-    {RecordField::kFaxAreaCode, 21, 11, 10, true, kPhoneNumberExample},
-    {RecordField::kFaxNumber, 39, 11, 8, true, std::nullopt},
-    {RecordField::kRemarks, 9, 12, 60, false, "Any text up to 60 characters in length"},
-    {RecordField::kFileMark, 11, 13, 1, true, "1 X B [If not used, new records marked with \"N\"]"},
+    {RecordField::kZipCode, true, "15522     L9B 1PB     CH-1024     09012-4555"},
+    {RecordField::kOfficeAreaCode, true, kAreaCodeExample},
+    {RecordField::kOfficeNumber, true, kPhoneNumberExample},
+    {RecordField::kHomeAreaCode, true, kAreaCodeExample},
+    {RecordField::kHomeNumber, true, kPhoneNumberExample},
+    {RecordField::kFaxAreaCode, true, kPhoneNumberExample},
+    {RecordField::kFaxNumber, true, std::nullopt},
+    {RecordField::kRemarks, false, "Any text up to 60 characters in length"},
+    {RecordField::kFileMark, true, "1 X B [If not used, new records marked with \"N\"]"},
 };
 constexpr int kEntryFieldCount = static_cast<int>(std::size(kEntryFields));
 static_assert(kEntryFieldCount == 20);
@@ -121,18 +116,8 @@ constexpr std::array<int, 6> kGotoTargets = {0, 4, 6, 12, 18, 19};
 
 constexpr int kFileMarkIndex = 19;
 
-// Which goto flag the editor left set, if any.
-std::optional<int> GotoFlag(const screen::EditOutcome& edit) {
-  for (int i = 0; i < static_cast<int>(edit.go_to.size()); ++i) {
-    if (edit.go_to[i]) return i;
-  }
-  return std::nullopt;
-}
-
 void DrawEntryKeyBar(con::Console& console, screen::ScreenState& state) {
-  screen::EntryKeyBar(console, state);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, state, kEntryWords);
+  screen::DrawKeyBar(console, state, kEntryBar);
 }
 
 void WriteExample(con::Console& console, const screen::ScreenState& state,
@@ -176,24 +161,25 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
     }
     if (f.example) WriteExample(console, state, *f.example);
 
+    const FormField& place = FormFieldOf(f.field);
     screen::FieldRef field = EditableField(record, f.field);
-    screen::EditField(console, state, field, f.width, f.col, f.row, f.upper_case, i != 0);
+    screen::FieldEnd end = screen::EditField(console, state, field, place.width, place.value_col,
+                                             place.row, f.upper_case, i != 0);
 
-    if (state.edit.finished) break;  // Esc keeps the field as typed
-    if (state.edit.previous_field && i > 0) {
-      state.edit.previous_field = false;
+    if (end.exit == screen::FieldExit::kFinished) break;  // Esc keeps the field as typed
+    // In the first field Shift+TAB acts as TAB.
+    if (end.exit == screen::FieldExit::kPrevious && i > 0) {
       --i;
       continue;
     }
-    state.edit.previous_field = false;  // in the first field Shift+TAB acts as TAB
     if (i != kFileMarkIndex) field.Assign(screen::TrimBlanks(field.View()));
     if (i == 0) {
       screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
                       "Shft+TAB-Prev. Field");
       screen::SelectColours(console, state, ColourRole::kNormal);
     }
-    if (std::optional<int> go = GotoFlag(state.edit)) {
-      i = kGotoTargets[*go];
+    if (end.exit == screen::FieldExit::kGoto) {
+      i = kGotoTargets[end.go_to];
     } else if (++i == kEntryFieldCount) {
       break;
     }

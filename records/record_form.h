@@ -12,6 +12,63 @@
 
 namespace records {
 
+// One field of the form: its label and where its value goes, in work-area
+// columns and rows. The underline starts right after the label and is the
+// field's capacity long (dates show "__/__/____" for their eight digits).
+struct FormField {
+  int row;
+  int label_col;
+  std::string_view label;
+  int width;
+  RecordField field;
+  int value_col;
+};
+
+// In drawing order: row by row, left to right. The ZIP code's value starts
+// on its label's trailing blank.
+inline constexpr FormField kFormFields[] = {
+    {1, 1, "Last Name:", 25, RecordField::kLastName, 11},
+    {1, 37, "First Name:", 25, RecordField::kFirstName, 48},
+    {2, 1, "Title:    ", 20, RecordField::kTitle, 11},
+    {2, 37, "Salutation:", 30, RecordField::kSalutation, 48},
+    {3, 1, "Position: ", 30, RecordField::kPosition, 11},
+    {4, 1, "Org.:     ", 40, RecordField::kOrganization, 11},
+    {5, 1, "Address 1:", 40, RecordField::kAddress1, 11},
+    {6, 1, "Address 2:", 40, RecordField::kAddress2, 11},
+    {7, 1, "City:     ", 25, RecordField::kCity, 11},
+    {7, 37, "State/Prov:", 25, RecordField::kStateProv, 48},
+    {8, 1, "Country:  ", 25, RecordField::kCountry, 11},
+    {8, 37, "ZIP/P.O.CODE: ", 15, RecordField::kZipCode, 50},
+    {9, 1, "BUS. Tel: Area Code:", 10, RecordField::kOfficeAreaCode, 21},
+    {9, 31, " Number:", 8, RecordField::kOfficeNumber, 39},
+    {9, 47, " Record Started:", 8, RecordField::kRecordStarted, 63},
+    {10, 1, "Home Tel: Area Code:", 10, RecordField::kHomeAreaCode, 21},
+    {10, 31, " Number:", 8, RecordField::kHomeNumber, 39},
+    {10, 47, " Record Revised:", 8, RecordField::kRecordRevised, 63},
+    {11, 1, "FAX. Tel: Area Code:", 10, RecordField::kFaxAreaCode, 21},
+    {11, 31, " Number:", 8, RecordField::kFaxNumber, 39},
+    {12, 1, "Remarks:", 60, RecordField::kRemarks, 9},
+    {13, 1, "File Mark:", 1, RecordField::kFileMark, 11},
+};
+
+// The form's entry for a field; every field of a record is on the form.
+constexpr const FormField& FormFieldOf(RecordField field) {
+  for (const FormField& f : kFormFields) {
+    if (f.field == field) return f;
+  }
+  return kFormFields[0];  // not reached: the table holds every field
+}
+
+constexpr bool FormHoldsEveryField() {
+  for (int i = 0; i < kRecordFieldCount; ++i) {
+    bool found = false;
+    for (const FormField& f : kFormFields) found |= static_cast<int>(f.field) == i;
+    if (!found) return false;
+  }
+  return true;
+}
+static_assert(FormHoldsEveryField());
+
 // The example line below the form (work-area row 14): its label at column 1,
 // the example text from column 11. Entry and the find screens write it.
 inline constexpr int kExampleRow = 14;

@@ -45,28 +45,21 @@ class Editor {
         row_(row),
         upper_case_(upper_case) {}
 
-  // Runs the key loop; returns the ending key.
-  int Run() {
+  // Runs the key loop; returns how it ended.
+  FieldEnd Run() {
     for (;;) {
-      if (cursor_ == width_) return kEnter;
+      if (cursor_ == width_) return {kEnter, FieldExit::kNext};
       console_.GotoXY(col_ + cursor_, row_);
       console_.Refresh();
       int key = console_.ReadKey();
       if (upper_case_) key = UpperCaseKey(key);
-      if (key == kEsc) {
-        state_.edit.finished = true;
-        return kEsc;
-      }
-      if (key == kEnter || key == kTab) return key;
+      if (key == kEsc) return {kEsc, FieldExit::kFinished};
+      if (key == kEnter || key == kTab) return {key, FieldExit::kNext};
       if (key == 0) {
         int scan = console_.ReadKey();
-        if (scan == con::scan::kShiftTab) {
-          state_.edit.previous_field = true;
-          return scan;
-        }
+        if (scan == con::scan::kShiftTab) return {scan, FieldExit::kPrevious};
         if (scan >= con::scan::kF2 && scan <= con::scan::kF7) {
-          state_.edit.go_to[scan - con::scan::kF2] = true;
-          return scan;
+          return {scan, FieldExit::kGoto, scan - con::scan::kF2};
         }
         key = ControlKeyFor(scan);
         if (key == 0) continue;
@@ -171,13 +164,12 @@ class Editor {
 
 }  // namespace
 
-int EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
-              int row, bool upper_case, bool hints) {
+FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
+                   int row, bool upper_case, bool hints) {
   width = std::clamp(width, 1, std::min(kMaxFieldWidth, static_cast<int>(field.Capacity())));
   std::string text(field.View().substr(0, width));
 
   ShowTextCursor(console, state);
-  state.edit = EditOutcome{};
   SelectWorkArea(console);
   ShowMode(console, state, false);
   SelectColours(console, state, ColourRole::kValue);
@@ -196,7 +188,7 @@ int EditField(con::Console& console, ScreenState& state, FieldRef field, int wid
     explicit TextEntry(con::Console& c) : console(c) { console.SetTextEntry(true); }
     ~TextEntry() { console.SetTextEntry(false); }
   } text_entry(console);
-  int ending = editor.Run();
+  FieldEnd ending = editor.Run();
   field.Assign(editor.Text());
   HideTextCursor(console);
   return ending;

@@ -1,5 +1,5 @@
 // The single-line field editor every form types into: it edits one stored
-// text in place on the work area, in overwrite or insert mode, and reports how
+// text in place on the work area, in overwrite or insert mode, and says how
 // the user left the field. TrimBlanks strips what callers do not store.
 #pragma once
 
@@ -43,14 +43,28 @@ inline constexpr int kMaxFieldWidth = 60;
 // The hint line of the work area, where the editor shows its mode and hints.
 inline constexpr int kHintRow = 15;
 
+// How the user left a field.
+enum class FieldExit {
+  kNext,      // Enter, TAB or a full field
+  kFinished,  // Esc
+  kPrevious,  // Shift+TAB
+  kGoto,      // F2 to F7
+};
+
+struct FieldEnd {
+  // 0Dh (Enter or a full field), 09h (TAB), 1Bh (Esc), or the scan code of
+  // Shift+TAB (0Fh) or of F2 to F7.
+  int key;
+  FieldExit exit;
+  int go_to = 0;  // for kGoto: 0 for F2 ... 5 for F7
+};
+
 // Edits the field at column, row of the work area, width cells wide (1 to 60,
 // never more than the field holds). With upper_case, a to z are stored as A to
 // Z; with hints, "TAB-Next Field" and "Esc-Finished" show on the hint line.
-// Returns the key that ended editing: 0Dh (Enter or a full field), 09h (TAB),
-// 1Bh (Esc), 0Fh (Shift+TAB) or the scan code of F2 to F7; state.edit holds
-// the matching flag. Whatever way editing ends, the field keeps the text.
-int EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
-              int row, bool upper_case, bool hints);
+// Returns how editing ended. Whatever way it ends, the field keeps the text.
+FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
+                   int row, bool upper_case, bool hints);
 
 // Removes the blanks (20h) at the start, then those at the end; tabs and
 // other characters stay.

@@ -1,4 +1,4 @@
-// The main menu's screen, its key and hot-zone tables, and its loop.
+// The main menu's screen, its key-bar table and its loop.
 #include "shell/main_menu.h"
 
 #include "engine/engine_state.h"
@@ -7,12 +7,11 @@
 #include "records/status_panel.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
+#include "screen/command_reader.h"
 #include "screen/help_viewer.h"
-#include "screen/hot_zones.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
-#include "screen/screen_text.h"
 #include "screen/text_cursor.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
@@ -22,47 +21,32 @@
 namespace shell {
 
 using screen::ColourRole;
-using screen::kAtCursor;
-using screen::ScreenText;
 
 namespace {
 
-constexpr ColourRole kHot = ColourRole::kHotLetter;
-constexpr ColourRole kWord = ColourRole::kLabel;
+using screen::CellPart;
+using screen::KeyCell;
 
-// The key bar's words, in key-bar window coordinates (row 2 is screen row 21).
-constexpr ScreenText kMenuWords[] = {
-    {3, 2, kHot, "F1"},         {kAtCursor, 2, kWord, "-Help"},
-    {3, 4, kHot, "R"},          {kAtCursor, 4, kWord, "eturn"},
-    {12, 2, kHot, "A"},         {kAtCursor, 2, kWord, "dd Re-"},
-    {12, 3, kWord, "cord to"},  {12, 4, kWord, "File"},
-    {22, 2, kHot, "F"},         {kAtCursor, 2, kWord, "ind In-"},
-    {22, 3, kWord, "dividual"}, {22, 4, kWord, "Records"},
-    {32, 2, kHot, "L"},         {kAtCursor, 2, kWord, "abels"},
-    {32, 3, kWord, "From"},     {32, 4, kWord, "Records"},
-    {42, 2, kHot, "M"},         {kAtCursor, 2, kWord, "erge"},
-    {42, 3, kWord, "File"},     {42, 4, kWord, "Utility"},
-    {52, 2, kHot, "O"},         {kAtCursor, 2, kWord, "ther"},
-    {52, 3, kWord, "Files"},    {52, 4, kWord, "Utility"},
-    {62, 2, kWord, "Reinde"},   {kAtCursor, 2, kHot, "X"},
-    {62, 3, kWord, "File in"},  {62, 4, kWord, "Use"},
-    {72, 2, kHot, "E"},         {kAtCursor, 2, kWord, "xport"},
-    {72, 4, kHot, "I"},         {kAtCursor, 4, kWord, "mport"},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for.
+constexpr KeyCell kMenuCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, 'A', {"{A}dd Re-", "cord to", "File"}},
+    {3, CellPart::kWhole, 'F', {"{F}ind In-", "dividual", "Records"}},
+    {4, CellPart::kWhole, 'L', {"{L}abels", "From", "Records"}},
+    {5, CellPart::kWhole, 'M', {"{M}erge", "File", "Utility"}},
+    {6, CellPart::kWhole, 'O', {"{O}ther", "Files", "Utility"}},
+    {7, CellPart::kWhole, 'X', {"Reinde{X}", "File in", "Use"}},
+    {8, CellPart::kUpper, 'E', {"{E}xport"}},
+    {8, CellPart::kLower, 'I', {"", "", "{I}mport"}},
 };
+constexpr screen::KeyBar kMenuBar{screen::KeyBarFrame::kMenu, kMenuCells};
 
-// Left clicks, in 0-based mouse cells: rows 20-22 are screen rows 21-23.
-constexpr screen::HotZone kMenuZones[] = {
-    {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'},
-    {20, 22, 10, 18, 'A'},
-    {20, 22, 20, 28, 'F'},
-    {20, 22, 30, 38, 'L'},
-    {20, 22, 40, 48, 'M'},
-    {20, 22, 50, 58, 'O'},
-    {20, 22, 60, 68, 'X'},
-    {20, 20, 70, 78, 'E'},
-    {22, 22, 70, 78, 'I'},
-};
+// Neither a right click nor both buttons leave the menu: it shows again.
+constexpr screen::MouseRules kMenuMouse{.right_click = screen::MouseAnswer::kShowAgain,
+                                        .both_buttons = screen::MouseAnswer::kShowAgain,
+                                        .missed_click = screen::MouseAnswer::kShowAgain};
 
 // Loads the first record in name order into the record buffer.
 void LoadFirstRecord(SessionState& session) {
@@ -95,9 +79,7 @@ void DrawOpeningScreen(con::Console& console, SessionState& session) {
 }
 
 void DrawMenuKeyBar(con::Console& console, SessionState& session) {
-  screen::MenuKeyBar(console, session.screen);
-  screen::SelectKeyBarWindow(console);
-  screen::DrawScreenTexts(console, session.screen, kMenuWords);
+  screen::DrawKeyBar(console, session.screen, kMenuBar);
 }
 
 void MenuHelp(con::Console& console, SessionState& session) {
@@ -107,7 +89,6 @@ void MenuHelp(con::Console& console, SessionState& session) {
 
 bool MainMenuPass(con::Console& console, SessionState& session) {
   screen::Beep(console);
-  session.screen.last_key = 0;
   session.screen.mouse.left_down = false;
   session.screen.mouse.right_down = false;
   if (engine::LiveRecs(session.store.list.data) == 0 && RecordEntryAvailable()) {
@@ -118,34 +99,19 @@ bool MainMenuPass(con::Console& console, SessionState& session) {
   DrawMenuKeyBar(console, session);
   records::ShowStatusAndRecord(console, session.screen, session.store, session.record);
 
-  screen::WaitForKeyOrClick(console, session.screen.mouse);
-  int key;
-  switch (screen::ButtonsDown(session.screen.mouse)) {
-    case screen::Buttons::kNone:
-      key = console.ReadKey();
-      break;
-    case screen::Buttons::kLeft: {
-      auto zone = screen::FindHotZone(kMenuZones, session.screen.mouse);
-      if (!zone) return true;
-      key = *zone;
-      break;
+  screen::Command command =
+      screen::ReadCommand(console, session.screen.mouse, kMenuBar, kMenuMouse);
+  if (command.kind == screen::Command::Kind::kExtended) {
+    if (command.code == con::scan::kF1) {
+      MenuHelp(console, session);
+    } else {
+      RedrawTitleAndForm(console, session);
     }
-    default:
-      return true;  // a right click, or both buttons
+    return true;
   }
-  key = screen::UpperCaseKey(key);
-  session.screen.last_key = key;
+  if (command.kind != screen::Command::Kind::kKey) return true;
 
-  switch (key) {
-    case 0: {
-      int scan = console.ReadKey();
-      if (scan == con::scan::kF1) {
-        MenuHelp(console, session);
-      } else {
-        RedrawTitleAndForm(console, session);
-      }
-      break;
-    }
+  switch (command.code) {
     case screen::kHelpCell:
       MenuHelp(console, session);
       break;

@@ -37,13 +37,17 @@ void RunFind(con::Console& console, SessionState& session) {
 
 namespace {
 
+using ChoiceScreen = output::ChoiceOutcome (*)(con::Console&, screen::ScreenState&,
+                                               store::StoreState&, records::RecordState&,
+                                               output::ListingChoices&);
+
 // A listing's choice screens in their order; false, with the menu redrawn,
 // as soon as one of them was left with R or Esc.
 bool ChooseListing(con::Console& console, SessionState& session,
-                   std::initializer_list<output::ScreenStep> screens) {
-  for (auto choice_screen : screens) {
-    choice_screen(console, session.screen, session.store, session.record, session.listing);
-    if (session.screen.return_to_menu) {
+                   std::initializer_list<ChoiceScreen> screens) {
+  for (ChoiceScreen choice_screen : screens) {
+    if (choice_screen(console, session.screen, session.store, session.record, session.listing) ==
+        output::ChoiceOutcome::kBackToMenu) {
       BackToMenu(console, session);
       return false;
     }
@@ -103,7 +107,6 @@ void RunImport(con::Console& console, SessionState& session) {
 }
 
 void BackToMenu(con::Console& console, SessionState& session) {
-  session.screen.return_to_menu = false;
   screen::DrawTitlePanel(console, session.screen, session.store.list_path.View());
   records::DrawRecordForm(console, session.screen);
 }

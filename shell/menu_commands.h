@@ -17,8 +17,8 @@ void RunReindex(con::Console& console, SessionState& session);      // X
 void RunExport(con::Console& console, SessionState& session);       // E
 void RunImport(con::Console& console, SessionState& session);       // I
 
-// Clears the return-to-menu flag and redraws the title panel and the record
-// form, after a listing screen cancelled its command.
+// Redraws the title panel and the record form, after a listing screen
+// cancelled its command.
 void BackToMenu(con::Console& console, SessionState& session);
 
 // Whether the A command has a record entry behind it; while it has not, an

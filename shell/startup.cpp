@@ -24,7 +24,6 @@ void StartUp(con::Console& console, SessionState& session) {
   dos::MakeDir("POSTROLL");
   dos::MakeDir("MERGE");
   dos::MakeDir("ASCII");
-  session.screen.return_to_menu = false;
   output::LoadUserSettings(session.settings);
   PrepareCatalog(console, session);
   session.store.list_path = store::ListPathOf(session.store.catalog.entry.DosName.View());

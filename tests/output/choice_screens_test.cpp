@@ -8,12 +8,19 @@
 #include <optional>
 
 #include "output/listing_screens.h"
-#include "platform/cp437.h"
 #include "tests/support/journey.h"
+#include "tests/support/screen_dump.h"
 
 namespace {
 
+using output::ChoiceOutcome;
 using records::IndexOrder;
+
+// The work area's texts (w) and headings (h) in the label and hot-letter
+// colours; the key bar's frame (f), hot letters (h) and words (w); the key-bar
+// window's clearing colours (c).
+constexpr screen_dump::AttrLetter kChoiceAttrs[] = {
+    {'f', 0x0C}, {'h', 0x6E}, {'w', 0x0A}, {'c', 0x0E}};
 
 class ChoiceScreensTest : public journey::JourneyTest {
  protected:
@@ -25,7 +32,6 @@ class ChoiceScreensTest : public journey::JourneyTest {
            "{401}\r\nscope help\r\n{END}\r\n{501}\r\nformat help one\r\n{END}\r\n"
            "{502}\r\nformat help two\r\n{END}\r\n";
   }
-  std::string Row(int row) const { return cp437::ToUtf8(console_->RowText(row)); }
   // Runs a screen until the script runs out; whether it asked for more.
   template <typename Screen>
   bool RunsOut(Screen screen) {
@@ -51,29 +57,56 @@ TEST_F(ChoiceScreensTest, OrderScreenTextsAndKeyBar) {
   console_->PushText("N");
   output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
                       session_->listing);
-  EXPECT_EQ(console_->TextAt(4, 2, 42), "This screen permits you to select either:");
-  EXPECT_EQ(console_->AttrAt(2, 4), 0x0A);
-  EXPECT_EQ(console_->TextAt(5, 2, 12), "NAME ORDER:");
-  EXPECT_EQ(console_->AttrAt(2, 5), 0x6E);
-  EXPECT_EQ(console_->TextAt(8, 2, 20), "ZIP/POSTCODE ORDER:");
-  EXPECT_EQ(console_->TextAt(12, 2, 24), "OFFICE TELEPHONE ORDER:");
-  EXPECT_EQ(console_->TextAt(16, 2, 22), "HOME TELEPHONE ORDER:");
-  EXPECT_EQ(console_->TextAt(18, 2, 75),
-            " be placed first.  Records without home telephone numbers will be omitted.");
-  EXPECT_EQ(console_->AttrAt(10, 18), 0x0A);
-  EXPECT_EQ(console_->TextAt(19, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Row(21),
-            "║ F1-Help║ SELECT: ║ Name         ║ ZIP/PostCode ║ Office       ║ Home "
-            "        ║");
-  EXPECT_EQ(Row(22),
-            "╠════════╣         ║ Order        ║ Order        ║ Telephone    ║ "
-            "Telephone    ║");
-  EXPECT_EQ(Row(23),
-            "║ Return ║         ║              ║              ║ Order        ║ "
-            "Order        ║");
-  for (int col : {3, 4, 22, 37, 52, 67}) EXPECT_EQ(console_->AttrAt(col, 21), 0x6E) << col;
-  EXPECT_EQ(console_->AttrAt(3, 23), 0x6E);
-  for (int col : {5, 12, 23, 38, 53, 68}) EXPECT_EQ(console_->AttrAt(col, 21), 0x0A) << col;
+  EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
+                                                .text = R"(
+ This screen permits you to select either:
+ NAME ORDER:
+  List Record in Alphabetical Order by Last Name of individual. Records with-
+  out personal names will be listed first alphabetically by Organization.
+ ZIP/POSTCODE ORDER:
+  List Records in order of ZIP Number or PostCode.  Records without a ZIP/POST-
+  CODE will be placed first.  Records without entries for CITY, STATE, COUNTRY,
+  and ZIP/POSTCODE will be omitted from list.
+ OFFICE TELEPHONE ORDER:
+  List Records in order of office telephone number. Record without area code
+  will be placed first.  Records without office telephone numbers will be
+  omitted.
+ HOME TELEPHONE ORDER:
+  List Records in order of home telephone number. Record without area code will
+  be placed first.  Records without home telephone numbers will be omitted.
+
+╔════════╦═════════╦══════════════╦══════════════╦══════════════╦══════════════╗
+║ F1-Help║ SELECT: ║ Name         ║ ZIP/PostCode ║ Office       ║ Home         ║
+╠════════╣         ║ Order        ║ Order        ║ Telephone    ║ Telephone    ║
+║ Return ║         ║              ║              ║ Order        ║ Order        ║
+╚════════╩═════════╩══════════════╩══════════════╩══════════════╩══════════════╝
+
+)",
+                                                .attrs = R"(
+w
+whhhhhhhhhhhw
+w
+w
+whhhhhhhhhhhhhhhhhhhw
+w
+w
+w
+whhhhhhhhhhhhhhhhhhhhhhhw
+w
+w
+w
+whhhhhhhhhhhhhhhhhhhhhw
+w
+w
+w
+f
+ffhhwwwwwffwwwwwwwfffhwwwfffffffffffhwwwwwwwwwwwfffhwwwwwfffffffffhwwwf
+fffffffffffffffffffffwwwwwffffffffffwwwwwffffffffffwwwwwwwwwffffffwwwwwwwwwf
+ffhwwwwwfffffffffffffffffffffffffffffffffffffffffffwwwwwffffffffffwwwwwf
+f
+c
+)",
+                                                .legend = kChoiceAttrs}));
 }
 
 TEST_F(ChoiceScreensTest, OrderScreenKeys) {
@@ -96,20 +129,18 @@ TEST_F(ChoiceScreensTest, OrderScreenKeys) {
   };
   for (const Case& c : cases) {
     session_->record.order = IndexOrder::kMark;
-    session_->screen.return_to_menu = false;
     console_->PushKey(c.key);
-    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
-    EXPECT_EQ(session_->screen.return_to_menu, !c.order) << c.key;
+    EXPECT_EQ(output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing) == ChoiceOutcome::kBackToMenu,
+              !c.order)
+        << c.key;
     EXPECT_EQ(session_->record.order, c.order.value_or(IndexOrder::kMark)) << c.key;
   }
   // Keys that name nothing show the screen again; mark order is not offered.
-  session_->screen.return_to_menu = false;
   for (char key : {'M', 'A', 'X', '1', ' ', '\r'}) {
     console_->PushKey(key);
     EXPECT_TRUE(RunsOut(output::OrderScreen)) << key;
   }
-  EXPECT_FALSE(session_->screen.return_to_menu);
 }
 
 // Every zone of a screen, its borders and the cells around it, as
@@ -131,16 +162,16 @@ TEST_F(ChoiceScreensTest, OrderScreenHotZones) {
   };
   for (const Click& c : clicks) {
     session_->record.order = IndexOrder::kMark;
-    session_->screen.return_to_menu = false;
     console_->PushClick(c.col, c.row);
     if (c.key == 0) {
       EXPECT_TRUE(RunsOut(output::OrderScreen)) << c.col << "," << c.row;
       EXPECT_EQ(session_->record.order, IndexOrder::kMark) << c.col << "," << c.row;
       continue;
     }
-    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
-    EXPECT_EQ(session_->screen.return_to_menu, c.key == 'R') << c.col << "," << c.row;
+    EXPECT_EQ(output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing) == ChoiceOutcome::kBackToMenu,
+              c.key == 'R')
+        << c.col << "," << c.row;
     IndexOrder expected = c.key == 'N'   ? IndexOrder::kName
                           : c.key == 'Z' ? IndexOrder::kZip
                           : c.key == 'O' ? IndexOrder::kOfficePhone
@@ -183,25 +214,27 @@ TEST_F(ChoiceScreensTest, OtherExtendedKeysRedrawTheTitleOnOrderAndScopeOnly) {
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("N");
-    output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
+    EXPECT_EQ(output::OrderScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ChoiceOutcome::kChosen);
     EXPECT_TRUE(TitleRedrawn()) << scan;
 
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("A");
-    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
+    EXPECT_EQ(output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ChoiceOutcome::kChosen);
     EXPECT_TRUE(TitleRedrawn()) << scan;
 
     ScribbleTitle();
     console_->PushExtended(scan);
     console_->PushText("A");
-    output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
-                         session_->listing);
+    EXPECT_EQ(output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                                   session_->listing),
+              ChoiceOutcome::kChosen);
     EXPECT_FALSE(TitleRedrawn()) << scan;
   }
-  EXPECT_FALSE(session_->screen.return_to_menu);
 }
 
 // --- the scope screen ---
@@ -210,28 +243,56 @@ TEST_F(ChoiceScreensTest, ScopeScreenTextsAndKeyBar) {
   console_->PushText("A");
   output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
                       session_->listing);
-  EXPECT_EQ(console_->TextAt(4, 2, 45), "This screen permits you to limit listing to:");
-  EXPECT_EQ(console_->TextAt(5, 2, 14), "ZIP/POSTCODE:");
-  EXPECT_EQ(console_->AttrAt(14, 5), 0x6E);
-  EXPECT_EQ(console_->TextAt(7, 2, 28), "OFFICE TELEPHONE AREA CODE:");
-  EXPECT_EQ(console_->TextAt(9, 2, 26), "HOME TELEPHONE AREA CODE:");
-  EXPECT_EQ(console_->TextAt(11, 2, 11), "FILE MARK:");
-  EXPECT_EQ(console_->TextAt(12, 2, 34), "Enter specific file mark to list.");
-  EXPECT_EQ(console_->TextAt(13, 2, 5), "ALL:");
-  EXPECT_EQ(console_->TextAt(14, 1, 45), "  List all records in POSTROLL\\POSTROLL file.");
-  EXPECT_EQ(console_->AttrAt(30, 14), 0x0A);
-  EXPECT_EQ(Row(21),
-            "║ F1-Help║ SELECT: ║ ZIP/POSTCODE ║ Office Tel.  ║ Home Tel.    ║ File "
-            "Mark    ║");
-  EXPECT_EQ(Row(22),
-            "╠════════╣         ║              ║ Area Code    ║ Area Code    ║     "
-            "         ║");
-  EXPECT_EQ(Row(23),
-            "║ All    ║         ║              ║              ║              ║     "
-            "         ║");
-  for (int col : {3, 4, 22, 37, 52, 67}) EXPECT_EQ(console_->AttrAt(col, 21), 0x6E) << col;
-  EXPECT_EQ(console_->AttrAt(3, 23), 0x6E);
-  EXPECT_EQ(console_->AttrAt(4, 23), 0x0A);
+  EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
+                                                .text = R"(
+ This screen permits you to limit listing to:
+ ZIP/POSTCODE:
+  Enter specific ZIP/POSTCODE to be listed.
+ OFFICE TELEPHONE AREA CODE:
+  Enter specific office telephone area code to list.
+ HOME TELEPHONE AREA CODE:
+  Enter specific home area code to list.
+ FILE MARK:
+ Enter specific file mark to list.
+ ALL:
+  List all records in POSTROLL\POSTROLL file.
+
+
+
+
+
+╔════════╦═════════╦══════════════╦══════════════╦══════════════╦══════════════╗
+║ F1-Help║ SELECT: ║ ZIP/POSTCODE ║ Office Tel.  ║ Home Tel.    ║ File Mark    ║
+╠════════╣         ║              ║ Area Code    ║ Area Code    ║              ║
+║ All    ║         ║              ║              ║              ║              ║
+╚════════╩═════════╩══════════════╩══════════════╩══════════════╩══════════════╝
+
+)",
+                                                .attrs = R"(
+w
+whhhhhhhhhhhhhw
+w
+whhhhhhhhhhhhhhhhhhhhhhhhhhhw
+w
+whhhhhhhhhhhhhhhhhhhhhhhhhw
+w
+whhhhhhhhhhw
+w
+whhhhw
+w
+w
+w
+w
+w
+w
+f
+ffhhwwwwwffwwwwwwwfffhwwwwwwwwwwwfffhwwwwwwwwwwffffhwwwwwwwwffffffhwwwwwwwwf
+ffffffffffffffffffffffffffffffffffffwwwwwwwwwffffffwwwwwwwwwf
+ffhwwf
+f
+c
+)",
+                                                .legend = kChoiceAttrs}));
 }
 
 TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
@@ -251,9 +312,10 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
   };
   for (const Case& c : cases) {
     console_->PushText(c.keys);
-    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
-    EXPECT_FALSE(session_->screen.return_to_menu) << c.keys;
+    EXPECT_EQ(output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ChoiceOutcome::kChosen)
+        << c.keys;
     EXPECT_EQ(session_->listing.scope, c.scope) << c.keys;
     EXPECT_EQ(session_->listing.scope_value.Str(), c.value) << c.keys;
     EXPECT_EQ(console_->TextAt(14, 2, 1 + static_cast<int>(c.prompt.size())), c.prompt);
@@ -266,9 +328,9 @@ TEST_F(ChoiceScreensTest, ScopeValuesAreTypedOnTheScreen) {
 
 TEST_F(ChoiceScreensTest, EscAtTheValuePromptCancelsTheListing) {
   console_->PushText("h0044 20\x1B");
-  output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
-                      session_->listing);
-  EXPECT_TRUE(session_->screen.return_to_menu);
+  EXPECT_EQ(output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                                session_->listing),
+            ChoiceOutcome::kBackToMenu);
   EXPECT_TRUE(session_->listing.scope_value.Empty());
   EXPECT_EQ(console_->PendingInput(), 0u);
 }
@@ -289,11 +351,10 @@ TEST_F(ChoiceScreensTest, EveryKeyEmptiesTheEarlierScopeValue) {
     output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
                         session_->listing);
     console_->PushKey(key);
-    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
-    EXPECT_TRUE(session_->screen.return_to_menu);
+    EXPECT_EQ(output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ChoiceOutcome::kBackToMenu);
     EXPECT_TRUE(session_->listing.scope_value.Empty());
-    session_->screen.return_to_menu = false;
   }
   // Help and keys that name nothing empty it too.
   console_->PushText("Z15522\r");
@@ -322,10 +383,10 @@ TEST_F(ChoiceScreensTest, ScopeScreenHotZones) {
       continue;
     }
     if (c.key != 'A') console_->PushText(c.key == 'F' ? "X" : "1\r");
-    output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
-                        session_->listing);
+    EXPECT_EQ(output::ScopeScreen(*console_, session_->screen, session_->store, session_->record,
+                                  session_->listing),
+              ChoiceOutcome::kChosen);
     EXPECT_EQ(session_->listing.scope, c.key) << c.col << "," << c.row;
-    EXPECT_FALSE(session_->screen.return_to_menu);
   }
   console_->PushClick(25, 12, 2);
   EXPECT_TRUE(RunsOut(output::ScopeScreen));
@@ -350,28 +411,56 @@ TEST_F(ChoiceScreensTest, FormatScreenTextsAndKeyBar) {
   console_->PushText("W");
   output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
                        session_->listing);
-  EXPECT_EQ(console_->TextAt(5, 2, 14), "ASCII FORMAT:");
-  EXPECT_EQ(console_->AttrAt(2, 5), 0x6E);
-  EXPECT_EQ(console_->TextAt(6, 2, 80),
-            " \"Mr. Joseph Q. Jones\",\"President\",\"X Widget Corp\",\"Suite 007\",\"11 1St. "
-            "Ave.\",\"");
-  EXPECT_EQ(console_->TextAt(7, 2, 72),
-            " \"Bedford, PA, 15522\",\"814 623-0000\",\"814 623-555\",\"814 000-0000\",\"Joe\"");
-  EXPECT_EQ(console_->TextAt(8, 2, 20), "WORDPERFECT FORMAT:");
-  EXPECT_EQ(console_->TextAt(9, 2, 22), " Mr. Joseph Q.Jones^R");
-  EXPECT_EQ(console_->TextAt(17, 2, 9), " Joe^R^E");
-  EXPECT_EQ(console_->AttrAt(5, 17), 0x0A);
-  EXPECT_EQ(Row(21),
-            "║ F1-Help║ SELECT: ║ ASCII Delimited Merge       ║ WORDPERFECT 4.2 5.0 "
-            "5.1     ║");
-  EXPECT_EQ(Row(22),
-            "╠════════╣         ║  Format                     ║  Merge Format          "
-            "     ║");
-  EXPECT_EQ(Row(23),
-            "║ Return ║         ║                             ║                        "
-            "     ║");
-  for (int col : {3, 22, 52}) EXPECT_EQ(console_->AttrAt(col, 21), 0x6E) << col;
-  EXPECT_EQ(console_->AttrAt(23, 21), 0x0A);
+  EXPECT_TRUE(screen_dump::ScreenIs(*console_, {.first_row = 4,
+                                                .text = R"(
+ This screen permits you to select either:
+ ASCII FORMAT:
+  "Mr. Joseph Q. Jones","President","X Widget Corp","Suite 007","11 1St. Ave.","
+  "Bedford, PA, 15522","814 623-0000","814 623-555","814 000-0000","Joe"
+ WORDPERFECT FORMAT:
+  Mr. Joseph Q.Jones^R
+  President, JJ Widget Corp^R
+  Suite 007^R
+  1101 1St. Ave.^R
+  Bedford, PA, 15522^R
+  (814)623-0000^R
+  (814) 623-555^R
+  (814) 000-000^R
+  Joe^R^E
+
+
+╔════════╦═════════╦═════════════════════════════╦═════════════════════════════╗
+║ F1-Help║ SELECT: ║ ASCII Delimited Merge       ║ WORDPERFECT 4.2 5.0 5.1     ║
+╠════════╣         ║  Format                     ║  Merge Format               ║
+║ Return ║         ║                             ║                             ║
+╚════════╩═════════╩═════════════════════════════╩═════════════════════════════╝
+
+)",
+                                                .attrs = R"(
+w
+whhhhhhhhhhhhhw
+w
+w
+whhhhhhhhhhhhhhhhhhhw
+w
+w
+w
+w
+w
+w
+w
+w
+w
+w
+w
+f
+ffhhwwwwwffwwwwwwwfffhwwwwwwwwwwwwwwwwwwwwfffffffffhwwwwwwwwwwwwwwwwwwwwwwf
+fffffffffffffffffffffwwwwwwwfffffffffffffffffffffffwwwwwwwwwwwwwf
+ffhwwwwwf
+f
+c
+)",
+                                                .legend = kChoiceAttrs}));
 }
 
 TEST_F(ChoiceScreensTest, FormatScreenKeysAndZones) {
@@ -404,15 +493,14 @@ TEST_F(ChoiceScreensTest, FormatScreenKeysAndZones) {
       {click(8, 22), std::nullopt},
   };
   for (const Case& c : cases) {
-    session_->screen.return_to_menu = false;
     session_->listing.merge_format = c.format == MergeFormat::kAsciiDelimited
                                          ? MergeFormat::kWordPerfect
                                          : MergeFormat::kAsciiDelimited;
     MergeFormat before = session_->listing.merge_format;
     c.push();
-    output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
-                         session_->listing);
-    EXPECT_EQ(session_->screen.return_to_menu, !c.format);
+    EXPECT_EQ(output::FormatScreen(*console_, session_->screen, session_->store, session_->record,
+                                   session_->listing) == ChoiceOutcome::kBackToMenu,
+              !c.format);
     EXPECT_EQ(session_->listing.merge_format, c.format.value_or(before));
   }
   for (auto [col, row] : {std::pair{15, 4},

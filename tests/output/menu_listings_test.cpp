@@ -16,12 +16,11 @@ class MenuListingsTest : public output_tests::OutputTest {
     OutputTest::SetUp();
     Add({.first = "Ann", .last = "Lee", .city = "Erie", .zip = "16501"});
   }
-  // One menu command; afterwards every key has been taken and the flag is clear.
+  // One menu command; afterwards every key has been taken.
   void Command(const std::string& keys) {
     console_->PushText(keys);
     EXPECT_TRUE(Pass()) << keys;
     EXPECT_EQ(console_->PendingInput(), 0u) << keys;
-    EXPECT_FALSE(session_->screen.return_to_menu) << keys;
   }
   bool FormShown() const { return console_->TextAt(4, 1, 10) == "Last Name:"; }
   bool TitleShown() const { return console_->TextAt(1, 1, 7) == "Tabrack"; }

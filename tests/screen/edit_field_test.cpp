@@ -38,17 +38,20 @@ std::vector<int> Chars(std::string_view text) {
 
 enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7 };
 
-Flag FlagSet(const screen::EditOutcome& e) {
-  int set = e.finished + e.previous_field;
-  Flag flag = e.finished ? Flag::kFinished : e.previous_field ? Flag::kPrevious : Flag::kNone;
-  for (int i = 0; i < 6; ++i) {
-    if (e.go_to[i]) {
-      ++set;
-      flag = static_cast<Flag>(static_cast<int>(Flag::kF2) + i);
-    }
+Flag FlagOf(const screen::FieldEnd& end) {
+  switch (end.exit) {
+    case screen::FieldExit::kNext:
+      return Flag::kNone;
+    case screen::FieldExit::kFinished:
+      return Flag::kFinished;
+    case screen::FieldExit::kPrevious:
+      return Flag::kPrevious;
+    case screen::FieldExit::kGoto:
+      break;
   }
-  EXPECT_LE(set, 1) << "more than one flag set";
-  return flag;
+  EXPECT_GE(end.go_to, 0);
+  EXPECT_LE(end.go_to, 5);
+  return static_cast<Flag>(static_cast<int>(Flag::kF2) + end.go_to);
 }
 
 struct EditCase {
@@ -222,14 +225,13 @@ TEST(EditFieldTest, KeySequencesAndOutcomes) {
     SCOPED_TRACE(tc.name);
     con::VirtualConsole c;
     screen::ScreenState state;
-    state.edit.finished = true;  // left over from an earlier field
-    state.edit.go_to[3] = true;
     CountedString<60> field(tc.initial);
     Push(c, tc.keys);
-    int ending = screen::EditField(c, state, field, tc.width, 11, 1, tc.upper_case, false);
-    EXPECT_EQ(ending, tc.ending);
+    screen::FieldEnd end =
+        screen::EditField(c, state, field, tc.width, 11, 1, tc.upper_case, false);
+    EXPECT_EQ(end.key, tc.ending);
     EXPECT_EQ(field.Str(), tc.text);
-    EXPECT_EQ(FlagSet(state.edit), tc.flag);
+    EXPECT_EQ(FlagOf(end), tc.flag);
     EXPECT_EQ(c.PendingInput(), 0u);
     EXPECT_FALSE(c.CursorVisible());
   }
