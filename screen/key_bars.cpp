@@ -147,24 +147,4 @@ void DrawKeyBarFrame(con::Console& console, ScreenState& state, KeyBarFrame whic
   }
 }
 
-void MenuKeyBar(con::Console& console, ScreenState& state) {
-  DrawKeyBarFrame(console, state, KeyBarFrame::kMenu);
-}
-
-void EntryKeyBar(con::Console& console, ScreenState& state) {
-  DrawKeyBarFrame(console, state, KeyBarFrame::kEntry);
-}
-
-void BrowseKeyBar(con::Console& console, ScreenState& state) {
-  DrawKeyBarFrame(console, state, KeyBarFrame::kBrowse);
-}
-
-void FormatKeyBar(con::Console& console, ScreenState& state) {
-  DrawKeyBarFrame(console, state, KeyBarFrame::kFormat);
-}
-
-void ChoiceKeyBar(con::Console& console, ScreenState& state) {
-  DrawKeyBarFrame(console, state, KeyBarFrame::kChoice);
-}
-
 }  // namespace screen

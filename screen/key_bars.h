@@ -31,10 +31,4 @@ int CellCount(KeyBarFrame frame);
 // frame but the menu's reads today's date first.
 void DrawKeyBarFrame(con::Console& console, ScreenState& state, KeyBarFrame frame);
 
-void MenuKeyBar(con::Console& console, ScreenState& state);
-void EntryKeyBar(con::Console& console, ScreenState& state);
-void BrowseKeyBar(con::Console& console, ScreenState& state);
-void FormatKeyBar(con::Console& console, ScreenState& state);
-void ChoiceKeyBar(con::Console& console, ScreenState& state);
-
 }  // namespace screen

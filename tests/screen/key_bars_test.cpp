@@ -16,7 +16,7 @@ using cell_checks::AttrRun;
 
 struct FrameCase {
   const char* name;
-  void (*draw)(con::Console&, screen::ScreenState&);
+  screen::KeyBarFrame frame;
   bool refreshes_today;
   const char* top;
   const char* interior;  // screen rows 21 and 23
@@ -25,27 +25,27 @@ struct FrameCase {
 };
 
 const FrameCase kFrames[] = {
-    {"MenuKeyBar", screen::MenuKeyBar, false,
+    {"Menu", screen::KeyBarFrame::kMenu, false,
      "╔════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╗",
      "║        ║         ║         ║         ║         ║         ║         ║         ║",
      "╠════════╣         ║         ║         ║         ║         ║         ╠═════════╣",
      "╚════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╝"},
-    {"EntryKeyBar", screen::EntryKeyBar, true,
+    {"Entry", screen::KeyBarFrame::kEntry, true,
      "╔════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╦═════════╗",
      "║        ║         ║         ║         ║         ║         ║         ║         ║",
      "╠════════╣         ║         ║         ║         ║         ║         ║         ║",
      "╚════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╩═════════╝"},
-    {"BrowseKeyBar", screen::BrowseKeyBar, true,
+    {"Browse", screen::KeyBarFrame::kBrowse, true,
      "╔════════╦═════════╦════════════════════════╦══════════════════════════════════╗",
      "║        ║         ║                        ║                                  ║",
      "╠════════╣         ║                        ║                                  ║",
      "╚════════╩═════════╩════════════════════════╩══════════════════════════════════╝"},
-    {"FormatKeyBar", screen::FormatKeyBar, true,
+    {"Format", screen::KeyBarFrame::kFormat, true,
      "╔════════╦═════════╦═════════════════════════════╦═════════════════════════════╗",
      "║        ║         ║                             ║                             ║",
      "╠════════╣         ║                             ║                             ║",
      "╚════════╩═════════╩═════════════════════════════╩═════════════════════════════╝"},
-    {"ChoiceKeyBar", screen::ChoiceKeyBar, true,
+    {"Choice", screen::KeyBarFrame::kChoice, true,
      "╔════════╦═════════╦══════════════╦══════════════╦══════════════╦══════════════╗",
      "║        ║         ║              ║              ║              ║              ║",
      "╠════════╣         ║              ║              ║              ║              ║",
@@ -72,7 +72,7 @@ TEST_F(KeyBarsTest, EveryFrameCellForCell) {
       c.SetCursorShape(6, 7);
       screen::ScreenState state;
       state.colour = colour;
-      f.draw(c, state);
+      screen::DrawKeyBarFrame(c, state, f.frame);
 
       EXPECT_EQ(c.RowUtf8(20), f.top);
       EXPECT_EQ(c.RowUtf8(21), f.interior);
@@ -102,12 +102,12 @@ TEST_F(KeyBarsTest, EveryFrameCellForCell) {
 TEST_F(KeyBarsTest, SplitCellsOnTheMiddleRow) {
   con::VirtualConsole menu;
   screen::ScreenState state;
-  screen::MenuKeyBar(menu, state);
+  screen::DrawKeyBarFrame(menu, state, screen::KeyBarFrame::kMenu);
   EXPECT_EQ(menu.TextAt(22, 1, 10), "\xCC" + std::string(8, '\xCD') + "\xB9");
   EXPECT_EQ(menu.TextAt(22, 70, 80), "\xCC" + std::string(9, '\xCD') + "\xB9");
 
   con::VirtualConsole entry;
-  screen::EntryKeyBar(entry, state);
+  screen::DrawKeyBarFrame(entry, state, screen::KeyBarFrame::kEntry);
   EXPECT_EQ(entry.TextAt(22, 1, 10), "\xCC" + std::string(8, '\xCD') + "\xB9");
   EXPECT_EQ(entry.TextAt(22, 70, 80), "\xBA" + std::string(9, ' ') + "\xBA");
 }
