@@ -19,7 +19,7 @@
 #include "screen/edit_field.h"
 #include "screen/help_viewer.h"
 #include "screen/key_bar_messages.h"
-#include "screen/key_bars.h"
+#include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
 #include "screen/screen_text.h"
 #include "screen/text_cursor.h"
@@ -30,7 +30,8 @@
 namespace output {
 namespace {
 
-using screen::kAtCursor;
+using screen::CellPart;
+using screen::KeyCell;
 using screen::ScreenText;
 constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
 constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
@@ -57,37 +58,26 @@ constexpr ScreenText kSetupTexts[] = {
 constexpr int kValueCol = 19;
 constexpr int kPromptRow = 16;
 
-constexpr ScreenText kSetupWords[] = {
-    {3, 2, kHead, "F1"},
-    {kAtCursor, 2, kText, "-Help"},
-    {12, 2, kText, "SELECT:"},
-    {3, 4, kHead, "R"},
-    {kAtCursor, 4, kText, "eturn"},
-    {22, 2, kHead, "L"},
-    {kAtCursor, 2, kText, "PT1"},
-    {22, 4, kHead, "S"},
-    {kAtCursor, 4, kText, "heet"},
-    {37, 2, kHead, "Q"},
-    {kAtCursor, 2, kText, "ueue"},
-    {37, 4, kHead, "F"},
-    {kAtCursor, 4, kText, "ile Only"},
-    {52, 2, kHead, "P"},
-    {kAtCursor, 2, kText, "osition"},
-    {52, 4, kHead, "O"},
-    {kAtCursor, 4, kText, "ffset"},
-    {67, 2, kHead, "T"},
-    {kAtCursor, 2, kText, "est Outline"},
-    {67, 4, kHead, "E"},
-    {kAtCursor, 4, kText, "xport Format"},
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for; cells 3 to 6 answer by their halves.
+constexpr KeyCell kSetupCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kUpper, 'L', {"{L}PT1"}},
+    {3, CellPart::kLower, 'S', {"", "", "{S}heet"}},
+    {4, CellPart::kUpper, 'Q', {"{Q}ueue"}},
+    {4, CellPart::kLower, 'F', {"", "", "{F}ile Only"}},
+    {5, CellPart::kUpper, 'P', {"{P}osition"}},
+    {5, CellPart::kLower, 'O', {"", "", "{O}ffset"}},
+    {6, CellPart::kUpper, 'T', {"{T}est Outline"}},
+    {6, CellPart::kLower, 'E', {"", "", "{E}xport Format"}},
 };
 
-constexpr screen::HotZone kSetupZones[] = {
-    {6, 6, 1, 7, 'S'},     {8, 8, 1, 9, 'Q'},     {10, 10, 1, 16, 'P'},
-    {12, 12, 1, 8, 'O'},   {14, 14, 1, 14, 'T'},  {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'},   {20, 20, 20, 33, 'L'}, {22, 22, 20, 33, 'S'},
-    {20, 20, 35, 48, 'Q'}, {22, 22, 35, 48, 'F'}, {20, 20, 50, 63, 'P'},
-    {22, 22, 50, 63, 'O'}, {20, 20, 65, 78, 'T'}, {16, 16, 1, 15, 'E'},
-    {22, 22, 65, 78, 'E'},
+// The headings of the work area, in 0-based mouse cells.
+constexpr screen::HotZone kSetupHeadings[] = {
+    {6, 6, 1, 7, 'S'},   {8, 8, 1, 9, 'Q'},    {10, 10, 1, 16, 'P'},
+    {12, 12, 1, 8, 'O'}, {14, 14, 1, 14, 'T'}, {16, 16, 1, 15, 'E'},
 };
 
 constexpr std::string_view kSetupChoices = "LSQFPOTE";
@@ -96,37 +86,20 @@ constexpr std::string_view kSetupChoices = "LSQFPOTE";
 constexpr int kPerPage = 9;
 constexpr int kFirstResultRow = 3;
 
-constexpr ScreenText kResultWords[] = {
-    {3, 2, kHead, "F1"},
-    {kAtCursor, 2, kText, "-Help"},
-    {12, 2, kText, "SELECT:"},
-    {3, 4, kHead, "R"},
-    {kAtCursor, 4, kText, "eturn"},
-    {22, 2, kHead, "1"},
-    {kAtCursor, 2, kText, "-"},
-    {kAtCursor, 2, kHead, "9"},
-    {22, 3, kText, "Choose Sheet"},
-    {37, 2, kHead, "N"},
-    {kAtCursor, 2, kText, "ext Page"},
-    {52, 2, kHead, "P"},
-    {kAtCursor, 2, kText, "revious"},
-    {52, 3, kText, "Page"},
+constexpr KeyCell kResultCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kWhole, screen::kNoClick, {"{1}-{9}", "Choose Sheet"}},
+    {4, CellPart::kWhole, 'N', {"{N}ext Page"}},
+    {5, CellPart::kWhole, 'P', {"{P}revious", "Page"}},
 };
 
-constexpr screen::HotZone kResultZones[] = {
-    {20, 20, 1, 8, screen::kHelpCell},
-    {22, 22, 1, 8, 'R'},
-    {20, 22, 35, 48, 'N'},
-    {20, 22, 50, 63, 'P'},
-    {5, 5, 1, 78, '1'},
-    {6, 6, 1, 78, '2'},
-    {7, 7, 1, 78, '3'},
-    {8, 8, 1, 78, '4'},
-    {9, 9, 1, 78, '5'},
-    {10, 10, 1, 78, '6'},
-    {11, 11, 1, 78, '7'},
-    {12, 12, 1, 78, '8'},
-    {13, 13, 1, 78, '9'},
+// The nine result lines, in 0-based mouse cells.
+constexpr screen::HotZone kResultLines[] = {
+    {5, 5, 1, 78, '1'},   {6, 6, 1, 78, '2'},   {7, 7, 1, 78, '3'},
+    {8, 8, 1, 78, '4'},   {9, 9, 1, 78, '5'},   {10, 10, 1, 78, '6'},
+    {11, 11, 1, 78, '7'}, {12, 12, 1, 78, '8'}, {13, 13, 1, 78, '9'},
 };
 
 constexpr double kMmPerPoint = 25.4 / 72;
@@ -170,9 +143,7 @@ class SetupScreen {
         texts.push_back({kValueCol, 2 + 2 * static_cast<int>(i), kValue, values[i]});
       }
       ChoiceScreen choice{.texts = texts,
-                          .frame = screen::ChoiceKeyBar,
-                          .words = kSetupWords,
-                          .zones = kSetupZones,
+                          .bar = {screen::KeyBarFrame::kChoice, kSetupCells, kSetupHeadings},
                           .choices = kSetupChoices,
                           .help = PrintSetupHelp,
                           .title_on_other_scan = true};
@@ -236,10 +207,10 @@ class SetupScreen {
     console_.Write(prompt);
     screen::ShowTextCursor(console_, scr_);
     int col = 2 + static_cast<int>(prompt.size());
-    int end = screen::EditField(console_, scr_, field, static_cast<int>(N), col, kPromptRow, false,
-                                false);
+    screen::FieldEnd end = screen::EditField(console_, scr_, field, static_cast<int>(N), col,
+                                             kPromptRow, false, false);
     screen::HideTextCursor(console_);
-    if (end == screen::kEsc) return std::nullopt;
+    if (end.exit == screen::FieldExit::kFinished) return std::nullopt;
     return cp437::ToUtf8(screen::TrimBlanks(field.View()));
   }
 
@@ -351,17 +322,12 @@ class SetupScreen {
         texts.push_back({2, kFirstResultRow + static_cast<int>(i) - 1, kValue, lines[i]});
       }
       ChoiceScreen choice{.texts = texts,
-                          .frame = screen::ChoiceKeyBar,
-                          .words = kResultWords,
-                          .zones = kResultZones,
+                          .bar = {screen::KeyBarFrame::kChoice, kResultCells, kResultLines},
                           .choices = "123456789NP",
                           .help = PrintSetupHelp,
                           .title_on_other_scan = true};
       int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
-      if (key == 0) {
-        scr_.return_to_menu = false;  // back to the set-up screen only
-        return nullptr;
-      }
+      if (key == 0) return nullptr;  // back to the set-up screen
       if (key == 'N' && page + 1 < pages) ++page;
       if (key == 'P' && page > 0) --page;
       if (key >= '1' && key <= '9' && static_cast<size_t>(key - '1') < count) {

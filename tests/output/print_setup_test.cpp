@@ -47,8 +47,6 @@ class PrintSetupTest : public output_tests::OutputTest {
     output::PrintSetupScreen(*console_, session_->screen, session_->store, session_->record,
                              session_->listing, session_->settings);
     EXPECT_EQ(console_->PendingInput(), 0u) << keys;
-    EXPECT_TRUE(session_->screen.return_to_menu);
-    session_->screen.return_to_menu = false;
   }
   output::PrintSetup Saved() const {
     platform::Settings settings;
@@ -192,7 +190,6 @@ TEST_F(PrintSetupTest, ClicksOnHeadingsAndKeyBarCells) {
   console_->PushClick(3, 22);
   output::PrintSetupScreen(*console_, session_->screen, session_->store, session_->record,
                            session_->listing, session_->settings);
-  EXPECT_TRUE(session_->screen.return_to_menu);
   output::PrintSetup setup = Saved();
   EXPECT_EQ(setup.sheet_name, "Avery L7160");
   EXPECT_FALSE(setup.to_queue);
@@ -253,7 +250,6 @@ TEST_F(PrintSetupTest, LabelsOnTheChosenSheetAfterTheOrderAndScopeScreens) {
   // P at the main menu, then L: name order, all records, the space bar.
   console_->PushText("Psavery 5160\rp2\rfR");
   ASSERT_TRUE(Pass());
-  EXPECT_FALSE(session_->screen.return_to_menu);
   console_->RecordWrites(true);
   // The run ends waiting for the space bar under its last message.
   console_->PushText("lnA");
