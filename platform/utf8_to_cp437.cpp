@@ -16,12 +16,12 @@ namespace {
 
 class Transliterator {
  public:
-  Transliterator() {
+  explicit Transliterator(const char* to_code) {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
       locale_ = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
       if (locale_) break;
     }
-    descriptor_ = iconv_open("CP437//TRANSLIT", "UTF-8");
+    descriptor_ = iconv_open(to_code, "UTF-8");
   }
   Transliterator(const Transliterator&) = delete;
   Transliterator& operator=(const Transliterator&) = delete;
@@ -55,7 +55,12 @@ class Transliterator {
 };
 
 Transliterator& TheTransliterator() {
-  static Transliterator transliterator;
+  static Transliterator transliterator("CP437//TRANSLIT");
+  return transliterator;
+}
+
+Transliterator& AsciiTransliterator() {
+  static Transliterator transliterator("ASCII//TRANSLIT");
   return transliterator;
 }
 
@@ -66,6 +71,11 @@ Letter FromUnicodeTransliterated(char32_t ch) {
   int byte = FromUnicode(ch);
   if (byte >= 0) return {std::string(1, static_cast<char>(byte)), false};
   return {TheTransliterator().Of(ch), true};
+}
+
+std::string ToAsciiTransliterated(char32_t ch) {
+  if (ch < 0x80) return std::string(1, static_cast<char>(ch));
+  return AsciiTransliterator().Of(ch);
 }
 
 bool NextUtf8(std::string_view text, size_t& pos, char32_t& ch) {

@@ -19,6 +19,9 @@ struct Letter {
 };
 // Characters below 80h (the control characters included) stay as they are.
 Letter FromUnicodeTransliterated(char32_t ch);
+// The ASCII transliteration of one character by iconv's ASCII//TRANSLIT
+// (ß becomes "ss"), "?" when it has none.
+std::string ToAsciiTransliterated(char32_t ch);
 
 // A character that code page 437 lacks, and what stands for it.
 struct Replacement {
