@@ -4,7 +4,7 @@
 
 #include "browse/find_screens.h"
 #include "browse/record_cursor.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
 #include "screen/command_reader.h"
@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
+#include "store/index_order.h"
 
 namespace browse {
 
@@ -122,7 +123,7 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
               records::RecordState& rec) {
   for (;;) {
     records::ClearRecord(rec.record);
-    RewindAllIndexes(store.list);
+    store::RewindAllIndexes(store.list);
     scr.mouse.left_down = false;
     scr.mouse.right_down = false;
     DrawFindMenu(console, scr);

@@ -4,33 +4,18 @@
 // the viewer pages with it, and the listings rewind it and step through it.
 #pragma once
 
-#include "engine/key_index.h"
 #include "platform/console.h"
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
 
 namespace browse {
-
-// The index the order walks: name .NAX, office .OTX, home .HTX, mark .MAX,
-// ZIP .ZIX.
-engine::KeyIndex& OrderIndex(store::ListFileSet& list, records::IndexOrder order);
-
-// Clears the position of all five indexes (name, office, home, mark, ZIP),
-// so the next step forward starts at the first record of any order.
-void RewindAllIndexes(store::ListFileSet& list);
 
 // SearchKey with the order's key buffer: EngineOk true with the cursor on the
 // first record whose key is not less; false, with no position, when every key
 // is less. Then selects the work area and clears its example line (row 14).
 void SeekCurrentOrder(con::Console& console, store::ListFileSet& list,
                       records::RecordState& record);
-
-// One step forward (NextKey) or back (PrevKey). At either end EngineOk is
-// false, the current DataRef and key stay, and the position is cleared, so a
-// further step starts again from the other end.
-void NextInOrder(store::ListFileSet& list, records::RecordState& record);
-void PrevInOrder(store::ListFileSet& list, records::RecordState& record);
 
 // For the find screens, once the search key is in the order's key buffer: the
 // form is drawn and the cursor put on the first record not less than the key,

@@ -17,6 +17,7 @@
 #include "screen/keyboard.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
+#include "store/index_order.h"
 #include "store/list_files.h"
 
 namespace browse {
@@ -104,16 +105,16 @@ void Step(con::Console& console, screen::ScreenState& scr, store::StoreState& st
           records::RecordState& rec, bool forward) {
   store::ListFileSet& list = store.list;
   if (forward) {
-    NextInOrder(list, rec);
+    store::NextInOrder(list, rec);
   } else {
-    PrevInOrder(list, rec);
+    store::PrevInOrder(list, rec);
   }
   if (!engine::EngineOk()) {
     screen::KeyBarMessage(console, scr, kEndMessageCol, forward ? "LAST RECORD" : "FIRST RECORD");
     if (forward) {
-      PrevInOrder(list, rec);
+      store::PrevInOrder(list, rec);
     } else {
-      NextInOrder(list, rec);
+      store::NextInOrder(list, rec);
     }
   }
   records::DrawRecordForm(console, scr);

@@ -8,7 +8,7 @@
 
 #include "exchange/contact.h"
 #include "exchange/import_report.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 
 namespace exchange {
 

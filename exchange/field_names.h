@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 
 namespace exchange {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "exchange/import_report.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 
 namespace exchange {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 
 namespace exchange {
 

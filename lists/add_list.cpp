@@ -3,7 +3,7 @@
 #include "lists/add_list.h"
 
 #include "engine/engine.h"
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/edit_field.h"

@@ -10,7 +10,7 @@
 
 #include "engine/counted_string.h"
 #include "platform/console.h"
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/catalog_entry.h"
 #include "store/store_state.h"

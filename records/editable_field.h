@@ -2,7 +2,7 @@
 // edit records field by field.
 #pragma once
 
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "screen/edit_field.h"
 
 namespace records {

@@ -4,9 +4,9 @@
 #include "records/record_edit.h"
 
 #include "engine/data_file.h"
+#include "record_data/record_keys.h"
 #include "records/record_entry.h"
 #include "records/record_form.h"
-#include "records/record_keys.h"
 #include "screen/colours.h"
 #include "screen/key_bar_messages.h"
 #include "screen/windows.h"

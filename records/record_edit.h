@@ -5,7 +5,7 @@
 
 #include "engine/data_file.h"
 #include "platform/console.h"
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
 

@@ -10,16 +10,16 @@
 
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
+#include "record_data/record_keys.h"
+#include "record_data/today.h"
 #include "records/editable_field.h"
 #include "records/record_form.h"
-#include "records/record_keys.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/edit_field.h"
 #include "screen/key_bar_messages.h"
 #include "screen/key_bar_table.h"
 #include "screen/screen_text.h"
-#include "screen/today.h"
 #include "screen/windows.h"
 #include "store/list_files.h"
 
@@ -151,7 +151,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
     const EntryField& f = kEntryFields[i];
     screen::SelectWorkArea(console);
     if (i == 0) {
-      screen::RefreshToday(state.today);
+      records::RefreshToday(state.today);
       // Cleared in the normal colours: the colours left in force may be the
       // value colours, which would paint a grey bar across the hint line.
       screen::SelectColours(console, state, ColourRole::kNormal);
@@ -191,7 +191,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
   console.ClrEol();
 }
 
-void SaveNewRecord(store::ListFileSet& list, RecordState& record, const screen::Today& today) {
+void SaveNewRecord(store::ListFileSet& list, RecordState& record, const records::Today& today) {
   AddressRecord& r = record.record;
   r.RecordStarted.Assign(today.sort.View());
   r.RecordRevised.Clear();

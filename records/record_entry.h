@@ -5,8 +5,8 @@
 
 #include "engine/data_file.h"
 #include "platform/console.h"
-#include "records/address_record.h"
-#include "records/record_state.h"
+#include "record_data/address_record.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
 
@@ -26,7 +26,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
 
 // Stores the record buffer as a new record (dated today, marked "N" when it
 // has no mark) and adds its five keys; the new DataRef becomes current.
-void SaveNewRecord(store::ListFileSet& list, RecordState& record, const screen::Today& today);
+void SaveNewRecord(store::ListFileSet& list, RecordState& record, const records::Today& today);
 
 // True when the record may start: it has a last name or an organization.
 // Otherwise shows the refusal for 700 ms.

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "screen/screen_state.h"
 
 namespace records {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
 

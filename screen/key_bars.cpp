@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "record_data/today.h"
 #include "screen/colours.h"
 #include "screen/text_cursor.h"
-#include "screen/today.h"
 #include "screen/windows.h"
 
 namespace screen {
@@ -132,7 +132,7 @@ int CellCount(KeyBarFrame frame) {
 
 void DrawKeyBarFrame(con::Console& console, ScreenState& state, KeyBarFrame which) {
   Frame frame = FrameOf(which);
-  if (frame.refresh_today) RefreshToday(state.today);
+  if (frame.refresh_today) records::RefreshToday(state.today);
   SelectKeyBarWindow(console);
   SelectColours(console, state, ColourRole::kClearing);
   console.ClrScr();

@@ -3,7 +3,7 @@
 // one of these inside its session state.
 #pragma once
 
-#include "engine/counted_string.h"
+#include "record_data/today.h"
 
 namespace screen {
 
@@ -15,16 +15,10 @@ struct MouseState {
   bool right_down = false;
 };
 
-// Today's date as RefreshToday last read it: MM/DD/YYYY and YYYYMMDD.
-struct Today {
-  CountedString<10> display;
-  CountedString<8> sort;
-};
-
 struct ScreenState {
   bool colour = true;  // false on a monochrome display (video mode 7)
   MouseState mouse;
-  Today today;
+  records::Today today;
 };
 
 }  // namespace screen

@@ -1,7 +1,7 @@
 // The exit protocol.
 #include "shell/exit_to_host.h"
 
-#include "output/merge_batch.h"
+#include "listing_screens/merge_batch.h"
 #include "platform/process_exit.h"
 #include "platform/text_file.h"
 #include "screen/text_cursor.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/engine_state.h"
-#include "output/printer_port.h"
+#include "jobs/printer_port.h"
 #include "platform/directory_lock.h"
 #include "screen/engine_error_box.h"
 #include "shell/hangup.h"

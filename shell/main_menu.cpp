@@ -2,7 +2,7 @@
 #include "shell/main_menu.h"
 
 #include "engine/engine_state.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "records/record_form.h"
 #include "records/status_panel.h"
 #include "screen/beep.h"

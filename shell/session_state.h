@@ -2,10 +2,10 @@
 // whose members each belong to the subsystem that owns them.
 #pragma once
 
-#include "output/listing_choices.h"
-#include "output/printer_port.h"
+#include "jobs/listing_choices.h"
+#include "jobs/printer_port.h"
 #include "platform/settings_file.h"
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "screen/screen_state.h"
 #include "store/store_state.h"
 

@@ -2,8 +2,8 @@
 #include "shell/startup.h"
 
 #include "engine/engine_state.h"
+#include "jobs/user_settings.h"
 #include "lists/reindex.h"
-#include "output/user_settings.h"
 #include "platform/dos_files.h"
 #include "store/catalog_startup.h"
 #include "store/current_list.h"

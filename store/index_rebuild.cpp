@@ -3,8 +3,8 @@
 
 #include "engine/bulk_indexer.h"
 #include "engine/engine_state.h"
-#include "records/address_record.h"
-#include "records/record_keys.h"
+#include "record_data/address_record.h"
+#include "record_data/record_keys.h"
 #include "store/catalog.h"
 #include "store/list_files.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "records/record_state.h"
+#include "record_data/record_state.h"
 #include "store/store_state.h"
 
 namespace store {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "records/address_record.h"
-#include "records/record_state.h"
+#include "record_data/address_record.h"
+#include "record_data/record_state.h"
 #include "store/store_state.h"
 
 namespace store {

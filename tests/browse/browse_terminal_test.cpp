@@ -9,11 +9,11 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
-#include "records/address_record.h"
+#include "jobs/list_check.h"
+#include "record_data/address_record.h"
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
-#include "tools/postroll_tool/list_check.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "tests/records/watched_console.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
+#include "jobs/list_check.h"
 #include "tests/lists/files_fixture.h"
 #include "tests/screen/cell_checks.h"
-#include "tools/postroll_tool/list_check.h"
 
 namespace {
 

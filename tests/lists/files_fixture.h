@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 #include "lists/add_list.h"
 #include "platform/virtual_console.h"
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "store/catalog.h"
 #include "store/current_list.h"
 #include "store/list_files.h"

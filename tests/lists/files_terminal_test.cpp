@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "jobs/list_check.h"
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
-#include "tools/postroll_tool/list_check.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The stored record layout: every field at its offset with its capacity,
 // loading and storing byte for byte, the status number and ClearRecord.
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
 #include "platform/dos_clock.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "shell/hangup.h"
 #include "tests/records/watched_console.h"
 

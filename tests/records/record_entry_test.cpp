@@ -11,7 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
 #include "platform/cp437.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "tests/records/watched_console.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/key_index.h"
 #include "platform/process_exit.h"
 #include "platform/virtual_console.h"
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "screen/help_viewer.h"
 #include "shell/session_state.h"
 #include "shell/startup.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "jobs/list_check.h"
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
-#include "tools/postroll_tool/list_check.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "platform/directory_lock.h"
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "store/catalog.h"
 #include "store/list_files.h"
 #include "store/open_marker.h"

@@ -8,13 +8,13 @@
 
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
+#include "jobs/list_check.h"
 #include "platform/dos_clock.h"
-#include "records/record_keys.h"
+#include "record_data/record_keys.h"
 #include "screen/help_viewer.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
 #include "store/list_files.h"
-#include "tools/postroll_tool/list_check.h"
 
 namespace journey {
 

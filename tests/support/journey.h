@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/virtual_console.h"
-#include "records/address_record.h"
+#include "record_data/address_record.h"
 #include "shell/session_state.h"
 
 namespace journey {

@@ -1,0 +1,54 @@
+// The import itself: each line read whole, tested for the format, read into
+// the record buffer and stored with its keys.
+#include "jobs/ascii_import.h"
+
+#include <string>
+
+#include "jobs/ascii_format.h"
+#include "record_data/record_keys.h"
+
+namespace output {
+
+ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
+                           records::RecordState& rec, std::string_view today,
+                           const std::function<void(int32_t)>& progress,
+                           exchange::ImportReport* report, const ImportOptions& options) {
+  ImportResult result;
+  records::RecordState& state = rec;
+  records::AddressRecord& record = state.record;
+  store::ListFileSet& list = store.list;
+  std::string line;
+  line.reserve(kLongestAsciiLine + 2);
+  int64_t line_number = 0;
+  for (bool first = true; first || !file.AtEnd(); first = false) {
+    records::ClearRecord(record);
+    file.ReadLine(line, kLongestImportLine);
+    ++line_number;
+    if (line.empty()) {
+      // Empty lines that run to the end of the file end it; one before a
+      // line of text is not in the format.
+      int64_t empty_at = line_number;
+      while (line.empty() && !file.AtEnd()) {
+        file.ReadLine(line, kLongestImportLine);
+        ++line_number;
+      }
+      if (line.empty()) break;
+      result.incompatible = true;
+      result.stopped_at = empty_at;
+      return result;
+    }
+    if (!InAsciiFormat(line)) {
+      result.incompatible = true;
+      result.stopped_at = line_number;
+      return result;
+    }
+    std::string where = report ? "line " + std::to_string(line_number) : std::string();
+    ReadAsciiLine(line, record, report, where, options.utf8);
+    if (!StoreImportedRecord(list, state, today, options, report, where)) continue;
+    ++result.added;
+    if (progress) progress(result.added);
+  }
+  return result;
+}
+
+}  // namespace output

@@ -1,0 +1,164 @@
+// Rows and cards into records. Each goes through the same mapping into the
+// record and the same storing step as the list's own format.
+#include "jobs/contact_import.h"
+
+#include <string>
+
+#include "exchange/contact_record.h"
+#include "exchange/csv_columns.h"
+#include "exchange/csv_file.h"
+#include "exchange/vcard_reader.h"
+#include "platform/dos_files.h"
+#include "platform/text_file.h"
+#include "platform/utf8_to_cp437.h"
+#include "record_data/address_record.h"
+
+namespace output {
+
+namespace {
+
+std::string LowerExtension(std::string_view name) {
+  size_t dot = name.rfind('.');
+  size_t slash = name.find_last_of("/\\");
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  std::string ext(name.substr(dot));
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return ext;
+}
+
+bool RecordIsEmpty(const records::AddressRecord& record) {
+  for (int i = 0; i < records::kRecordFieldCount; ++i) {
+    if (!records::FieldText(record, static_cast<records::RecordField>(i)).empty()) return false;
+  }
+  return true;
+}
+
+// Stores the contact as a record; counts it in result when it was added.
+void AddContact(const exchange::Contact& contact, store::StoreState& store,
+                records::RecordState& rec, std::string_view today,
+                const std::function<void(int32_t)>& progress, exchange::ImportReport* report,
+                const ImportOptions& options, const std::string& where, ImportResult& result) {
+  records::AddressRecord& record = rec.record;
+  records::ClearRecord(record);
+  exchange::ContactToRecord(contact, record, report, where);
+  if (RecordIsEmpty(record)) {
+    if (report) report->Note(where + ": no value for any field; no record added");
+    return;
+  }
+  if (!StoreImportedRecord(store.list, rec, today, options, report, where)) {
+    return;
+  }
+  ++result.added;
+  if (progress) progress(result.added);
+}
+
+}  // namespace
+
+ImportFormat FormatOfFile(std::string_view name) {
+  std::string ext = LowerExtension(name);
+  if (ext == ".csv") return ImportFormat::kCsv;
+  if (ext == ".vcf" || ext == ".vcard") return ImportFormat::kVcard;
+  return ImportFormat::kAscii;
+}
+
+ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
+                            records::RecordState& rec, std::string_view today,
+                            const std::function<void(int32_t)>& progress,
+                            exchange::ImportReport* report, const ImportOptions& options) {
+  ImportResult result;
+  bool any_byte = false;
+  ByteSource counted = [&](char* buffer, size_t size) {
+    size_t got = source(buffer, size);
+    for (size_t i = 0; i < got && !any_byte; ++i) {
+      char c = buffer[i];
+      any_byte = c != ' ' && c != '\t' && c != '\r' && c != '\n';
+    }
+    return got;
+  };
+  if (format == ImportFormat::kCsv) {
+    exchange::CsvReader reader(counted);
+    std::vector<std::string> header;
+    if (!reader.NextRow(header)) return result;  // an empty file
+    std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(header, report);
+    bool known = false;
+    for (const exchange::ColumnRole& role : roles) {
+      known |= role.kind != exchange::ColumnRole::kNothing;
+    }
+    if (!known) {
+      result.incompatible = true;
+      result.stopped_at = 1;
+      return result;
+    }
+    std::vector<std::string> row;
+    while (reader.NextRow(row)) {
+      std::string where = "row " + std::to_string(reader.RowNumber());
+      AddContact(exchange::ReadRow(roles, row, header), store, rec, today, progress, report,
+                 options, where, result);
+    }
+    return result;
+  }
+  exchange::VcardReader reader(counted);
+  std::vector<exchange::VcardProperty> card;
+  while (reader.NextCard(card)) {
+    std::string where = "card " + std::to_string(reader.CardNumber());
+    AddContact(exchange::CardToContact(card), store, rec, today, progress, report, options, where,
+               result);
+  }
+  if (reader.CardNumber() == 0 && any_byte) {
+    result.incompatible = true;
+    result.stopped_at = 1;
+  }
+  return result;
+}
+
+ByteSource FileBytes(dos::Handle handle, std::string_view place) {
+  return [handle, where = std::string(place)](char* buffer, size_t size) {
+    size_t done = 0;
+    if (uint16_t code = dos::Read(handle, buffer, size, done)) textfile::RuntimeError(code, where);
+    return done;
+  };
+}
+
+bool FileIsUtf8(std::string_view path) {
+  dos::Handle handle = dos::kNoHandle;
+  if (dos::Open(path, dos::OpenMode::kRead, handle) != dos::kOk) return false;
+  std::string carry;  // a sequence cut by the end of a chunk
+  bool beyond_ascii = false, valid = true, ended = false;
+  char chunk[16384];
+  while (valid && !ended) {
+    size_t got = 0;
+    if (dos::Read(handle, chunk, sizeof chunk, got) != dos::kOk) valid = false;
+    if (got == 0) break;
+    std::string_view data(chunk, got);
+    size_t stop = data.find('\x1A');
+    if (stop != std::string_view::npos) {
+      data = data.substr(0, stop);
+      ended = true;
+    }
+    std::string text = carry + std::string(data);
+    carry.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t start = pos;
+      char32_t ch = 0;
+      if (cp437::NextUtf8(text, pos, ch)) {
+        beyond_ascii |= ch >= 0x80;
+        continue;
+      }
+      // An incomplete sequence at the end of the chunk waits for the next.
+      if (!ended && text.size() - start < 4 && static_cast<uint8_t>(text[start]) >= 0xC2) {
+        carry = text.substr(start);
+        break;
+      }
+      valid = false;
+      break;
+    }
+  }
+  if (!carry.empty()) valid = false;
+  dos::Close(handle);
+  return valid && beyond_ascii;
+}
+
+}  // namespace output

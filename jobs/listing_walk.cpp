@@ -1,0 +1,54 @@
+// The listing test and walk. The walk reads records through the current
+// order's index, so a listing comes out in the order the user chose.
+#include "jobs/listing_walk.h"
+
+#include "engine/data_file.h"
+#include "engine/engine_state.h"
+#include "store/index_order.h"
+
+namespace output {
+
+bool InListing(const records::RecordState& state, const ListingChoices& listing) {
+  const records::AddressRecord& r = state.record;
+  std::string_view value = listing.scope_value.View();
+  switch (listing.scope) {
+    case 'Z':
+      if (r.ZipCode.View() != value) return false;
+      break;
+    case 'O':
+      if (r.OfficeAreaCode.View() != value) return false;
+      break;
+    case 'H':
+      if (r.HomeAreaCode.View() != value) return false;
+      break;
+    case 'F':
+      if (r.FileMark.View() != value) return false;
+      break;
+    default:
+      break;
+  }
+  switch (state.order) {
+    case records::IndexOrder::kOfficePhone:
+      return !r.OfficeNumber.Empty();
+    case records::IndexOrder::kHomePhone:
+      return !r.HomeNumber.Empty();
+    case records::IndexOrder::kZip:
+      return !r.ZipCode.Empty();
+    default:
+      return true;
+  }
+}
+
+void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
+                 const std::function<bool()>& step) {
+  store::RewindAllIndexes(store.list);
+  for (;;) {
+    store::NextInOrder(store.list, rec);
+    if (!engine::EngineOk()) return;
+    engine::GetRec(store.list.data, rec.current, &rec.record);
+    if (!records::IsLive(rec.record) || !InListing(rec, listing)) continue;
+    if (!step()) return;
+  }
+}
+
+}  // namespace output

@@ -1,0 +1,374 @@
+// The print set-up screen on the choice screens' cycle. Its fixed texts are
+// the table below; the values beside the headings and the sheet search's
+// result pages are built for each showing. Texts from the sheet database
+// and the spooler are UTF-8 and shown in the screen's CP437.
+#include "listing_screens/print_setup_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "jobs/contact_export.h"
+#include "jobs/output_files.h"
+#include "jobs/print_setup.h"
+#include "jobs/user_settings.h"
+#include "listing_screens/choice_screen.h"
+#include "platform/cp437.h"
+#include "platform/print_queue.h"
+#include "screen/edit_field.h"
+#include "screen/help_viewer.h"
+#include "screen/key_bar_messages.h"
+#include "screen/key_bar_table.h"
+#include "screen/keyboard.h"
+#include "screen/screen_text.h"
+#include "screen/text_cursor.h"
+#include "screen/title_panel.h"
+#include "screen/windows.h"
+#include "sheets/sheet_database.h"
+
+namespace output {
+namespace {
+
+using screen::CellPart;
+using screen::KeyCell;
+using screen::ScreenText;
+constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
+constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
+constexpr screen::ColourRole kValue = screen::ColourRole::kValue;
+
+constexpr ScreenText kSetupTexts[] = {
+    {2, 1, kText, "This screen chooses where the L command prints labels, and what E writes."},
+    {2, 2, kHead, "PRINTER:"},
+    {2, 3, kText, " L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF."},
+    {2, 4, kHead, "SHEET:"},
+    {2, 5, kText, " S finds a sheet by a part of its name or kind: 5160, L7160, Herma, address."},
+    {2, 6, kHead, "SENT TO:"},
+    {2, 7, kText, " Q names a print queue (empty for the default one); F keeps the PDF only."},
+    {2, 8, kHead, "START POSITION:"},
+    {2, 9, kText, " P: the first label used on the first sheet, counted row by row."},
+    {2, 10, kHead, "OFFSET:"},
+    {2, 11, kText, " O moves every label by X,Y millimetres: right and down, or back."},
+    {2, 12, kHead, "TEST OUTLINE:"},
+    {2, 13, kText, " T draws the edge of every label, to check the fit on plain paper."},
+    {2, 14, kHead, "EXPORT FORMAT:"},
+    {2, 15, kText, " E: the list's own ASCII file, CSV for spreadsheets, or vCards."},
+};
+
+constexpr int kValueCol = 19;
+constexpr int kPromptRow = 16;
+
+// The key bar: each cell's words (hot letters in braces) and the key a
+// click on it stands for; cells 3 to 6 answer by their halves.
+constexpr KeyCell kSetupCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kUpper, 'L', {"{L}PT1"}},
+    {3, CellPart::kLower, 'S', {"", "", "{S}heet"}},
+    {4, CellPart::kUpper, 'Q', {"{Q}ueue"}},
+    {4, CellPart::kLower, 'F', {"", "", "{F}ile Only"}},
+    {5, CellPart::kUpper, 'P', {"{P}osition"}},
+    {5, CellPart::kLower, 'O', {"", "", "{O}ffset"}},
+    {6, CellPart::kUpper, 'T', {"{T}est Outline"}},
+    {6, CellPart::kLower, 'E', {"", "", "{E}xport Format"}},
+};
+
+// The headings of the work area, in 0-based mouse cells.
+constexpr screen::HotZone kSetupHeadings[] = {
+    {6, 6, 1, 7, 'S'},   {8, 8, 1, 9, 'Q'},    {10, 10, 1, 16, 'P'},
+    {12, 12, 1, 8, 'O'}, {14, 14, 1, 14, 'T'}, {16, 16, 1, 15, 'E'},
+};
+
+constexpr std::string_view kSetupChoices = "LSQFPOTE";
+
+// The sheet search's result pages: nine sheets a page, chosen by number.
+constexpr int kPerPage = 9;
+constexpr int kFirstResultRow = 3;
+
+constexpr KeyCell kResultCells[] = {
+    {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
+    {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
+    {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
+    {3, CellPart::kWhole, screen::kNoClick, {"{1}-{9}", "Choose Sheet"}},
+    {4, CellPart::kWhole, 'N', {"{N}ext Page"}},
+    {5, CellPart::kWhole, 'P', {"{P}revious", "Page"}},
+};
+
+// The nine result lines, in 0-based mouse cells.
+constexpr screen::HotZone kResultLines[] = {
+    {5, 5, 1, 78, '1'},   {6, 6, 1, 78, '2'},   {7, 7, 1, 78, '3'},
+    {8, 8, 1, 78, '4'},   {9, 9, 1, 78, '5'},   {10, 10, 1, 78, '6'},
+    {11, 11, 1, 78, '7'}, {12, 12, 1, 78, '8'}, {13, 13, 1, 78, '9'},
+};
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+std::string Shown(std::string_view utf8, size_t width) {
+  std::string text = cp437::FromUtf8(utf8);
+  return text.size() > width ? text.substr(0, width) : text;
+}
+
+// A sheet as one line: name, label size, labels per sheet, paper, kind.
+std::string SheetLine(const sheets::LabelSheet& s) {
+  char size[64];
+  std::snprintf(size, sizeof size, "%.1f x %.1f mm, %zu on %s", s.label_width * kMmPerPoint,
+                s.label_height * kMmPerPoint, s.cells.size(), s.paper.c_str());
+  return s.Name() + "  " + size + "  " + s.description;
+}
+
+std::string OffsetText(const PrintSetup& setup) {
+  if (setup.offset_x == 0 && setup.offset_y == 0) return "NONE";
+  return FormatOffset(setup.offset_x, setup.offset_y) + " MM (X RIGHT, Y DOWN)";
+}
+
+class SetupScreen {
+ public:
+  SetupScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+              records::RecordState& rec, ListingChoices& listing, platform::Settings& settings)
+      : console_(console),
+        scr_(scr),
+        store_(store),
+        rec_(rec),
+        listing_(listing),
+        settings_(settings),
+        setup_(ReadPrintSetup(settings)),
+        export_format_(ReadExportFormat(settings)) {}
+
+  void Run() {
+    for (;;) {
+      std::vector<std::string> values = Values();
+      std::vector<ScreenText> texts(std::begin(kSetupTexts), std::end(kSetupTexts));
+      for (size_t i = 0; i < values.size(); ++i) {
+        texts.push_back({kValueCol, 2 + 2 * static_cast<int>(i), kValue, values[i]});
+      }
+      ChoiceScreen choice{.texts = texts,
+                          .bar = {screen::KeyBarFrame::kChoice, kSetupCells, kSetupHeadings},
+                          .choices = kSetupChoices,
+                          .help = PrintSetupHelp,
+                          .title_on_other_scan = true};
+      int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
+      if (key == 0) return;
+      if (Act(key)) Save();
+    }
+  }
+
+ private:
+  // The value beside each heading, in its row order.
+  std::vector<std::string> Values() {
+    std::vector<std::string> v;
+    v.push_back(setup_.sheet ? "LABEL SHEET" : "LPT1");
+    const sheets::LabelSheet* sheet = Sheet();
+    if (setup_.sheet_name.empty()) {
+      v.push_back("NONE CHOSEN");
+    } else {
+      v.push_back(Shown(sheet ? SheetLine(*sheet) : setup_.sheet_name + "  (NOT FOUND)", 59));
+    }
+    std::string file = "LABELS\\" + CurrentDosName(store_) + ".PDF";
+    if (!setup_.to_queue) {
+      v.push_back("FILE ONLY: " + file);
+    } else if (setup_.queue.empty()) {
+      v.push_back("THE DEFAULT PRINT QUEUE (" + file + ")");
+    } else {
+      v.push_back(Shown("PRINT QUEUE " + setup_.queue + " (" + file + ")", 59));
+    }
+    std::string start = std::to_string(setup_.start);
+    if (sheet) start += " OF " + std::to_string(sheet->cells.size());
+    v.push_back(start);
+    v.push_back(OffsetText(setup_));
+    v.push_back(setup_.outline ? "ON" : "OFF");
+    v.push_back(std::string(ExportFormatName(export_format_)) + "  (" +
+                ExportFileNameFor(store_, "", export_format_).substr(1) + ")");
+    return v;
+  }
+
+  // The database is read the first time a sheet is looked up.
+  const sheets::SheetDatabase& Database() {
+    if (!db_loaded_) {
+      std::string dir = sheets::SheetDatabase::DefaultDirectory();
+      if (!dir.empty()) db_.Load(dir);
+      db_loaded_ = true;
+    }
+    return db_;
+  }
+  const sheets::LabelSheet* Sheet() {
+    return setup_.sheet_name.empty() ? nullptr : Database().Find(setup_.sheet_name);
+  }
+
+  // Edits text at the prompt row; nothing when the user leaves with Esc.
+  template <size_t N>
+  std::optional<std::string> Ask(std::string_view prompt, std::string_view now) {
+    CountedString<N> field;
+    field.Assign(cp437::FromUtf8(now));
+    screen::SelectWorkArea(console_);
+    screen::SelectColours(console_, scr_, kText);
+    console_.GotoXY(2, kPromptRow);
+    console_.ClrEol();
+    console_.Write(prompt);
+    screen::ShowTextCursor(console_, scr_);
+    int col = 2 + static_cast<int>(prompt.size());
+    screen::FieldEnd end = screen::EditField(console_, scr_, field, static_cast<int>(N), col,
+                                             kPromptRow, false, false);
+    screen::HideTextCursor(console_);
+    if (end.exit == screen::FieldExit::kFinished) return std::nullopt;
+    return cp437::ToUtf8(screen::TrimBlanks(field.View()));
+  }
+
+  void Message(std::string_view text) { screen::KeyBarMessage(console_, scr_, 2, Shown(text, 76)); }
+
+  // Acts on a choice; true when the set-up changed.
+  bool Act(int key) {
+    switch (key) {
+      case 'L':
+        setup_.sheet = false;
+        return true;
+      case 'S':
+        return ChooseSheet();
+      case 'Q': {
+        auto queue = Ask<30>("Print queue (empty: the default): ", setup_.queue);
+        if (!queue) return false;
+        std::string why;
+        if (!platform::QueueAvailable(*queue, &why)) {
+          Message(why);
+          return false;
+        }
+        setup_.queue = *queue;
+        setup_.to_queue = true;
+        return true;
+      }
+      case 'F':
+        setup_.to_queue = false;
+        return true;
+      case 'P': {
+        auto text = Ask<3>("First label on the first sheet: ", std::to_string(setup_.start));
+        if (!text) return false;
+        std::optional<int> start = ParseStart(*text);
+        const sheets::LabelSheet* sheet = Sheet();
+        int cells = sheet ? static_cast<int>(sheet->cells.size()) : 999;
+        if (!start || *start > cells) {
+          Message("The start position is a label of the sheet: 1 to " + std::to_string(cells));
+          return false;
+        }
+        setup_.start = *start;
+        return true;
+      }
+      case 'O': {
+        auto text =
+            Ask<15>("Offset X,Y in millimetres: ", FormatOffset(setup_.offset_x, setup_.offset_y));
+        if (!text) return false;
+        auto offset = ParseOffset(*text);
+        if (!offset) {
+          Message("The offset is X,Y in millimetres, each from -50 to 50, e.g. 1.5,-2");
+          return false;
+        }
+        setup_.offset_x = offset->first;
+        setup_.offset_y = offset->second;
+        return true;
+      }
+      case 'T':
+        setup_.outline = !setup_.outline;
+        return true;
+      case 'E':  // the next format, round: ASCII, CSV, VCARD
+        export_format_ = export_format_ == ExportFormat::kAscii ? ExportFormat::kCsv
+                         : export_format_ == ExportFormat::kCsv ? ExportFormat::kVcard
+                                                                : ExportFormat::kAscii;
+        return true;
+    }
+    return false;
+  }
+
+  bool ChooseSheet() {
+    auto word = Ask<30>("Sheet name or a part of it: ", "");
+    if (!word) return false;
+    const sheets::SheetDatabase& db = Database();
+    if (db.Sheets().empty()) {
+      Message("No label-sheet database: install glabels-data");
+      return false;
+    }
+    const sheets::LabelSheet* chosen = db.Find(*word);
+    std::vector<const sheets::LabelSheet*> found = db.Search(*word);
+    if (!chosen && found.size() == 1) chosen = found.front();
+    if (!chosen && found.empty()) {
+      Message("No sheet's name or kind holds \"" + *word + "\"");
+      return false;
+    }
+    if (!chosen) chosen = PickFrom(*word, found);
+    if (!chosen) return false;
+    setup_.sheet = true;
+    setup_.sheet_name = chosen->Name();
+    if (setup_.start > static_cast<int>(chosen->cells.size())) setup_.start = 1;
+    return true;
+  }
+
+  // The result pages; the chosen sheet, or nothing after R or Esc.
+  const sheets::LabelSheet* PickFrom(const std::string& word,
+                                     const std::vector<const sheets::LabelSheet*>& found) {
+    size_t pages = (found.size() + kPerPage - 1) / kPerPage;
+    size_t page = 0;
+    for (;;) {
+      std::vector<std::string> lines;
+      lines.push_back(Shown(std::to_string(found.size()) + " sheets hold \"" + word + "\". Page " +
+                                std::to_string(page + 1) + " of " + std::to_string(pages) +
+                                "; choose one by its number:",
+                            76));
+      size_t first = page * kPerPage;
+      size_t count = std::min<size_t>(kPerPage, found.size() - first);
+      for (size_t i = 0; i < count; ++i) {
+        lines.push_back(std::to_string(i + 1) + "  " + Shown(SheetLine(*found[first + i]), 72));
+      }
+      std::vector<ScreenText> texts;
+      texts.push_back({2, 1, kText, lines[0]});
+      for (size_t i = 1; i < lines.size(); ++i) {
+        texts.push_back({2, kFirstResultRow + static_cast<int>(i) - 1, kValue, lines[i]});
+      }
+      ChoiceScreen choice{.texts = texts,
+                          .bar = {screen::KeyBarFrame::kChoice, kResultCells, kResultLines},
+                          .choices = "123456789NP",
+                          .help = PrintSetupHelp,
+                          .title_on_other_scan = true};
+      int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
+      if (key == 0) return nullptr;  // back to the set-up screen
+      if (key == 'N' && page + 1 < pages) ++page;
+      if (key == 'P' && page > 0) --page;
+      if (key >= '1' && key <= '9' && static_cast<size_t>(key - '1') < count) {
+        return found[first + static_cast<size_t>(key - '1')];
+      }
+    }
+  }
+
+  void Save() {
+    WritePrintSetup(setup_, settings_);
+    // Kept once it has been changed; a file without it means ASCII.
+    if (export_format_ != ReadExportFormat(settings_)) WriteExportFormat(export_format_, settings_);
+    std::string why;
+    if (!SaveUserSettings(settings_, &why)) Message(why);
+  }
+
+  con::Console& console_;
+  screen::ScreenState& scr_;
+  store::StoreState& store_;
+  records::RecordState& rec_;
+  ListingChoices& listing_;
+  platform::Settings& settings_;
+  PrintSetup setup_;
+  ExportFormat export_format_;
+  sheets::SheetDatabase db_;
+  bool db_loaded_ = false;
+};
+
+}  // namespace
+
+void PrintSetupHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                    records::RecordState&, ListingChoices&) {
+  screen::ShowHelpTopics(console, scr, {"{701}", "{702}"});
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+}
+
+void PrintSetupScreen(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                      records::RecordState& rec, ListingChoices& listing,
+                      platform::Settings& settings) {
+  screen::DrawTitlePanel(console, scr, store.list_path.View());
+  SetupScreen(console, scr, store, rec, listing, settings).Run();
+}
+
+}  // namespace output

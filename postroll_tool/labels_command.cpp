@@ -1,0 +1,187 @@
+// The labels command. The sheet, the start position and the queue are
+// checked before the list is opened, so that a mistyped name costs nothing;
+// the PDF goes to --pdf FILE, or to LABELS/NAME.PDF when it is printed.
+#include "postroll_tool/labels_command.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jobs/print_setup.h"
+#include "jobs/sheet_labels.h"
+#include "platform/dos_files.h"
+#include "platform/print_queue.h"
+#include "postroll_tool/tool_session.h"
+#include "sheets/label_pdf.h"
+#include "sheets/sheet_database.h"
+#include "store/list_files.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kCommand = "labels";
+constexpr double kMmPerPoint = 25.4 / 72;
+
+struct LabelOptions {
+  bool list_sheets = false;
+  std::string word;  // --sheets WORD
+  std::optional<std::string> sheet;
+  sheets::Placement placement;
+  std::optional<std::string> pdf;
+  bool print = false;
+  std::string queue;  // empty: the default destination
+};
+
+bool Usage(const std::string& message) {
+  return Fail(kCommand, message);
+}
+
+// Takes the options of this command out of args; the rest (--list, --order,
+// --scope) are left for the shared parser.
+bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*>& rest) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    auto value = [&]() -> const char* { return i + 1 < args.size() ? args[++i] : nullptr; };
+    auto optional_word = [&]() -> const char* {
+      if (i + 1 < args.size() && args[i + 1][0] != '-') return args[++i];
+      return nullptr;
+    };
+    if (arg == "--sheets") {
+      o.list_sheets = true;
+      if (const char* word = optional_word()) o.word = word;
+    } else if (arg == "--sheet") {
+      const char* name = value();
+      if (!name) return Usage("--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\"");
+      o.sheet = name;
+    } else if (arg == "--start") {
+      const char* text = value();
+      std::optional<int> start = output::ParseStart(text ? text : "");
+      if (!start) return Usage("--start takes the number of the first label, 1 or more");
+      o.placement.start = *start;
+    } else if (arg == "--offset") {
+      const char* text = value();
+      auto offset = output::ParseOffset(text ? text : "");
+      if (!offset) {
+        return Usage("--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)");
+      }
+      o.placement.offset_x = offset->first;
+      o.placement.offset_y = offset->second;
+    } else if (arg == "--outline") {
+      o.placement.outline = true;
+    } else if (arg == "--pdf") {
+      const char* file = value();
+      if (!file) return Usage("--pdf needs a file name");
+      o.pdf = file;
+    } else if (arg == "--print") {
+      o.print = true;
+      if (const char* queue = optional_word()) o.queue = queue;
+    } else if (arg == "--queue") {
+      const char* queue = value();
+      if (!queue) return Usage("--queue needs a print queue's name");
+      o.print = true;
+      o.queue = queue;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (o.list_sheets) {
+    if (!rest.empty()) return Usage("--sheets takes one word and nothing else");
+    return true;
+  }
+  if (!o.sheet) return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
+  if (o.pdf && o.print) return Usage("either --pdf FILE or --print, not both");
+  if (!o.pdf && !o.print) return Usage("where to? --pdf FILE or --print [QUEUE]");
+  return true;
+}
+
+bool LoadDatabase(sheets::SheetDatabase& db) {
+  std::string dir = sheets::SheetDatabase::DefaultDirectory();
+  if (dir.empty() || !db.Load(dir)) {
+    return Fail(kCommand,
+                "no label-sheet database (libglabels-3.0/templates below the data directories; "
+                "Debian's glabels-data installs it)");
+  }
+  return true;
+}
+
+int ListSheets(const LabelOptions& o) {
+  sheets::SheetDatabase db;
+  if (!LoadDatabase(db)) return kFailed;
+  std::vector<const sheets::LabelSheet*> found = db.Search(o.word);
+  if (found.empty()) {
+    Fail(kCommand, "no sheet's name or description holds '" + o.word + "'");
+    return kFailed;
+  }
+  for (const sheets::LabelSheet* s : found) {
+    std::printf("%-26s %5.1f x %5.1f mm  %3zu on %-9s  %s\n", s->Name().c_str(),
+                s->label_width * kMmPerPoint, s->label_height * kMmPerPoint, s->cells.size(),
+                s->paper.c_str(), s->description.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunLabels(std::span<char*> args) {
+  LabelOptions o;
+  std::vector<char*> rest;
+  if (!ParseLabelOptions(args, o, rest)) return kUsage;
+  if (o.list_sheets) return ListSheets(o);
+  Options options;
+  if (!ParseOptions(kCommand, rest, kTakesListing, options)) return kUsage;
+
+  sheets::SheetDatabase db;
+  if (!LoadDatabase(db)) return kFailed;
+  const sheets::LabelSheet* sheet = db.Find(*o.sheet);
+  if (!sheet) {
+    Fail(kCommand, "no sheet '" + *o.sheet +
+                       "' in the label-sheet database (labels --sheets WORD lists them)");
+    return kFailed;
+  }
+  if (std::string why = sheets::CheckPlacement(*sheet, o.placement); !why.empty()) {
+    Fail(kCommand, why);
+    return kFailed;
+  }
+  if (o.print) {
+    std::string why;
+    if (!platform::QueueAvailable(o.queue, &why)) {
+      Fail(kCommand, why);
+      return kFailed;
+    }
+  }
+
+  if (!TakeDataDirectory(kCommand) || !OpenList(kCommand, options)) return kFailed;
+  ToolState& session = Session();
+  session.record.order = options.order;
+  session.listing.scope = options.scope;
+  session.listing.scope_value.Assign(options.scope_value);
+  std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
+  if (!o.pdf) dos::MakeDir("LABELS");
+  output::SheetLabelsRun run = output::WriteSheetLabels(
+      session.store, session.record, session.listing, *sheet, o.placement, path, {});
+  store::CloseListFiles(session.store.list);
+  if (!run.error.empty()) {
+    Fail(kCommand, run.error);
+    return kFailed;
+  }
+  if (run.labels == 0) {
+    std::printf(
+        "0 labels: no record of the listing has a city or a ZIP/postcode; no file written\n");
+    return 0;
+  }
+  std::printf("%d labels on %d sheets\n", static_cast<int>(run.labels), run.sheets);
+  std::fflush(stdout);
+  if (o.print) {
+    platform::PrintJob job =
+        platform::PrintFile(dos::HostPath(path), o.queue, "Labels on " + sheet->Name());
+    if (!job.sent) {
+      Fail(kCommand, job.message + "; the labels are in " + dos::HostPath(path));
+      return kFailed;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tool
