@@ -77,8 +77,7 @@ TEST_F(DataFileTest, OpenFileOfAMissingFileOnlyClearsEngineOk) {
   EXPECT_FALSE(engine::EngineOk());
   EXPECT_EQ(file_.Handle, dos::kNoHandle);
   EXPECT_FALSE(std::filesystem::exists("VACCESS.ERR"));
-  EXPECT_EQ(console_.RowText(20), std::string(80, ' '));
-  EXPECT_TRUE(console_.Tones().empty());
+  EXPECT_TRUE(shown_.empty());  // no fatal stop reached the handler
   // A failed create is not an error either.
   engine::MakeFile(file_, "NODIR\\T.DAT", 54);
   EXPECT_FALSE(engine::EngineOk());

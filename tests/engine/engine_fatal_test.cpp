@@ -1,7 +1,7 @@
 // The fatal stop: the VACCESS.ERR log byte for byte with one, two and three
-// names in the operation trace, the handler the program installed (POSTROLL's
-// error box, a test's own), the stop without a log file, and start-up without
-// memory for the page stack.
+// names in the operation trace, the handler the program installed (a
+// test's own), the stop without a log file, and start-up without memory for
+// the page stack. POSTROLL's error box is tested with the screens.
 #include "engine_fixture.h"
 
 namespace engine_test {
@@ -10,15 +10,7 @@ namespace {
 using engine::KeyIndex;
 using engine::RecordFile;
 
-class EngineFatalTest : public EngineTest {
- protected:
-  std::vector<std::string> ScreenLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(FileText("SCREEN.TXT"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-};
+class EngineFatalTest : public EngineTest {};
 
 TEST_F(EngineFatalTest, OneNameLogByteForByte) {
   RecordFile file;
@@ -84,38 +76,6 @@ TEST_F(EngineFatalTest, ThreeNamesNameTheCallersOperation) {
                             "Error occured in procedure/function PutRec",
                             "As a result from a call to CloseIndex",
                         }));
-}
-
-TEST_F(EngineFatalTest, DrawsTheErrorBoxAndWaitsForAKey) {
-  RecordFile file;
-  engine::MakeFile(file, "T.DAT", 54);
-  engine::CloseFile(file);
-  console_.SetTextAttr(0x1E);
-  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "T.DAT", 40));
-  const auto screen = ScreenLines();
-  ASSERT_EQ(screen.size(), 9u);
-  const std::string blank4(4, ' '), blank5(5, ' ');
-  EXPECT_EQ(screen[0], blank4 + "\xC9" + std::string(23, '\xCD') + " Vesta Access Error " +
-                           std::string(26, '\xCD') + "\xBB" + blank5);
-  EXPECT_EQ(screen[1], blank4 + "\xBA" + std::string(69, ' ') + "\xBA" + blank5);
-  EXPECT_EQ(screen[2], blank4 + "\xBA" + "  1003: Data File created with different record size" +
-                           std::string(17, ' ') + "\xBA" + blank5);
-  EXPECT_EQ(screen[4].substr(20, 36), "See VACCESS.ERR for more information");
-  EXPECT_EQ(screen[5], blank4 + "\xC8" + std::string(69, '\xCD') + "\xBC" + blank5);
-  EXPECT_EQ(screen[6], std::string(80, ' '));  // row 24 cleared to its end
-  EXPECT_EQ(screen[7], "attr 15 7");           // white on black; then normal intensity
-  EXPECT_EQ(screen[8], "tones 220/200");
-}
-
-TEST_F(EngineFatalTest, WithoutALogTheBoxSaysSo) {
-  std::filesystem::create_directory("VACCESS.ERR");  // cannot be created as a file
-  RecordFile file;
-  engine::MakeFile(file, "T.DAT", 54);
-  engine::CloseFile(file);
-  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "T.DAT", 40));
-  const auto screen = ScreenLines();
-  ASSERT_GE(screen.size(), 5u);
-  EXPECT_EQ(screen[4].substr(19, 39), "Could not create error file VACCESS.ERR");
 }
 
 TEST_F(EngineFatalTest, StartUpWithoutMemoryLogsNoFile) {
@@ -204,7 +164,7 @@ TEST_F(EngineFatalTest, TheInstalledHandlerIsToldAfterTheLog) {
     }
     engine::EngineStartUp();
   }
-  EXPECT_EQ(console_.RowText(18), std::string(80, ' '));  // no box: the handler is the test's
+  EXPECT_TRUE(shown_.empty());  // the fixture's handler was replaced by the test's
 }
 
 TEST(ErrorTextTest, CodesAndTexts) {

@@ -1,7 +1,7 @@
 // The fixture every engine test runs in: a fresh directory as the current
-// one, the engine started with POSTROLL's error box on a virtual console and
-// a fixed clock, and helpers to read files, build raw index files and watch
-// the fatal stop.
+// one, the engine started with a handler that notes each fatal stop and a
+// fixed clock, and helpers to read files, build raw index files and watch
+// the fatal stop. Nothing here draws.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@
 #include "engine/little_endian.h"
 #include "platform/dos_clock.h"
 #include "platform/process_exit.h"
-#include "platform/virtual_console.h"
-#include "screen/engine_error_box.h"
 #include "tests/support/faulty_files.h"
 
 namespace engine_test {
@@ -145,9 +143,8 @@ class EngineTest : public ::testing::Test {
     t.minute = 5;
     t.second = 3;
     dos::SetFixedClock(t);
-    engine::SetFatalHandler([this](const engine::FatalReport& report) {
-      screen::ShowEngineErrorBox(console_, report.text, report.logged);
-    });
+    engine::SetFatalHandler(
+        [this](const engine::FatalReport& report) { shown_.emplace_back(report.text); });
     engine::EngineStartUp();
   }
   void TearDown() override {
@@ -182,23 +179,8 @@ class EngineTest : public ::testing::Test {
     return lines.size() > 2 ? lines[2] : std::string();
   }
 
-  // Arranges, inside a death test's child, for the stop to leave the key the
-  // error box waits for and a copy of screen rows 18-24 in SCREEN.TXT.
-  void PrepareFatal() {
-    console_.PushKey(' ');
-    platform::AtProgramExit([this] {
-      std::ofstream out("SCREEN.TXT", std::ios::binary);
-      for (int row = 18; row <= 24; ++row) out << console_.RowText(row) << '\n';
-      out << "attr " << static_cast<int>(console_.AttrAt(8, 20)) << ' '
-          << static_cast<int>(console_.TextAttr()) << '\n';
-      out << "tones";
-      for (const auto& tone : console_.Tones()) out << ' ' << tone.hz << '/' << tone.duration_ms;
-      out << '\n';
-    });
-  }
-
   dos_test::FaultyFiles faults_;
-  con::VirtualConsole console_;
+  std::vector<std::string> shown_;  // the text of each fatal stop the handler was told of
   std::filesystem::path dir_, old_;
 };
 
@@ -206,9 +188,4 @@ class EngineTest : public ::testing::Test {
 
 // Runs statement in a child process and expects the engine's fatal stop.
 #define EXPECT_ENGINE_FATAL(statement) \
-  EXPECT_EXIT(                         \
-      {                                \
-        PrepareFatal();                \
-        statement;                     \
-      },                               \
-      ::testing::ExitedWithCode(engine::kEngineFatalExitCode), "")
+  EXPECT_EXIT({ statement; }, ::testing::ExitedWithCode(engine::kEngineFatalExitCode), "")
