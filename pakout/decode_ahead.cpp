@@ -20,8 +20,8 @@ bool SelfEnding(uint16_t method) {
 }
 
 bool Suits(const CentralEntry& e) {
-  return SelfEnding(e.method) && !(e.flags & 0x41) && e.uncompressed_size <= kMaxMember &&
-         e.compressed_size <= kMaxMember;
+  return SelfEnding(e.method) && !(e.flags & (flag::kEncrypted | flag::kStrongEncryption)) &&
+         e.uncompressed_size <= kMaxMember && e.compressed_size <= kMaxMember;
 }
 
 // Input in one piece, output into a vector no longer than the size.
@@ -75,7 +75,8 @@ Predecoded Decode(const CentralEntry& entry, std::vector<uint8_t> data) {
       break;
     }
     default:
-      p.end = Unlzma(io, (entry.flags & 0x2) != 0, static_cast<int64_t>(entry.uncompressed_size));
+      p.end = Unlzma(io, (entry.flags & flag::kLzmaEndMarker) != 0,
+                     static_cast<int64_t>(entry.uncompressed_size));
       break;
   }
   return p;

@@ -14,6 +14,7 @@
 #include "pakout/member_name.h"
 #include "pakout/output_tree.h"
 #include "pakout/zip_cipher.h"
+#include "pakout/zip_records.h"
 
 namespace pakout {
 namespace {
@@ -156,11 +157,13 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
                 " ... its size follows its data, and the archive has no directory to give it.");
     return MemberResult::kStopProgram;
   }
-  const bool encrypted = header.flags & 0x1;
+  const bool encrypted = header.flags & flag::kEncrypted;
   if (encrypted && header.method == 99) {
     return skip(shown, "AES encryption (method 99) is not supported.");
   }
-  if (encrypted && (header.flags & 0x40)) return skip(shown, "strong encryption is not supported.");
+  if (encrypted && (header.flags & flag::kStrongEncryption)) {
+    return skip(shown, "strong encryption is not supported.");
+  }
   if (label == nullptr) {
     return skip(shown, "unknown compression method " + std::to_string(header.method) + ".");
   }

@@ -5,6 +5,7 @@
 #include "pakout/bzip2_blocks.h"
 #include "pakout/decoders.h"
 #include "pakout/stream_decoder.h"
+#include "pakout/zip_records.h"
 
 namespace pakout {
 namespace {
@@ -112,7 +113,7 @@ void DecodeStream(Member& member, uint16_t method) {
       end = Bunzip2Member(member);
       break;
     default:
-      end = Unlzma(stream, (member.Flags() & 0x2) != 0,
+      end = Unlzma(stream, (member.Flags() & flag::kLzmaEndMarker) != 0,
                    member.SizesKnown() ? static_cast<int64_t>(member.UncompressedSize()) : -1);
       break;
   }
