@@ -69,7 +69,7 @@ Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header
 // stream ends.
 void CompleteFromDirectory(const CentralDirectory& directory, int64_t header_position,
                            MemberHeader& header) {
-  if (!(header.flags & 0x8)) return;
+  if (!(header.flags & flag::kDataDescriptor)) return;
   if (const CentralEntry* entry = directory.At(header_position)) {
     header.crc32 = entry->crc32;
     header.compressed_size = entry->compressed_size;
@@ -138,7 +138,7 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
         MemberResult result =
             ExtractMember(dos, tree, archive, screen, header, passwords, decoded.get());
         if (result == MemberResult::kStopProgram) return false;
-        if (header.flags & 0x8) {
+        if (header.flags & flag::kDataDescriptor) {
           DataDescriptor descriptor;
           ReadDataDescriptor(dos, archive, header.zip64, header.crc32, header.compressed_size, true,
                              descriptor);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "pakout/bzip2_blocks.h"
+#include "pakout/methods.h"
 #include "pakout/zip_records.h"
 
 namespace pakout {
@@ -15,13 +15,15 @@ namespace {
 constexpr uint64_t kMaxMember = 64u << 20;
 constexpr uint64_t kMaxBytesInFlight = 256u << 20;
 
-bool SelfEnding(uint16_t method) {
-  return method == 8 || method == 9 || method == 12 || method == 14;
-}
-
-bool Suits(const CentralEntry& e) {
-  return SelfEnding(e.method) && !(e.flags & 0x41) && e.uncompressed_size <= kMaxMember &&
-         e.compressed_size <= kMaxMember;
+// The method the member is decoded ahead with, or nullptr when it is not.
+const Method* AheadMethod(const CentralEntry& e) {
+  const Method* method = FindMethod(e.method);
+  if (method == nullptr || !method->SelfEnding() ||
+      (e.flags & (flag::kEncrypted | flag::kStrongEncryption)) ||
+      e.uncompressed_size > kMaxMember || e.compressed_size > kMaxMember) {
+    return nullptr;
+  }
+  return method;
 }
 
 // Input in one piece, output into a vector no longer than the size.
@@ -56,28 +58,15 @@ class BufferStream : public StreamIo {
   bool too_long_ = false;
 };
 
-Predecoded Decode(const CentralEntry& entry, std::vector<uint8_t> data) {
+Predecoded Decode(const Method& method, const CentralEntry& entry, std::vector<uint8_t> data) {
   Predecoded p;
   BufferStream io(data, entry.uncompressed_size, p.output);
-  switch (entry.method) {
-    case 8:
-      p.end = Inflate(io);
-      break;
-    case 9:
-      p.end = Inflate64(io, true);
-      break;
-    case 12: {
-      size_t used = 0;
-      if (!Bunzip2Blocks(data.data(), data.size(), entry.uncompressed_size, p.output, used)) {
-        p.output.clear();
-        p.end = Bunzip2(io);
-      }
-      break;
-    }
-    default:
-      p.end = Unlzma(io, (entry.flags & 0x2) != 0, static_cast<int64_t>(entry.uncompressed_size));
-      break;
+  if (method.whole != nullptr &&
+      method.whole(data.data(), data.size(), entry.uncompressed_size, p.output)) {
+    return p;
   }
+  p.output.clear();
+  p.end = method.stream(io, entry.flags, static_cast<int64_t>(entry.uncompressed_size));
   return p;
 }
 
@@ -136,7 +125,7 @@ void DecodeAhead::Work() {
     }
     job->state = State::kRunning;
     lock.unlock();
-    Predecoded result = Decode(job->entry, std::move(job->data));
+    Predecoded result = Decode(*job->method, job->entry, std::move(job->data));
     lock.lock();
     job->result = std::move(result);
     job->state = State::kDone;
@@ -153,7 +142,8 @@ void DecodeAhead::QueueAfter(int64_t header_position) {
   while (next_ < positions.size() && jobs_.size() < kMaxJobs) {
     const int64_t position = positions[next_];
     const CentralEntry& entry = *directory_.At(position);
-    if (!Suits(entry)) {
+    const Method* method = AheadMethod(entry);
+    if (method == nullptr) {
       ++next_;
       continue;
     }
@@ -162,6 +152,7 @@ void DecodeAhead::QueueAfter(int64_t header_position) {
     ++next_;
     if (here < 0 && files_.Seek(archive_, 0, dos::SeekFrom::kCurrent, &here) != dos::kOk) return;
     auto job = std::make_unique<Job>();
+    job->method = method;
     job->entry = entry;
     if (!ReadData(position, entry, job->data)) continue;
     std::lock_guard<std::mutex> lock(mutex_);

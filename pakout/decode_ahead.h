@@ -18,6 +18,7 @@
 #include "pakout/central_directory.h"
 #include "pakout/file_services.h"
 #include "pakout/member.h"
+#include "pakout/methods.h"
 #include "pakout/stream_decoder.h"
 
 namespace pakout {
@@ -49,6 +50,7 @@ class DecodeAhead {
  private:
   enum class State { kWaiting, kRunning, kDone };
   struct Job {
+    const Method* method = nullptr;
     CentralEntry entry;
     std::vector<uint8_t> data;  // compressed
     State state = State::kWaiting;

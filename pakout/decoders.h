@@ -5,6 +5,7 @@
 
 #include "pakout/decode_ahead.h"
 #include "pakout/member.h"
+#include "pakout/methods.h"
 
 namespace pakout {
 
@@ -17,10 +18,10 @@ void Unshrink(Member& member);
 void Expand(Member& member, int factor);
 // Method 6: Shannon-Fano coded lengths, distances and (with flag bit 2) literals.
 void Explode(Member& member);
-// Methods 8 (deflate), 9 (deflate64), 12 (bzip2) and 14 (LZMA), whose streams
-// end themselves: the output may not pass the uncompressed size when it is
-// known, and a member whose size is not known ends where its stream does.
-void DecodeStream(Member& member, uint16_t method);
+// A method whose stream ends itself (8 deflate, 9 deflate64, 12 bzip2, 14
+// LZMA): the output may not pass the uncompressed size when it is known, and a
+// member whose size is not known ends where its stream does.
+void DecodeStream(Member& member, const Method& method);
 // The same for a member decoded ahead: its output, and the end as its stream
 // had it.
 void CopyDecoded(Member& member, const Predecoded& decoded);

@@ -4,13 +4,14 @@
 #include "pakout/decoders.h"
 #include "pakout/member_cursor.h"
 #include "pakout/shannon_fano_tree.h"
+#include "pakout/zip_records.h"
 
 namespace pakout {
 
 void Explode(Member& m) {
   MemberCursor member(m);
-  const bool big_dictionary = (member.Flags() & 0x2) != 0;
-  const bool literal_tree = (member.Flags() & 0x4) != 0;
+  const bool big_dictionary = (member.Flags() & flag::kImplodeBigWindow) != 0;
+  const bool literal_tree = (member.Flags() & flag::kImplodeLiteralTree) != 0;
   const int low_distance_bits = big_dictionary ? 7 : 6;
   const uint32_t min_length = literal_tree ? 3 : 2;
 

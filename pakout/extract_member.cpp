@@ -12,61 +12,13 @@
 #include "pakout/data_descriptor.h"
 #include "pakout/decoders.h"
 #include "pakout/member_name.h"
+#include "pakout/methods.h"
 #include "pakout/output_tree.h"
 #include "pakout/zip_cipher.h"
+#include "pakout/zip_records.h"
 
 namespace pakout {
 namespace {
-
-// The label written before the member's name, or nullptr for an unknown method.
-const char* MethodLabel(uint16_t method) {
-  switch (method) {
-    case 0:
-      return " Extract: ";
-    case 1:
-      return "UnShrink: ";
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      return "  Expand: ";
-    case 6:
-      return " Explode: ";
-    case 8:
-      return " Inflate: ";
-    case 9:
-      return "Inflate64: ";
-    case 12:
-      return " Bunzip2: ";
-    case 14:
-      return "  UnLZMA: ";
-    default:
-      return nullptr;
-  }
-}
-
-void RunDecoder(Member& member, uint16_t method) {
-  switch (method) {
-    case 0:
-      CopyStored(member);
-      break;
-    case 1:
-      Unshrink(member);
-      break;
-    case 6:
-      Explode(member);
-      break;
-    case 8:
-    case 9:
-    case 12:
-    case 14:
-      DecodeStream(member, method);
-      break;
-    default:
-      Expand(member, method - 1);
-      break;
-  }
-}
 
 // What ends the member's line: "  done." or the reason it is not whole.
 std::string Ending(const Member& member) {
@@ -104,11 +56,6 @@ std::string Checked(const Member& member, std::string ending, uint32_t crc32) {
     return "  damaged: CRC check failed.";
   }
   return ending;
-}
-
-// Methods whose data ends itself, so that it can be read without its size.
-bool EndsItself(uint16_t method) {
-  return method == 8 || method == 9 || method == 12 || method == 14;
 }
 
 }  // namespace
@@ -149,21 +96,24 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
     screen.Line("Creating: " + shown + " ...  done.");
     return MemberResult::kExtracted;
   }
-  const char* label = MethodLabel(header.method);
-  if (!header.sizes_known && (label == nullptr || !EndsItself(header.method))) {
+  const Method* method = FindMethod(header.method);
+  if (!header.sizes_known && (method == nullptr || !method->SelfEnding())) {
     // Nothing tells where its data ends, so nothing after it can be found.
     screen.Line(" Skipped: " + shown +
                 " ... its size follows its data, and the archive has no directory to give it.");
     return MemberResult::kStopProgram;
   }
-  const bool encrypted = header.flags & 0x1;
+  const bool encrypted = header.flags & flag::kEncrypted;
   if (encrypted && header.method == 99) {
     return skip(shown, "AES encryption (method 99) is not supported.");
   }
-  if (encrypted && (header.flags & 0x40)) return skip(shown, "strong encryption is not supported.");
-  if (label == nullptr) {
+  if (encrypted && (header.flags & flag::kStrongEncryption)) {
+    return skip(shown, "strong encryption is not supported.");
+  }
+  if (method == nullptr) {
     return skip(shown, "unknown compression method " + std::to_string(header.method) + ".");
   }
+  const char* label = method->label;
   if (encrypted && !passwords.Password()) return skip(shown, "encrypted; a password is needed.");
   const std::string wrong_password = label + shown + " ...  wrong password: not extracted.";
   Member member(dos, archive, dos::kNoHandle, screen, header);
@@ -207,10 +157,12 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
   }
   member.SetOutput(output);
   screen.Write(label + shown + " ...");
-  if (decoded && EndsItself(header.method)) {
+  if (!method->SelfEnding()) {
+    method->decode(member);
+  } else if (decoded) {
     CopyDecoded(member, *decoded);
   } else {
-    RunDecoder(member, header.method);
+    DecodeStream(member, *method);
   }
   // A decoder that stops before the end of its data leaves the rest unread.
   member.SkipRest();

@@ -1,6 +1,7 @@
 // Member name handling; "\" and "/" both separate directories, as on DOS.
 #include "pakout/member_name.h"
 
+#include "pakout/zip_records.h"
 #include "platform/cp437.h"
 
 namespace pakout {
@@ -38,9 +39,8 @@ bool LeavesCurrentDirectory(std::string_view name) {
 }
 
 std::string MemberFileName(std::string_view raw, uint16_t flags) {
-  constexpr uint16_t kUtf8Name = 0x0800;
   std::string name = DosName(raw);
-  if (flags & kUtf8Name) return name;
+  if (flags & flag::kUtf8Name) return name;
   std::string utf8;
   utf8.reserve(name.size());
   for (char c : name) {

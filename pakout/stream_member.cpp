@@ -2,7 +2,6 @@
 // its output buffer out.
 #include <vector>
 
-#include "pakout/bzip2_blocks.h"
 #include "pakout/decoders.h"
 #include "pakout/stream_decoder.h"
 
@@ -45,27 +44,29 @@ class MemberStream : public StreamIo {
   bool too_long_ = false;
 };
 
-// A bzip2 member of a known size, read whole: its blocks are decoded side by
-// side when it has several; else it is decoded as one stream all the same.
-StreamEnd Bunzip2Member(Member& member) {
+// A member of a known size whose method decodes a whole stream in memory
+// (bzip2, its blocks side by side) is read whole when it is small enough; when
+// that decoder declines, the stream decoder runs over the bytes read.
+StreamEnd DecodeMember(Member& member, const Method& method) {
   constexpr uint64_t kMaxWhole = 64u << 20;
-  if (!member.SizesKnown() || member.header().compressed_size > kMaxWhole ||
-      member.UncompressedSize() > kMaxWhole) {
+  const int64_t size =
+      member.SizesKnown() ? static_cast<int64_t>(member.UncompressedSize()) : int64_t{-1};
+  if (method.whole == nullptr || !member.SizesKnown() ||
+      member.header().compressed_size > kMaxWhole || member.UncompressedSize() > kMaxWhole) {
     MemberStream stream(member);
-    return Bunzip2(stream);
+    return method.stream(stream, member.Flags(), size);
   }
   std::vector<uint8_t> data;
   data.reserve(static_cast<size_t>(member.header().compressed_size));
   const uint8_t* bytes = nullptr;
   while (size_t n = member.FetchBlock(bytes)) data.insert(data.end(), bytes, bytes + n);
   std::vector<uint8_t> output;
-  size_t used = 0;
-  if (Bunzip2Blocks(data.data(), data.size(), member.UncompressedSize(), output, used)) {
+  if (method.whole(data.data(), data.size(), member.UncompressedSize(), output)) {
     member.EmitBytes(output.data(), output.size());
     return StreamEnd::kEnd;
   }
   MemberStream stream(member, &data);
-  return Bunzip2(stream);
+  return method.stream(stream, member.Flags(), size);
 }
 
 }  // namespace
@@ -98,25 +99,8 @@ void CopyDecoded(Member& member, const Predecoded& decoded) {
   EndStream(member, decoded.end);
 }
 
-void DecodeStream(Member& member, uint16_t method) {
-  MemberStream stream(member);
-  StreamEnd end;
-  switch (method) {
-    case 8:
-      end = Inflate(stream);
-      break;
-    case 9:
-      end = Inflate64(stream, true);
-      break;
-    case 12:
-      end = Bunzip2Member(member);
-      break;
-    default:
-      end = Unlzma(stream, (member.Flags() & 0x2) != 0,
-                   member.SizesKnown() ? static_cast<int64_t>(member.UncompressedSize()) : -1);
-      break;
-  }
-  EndStream(member, end);
+void DecodeStream(Member& member, const Method& method) {
+  EndStream(member, DecodeMember(member, method));
 }
 
 }  // namespace pakout

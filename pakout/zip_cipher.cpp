@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "pakout/zip_records.h"
+
 namespace pakout {
 namespace {
 
@@ -54,7 +56,7 @@ bool ZipCipher::OpenHeader(uint8_t* header, uint8_t check) {
 }
 
 uint8_t ZipCipher::CheckByte(uint16_t flags, uint32_t crc, uint16_t dos_time) {
-  return static_cast<uint8_t>(flags & 0x8 ? dos_time >> 8 : crc >> 24);
+  return static_cast<uint8_t>(flags & flag::kDataDescriptor ? dos_time >> 8 : crc >> 24);
 }
 
 }  // namespace pakout

@@ -54,6 +54,18 @@ inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50;  // 50 4B 01 02
 inline constexpr uint32_t kEndRecordSignature = 0x06054B50;      // 50 4B 05 06
 inline constexpr int kSignatureSize = 4;
 
+// The general-purpose flag bits PAKOUT reads. Bits 1 and 2 belong to the
+// member's method: each of their names says for which one.
+namespace flag {
+inline constexpr uint16_t kEncrypted = 0x0001;           // bit 0
+inline constexpr uint16_t kImplodeBigWindow = 0x0002;    // bit 1, method 6: 8 KB, else 4 KB
+inline constexpr uint16_t kLzmaEndMarker = 0x0002;       // bit 1, method 14: its end mark ends it
+inline constexpr uint16_t kImplodeLiteralTree = 0x0004;  // bit 2, method 6: literals in a tree
+inline constexpr uint16_t kDataDescriptor = 0x0008;      // bit 3: CRC and sizes after the data
+inline constexpr uint16_t kStrongEncryption = 0x0040;    // bit 6
+inline constexpr uint16_t kUtf8Name = 0x0800;            // bit 11: the name is UTF-8, not CP437
+}  // namespace flag
+
 namespace local_header {
 inline constexpr int kFlags = 2;
 inline constexpr int kMethod = 4;

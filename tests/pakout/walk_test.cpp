@@ -1,10 +1,13 @@
 // The archive walk and the extraction of members: labels and "  done.", the
 // records read past, refusals, directories, damaged and truncated archives,
-// the end record's count, the CRC check, names as files and on the screen,
-// the directory work per member, and the exit code that tells whether every
-// member was extracted.
+// the end record's count, the method numbers known, the CRC check, names as
+// files and on the screen, the directory work per member, and the exit code
+// that tells whether every member was extracted.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "pakout/methods.h"
 #include "tests/pakout/run_pakout.h"
 
 namespace pakout_test {
@@ -178,6 +181,19 @@ TEST(PakoutWalk, AMemberOfAnUnknownMethodCreatesNothingAndTheWalkGoesOn) {
   EXPECT_FALSE(files.Has("NEW/DEFLATED"));
   EXPECT_FALSE(files.directories().count("NEW")) << "nor its directory made";
   EXPECT_EQ(Text(files.Get("NEXT").data), "still here");
+}
+
+// Every number is looked up, so that no other number reaches a decoder.
+TEST(PakoutWalk, OnlyTheKnownMethodNumbersHaveADecoder) {
+  const std::set<uint32_t> known = {0, 1, 2, 3, 4, 5, 6, 8, 9, 12, 14};
+  const std::set<uint32_t> self_ending = {8, 9, 12, 14};
+  for (uint32_t n = 0; n <= 0xFFFF; ++n) {
+    const pakout::Method* method = pakout::FindMethod(static_cast<uint16_t>(n));
+    ASSERT_EQ(method != nullptr, known.count(n) == 1) << n;
+    if (method == nullptr) continue;
+    EXPECT_EQ(method->number, n);
+    EXPECT_EQ(method->SelfEnding(), self_ending.count(n) == 1) << n;
+  }
 }
 
 TEST(PakoutWalk, RefusedMembersAreSkippedWithALine) {
