@@ -59,6 +59,14 @@ uint16_t CodeFromErrno(int err) {
 
 namespace {
 
+thread_local int last_errno = 0;
+
+// The DOS code for errno, noting errno for LastErrno.
+uint16_t Failed(int err) {
+  last_errno = err;
+  return CodeFromErrno(err);
+}
+
 uint16_t OpenWith(std::string_view path, int flags, Handle& handle) {
   handle = kNoHandle;
   std::string host = HostPath(path);
@@ -66,7 +74,7 @@ uint16_t OpenWith(std::string_view path, int flags, Handle& handle) {
   do {
     fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return CodeFromErrno(errno);
+  if (fd < 0) return Failed(errno);
   handle = fd;
   return kOk;
 }
@@ -75,6 +83,10 @@ uint16_t OpenWith(std::string_view path, int flags, Handle& handle) {
 
 uint16_t HostFileServices::Create(std::string_view path, Handle& handle) {
   return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC, handle);
+}
+
+uint16_t HostFileServices::CreateNew(std::string_view path, Handle& handle) {
+  return OpenWith(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, handle);
 }
 
 uint16_t HostFileServices::Open(std::string_view path, OpenMode mode, Handle& handle) {
@@ -103,6 +115,7 @@ uint16_t HostFileServices::Read(Handle handle, void* buffer, size_t count, size_
     ssize_t n = ::read(handle, out + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      last_errno = errno;
       return errno == EIO ? kDiskReadError : CodeFromErrno(errno);
     }
     if (n == 0) break;
@@ -118,10 +131,14 @@ uint16_t HostFileServices::Write(Handle handle, const void* buffer, size_t count
     ssize_t n = ::write(handle, in + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      last_errno = errno;
       if (done > 0) return kOk;  // a short write; the caller sees done < count
       return errno == EIO ? kDiskWriteError : CodeFromErrno(errno);
     }
-    if (n == 0) break;
+    if (n == 0) {
+      last_errno = ENOSPC;  // nothing more was taken: the disk is full
+      break;
+    }
     done += static_cast<size_t>(n);
   }
   return kOk;
@@ -153,6 +170,7 @@ uint16_t HostFileServices::WriteAt(Handle handle, int64_t offset, const void* bu
     ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      last_errno = errno;
       if (done > 0) return kOk;  // a short write; the caller sees done < count
       return errno == EIO ? kDiskWriteError : CodeFromErrno(errno);
     }
@@ -199,6 +217,11 @@ uint16_t HostFileServices::Erase(std::string_view path) {
   struct stat st;
   if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kAccessDenied;
   if (::unlink(host.c_str()) != 0) return CodeFromErrno(errno);
+  return kOk;
+}
+
+uint16_t HostFileServices::Rename(std::string_view from, std::string_view to) {
+  if (::rename(HostPath(from).c_str(), HostPath(to).c_str()) != 0) return Failed(errno);
   return kOk;
 }
 
@@ -326,6 +349,15 @@ uint16_t Commit(Handle handle) {
 }
 uint16_t Erase(std::string_view path) {
   return Files().Erase(path);
+}
+uint16_t CreateNew(std::string_view path, Handle& handle) {
+  return Files().CreateNew(path, handle);
+}
+uint16_t Rename(std::string_view from, std::string_view to) {
+  return Files().Rename(from, to);
+}
+int LastErrno() {
+  return last_errno;
 }
 uint16_t MakeDir(std::string_view path) {
   return Files().MakeDir(path);

@@ -41,6 +41,7 @@ class FileServices {
  public:
   virtual ~FileServices() = default;
   virtual uint16_t Create(std::string_view path, Handle& handle) = 0;
+  virtual uint16_t CreateNew(std::string_view path, Handle& handle) = 0;
   virtual uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) = 0;
   virtual uint16_t OpenAppend(std::string_view path, Handle& handle) = 0;
   virtual uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) = 0;
@@ -54,6 +55,7 @@ class FileServices {
   virtual uint16_t Close(Handle handle) = 0;
   virtual uint16_t Commit(Handle handle) = 0;
   virtual uint16_t Erase(std::string_view path) = 0;
+  virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;
   virtual uint16_t MakeDir(std::string_view path) = 0;
   virtual uint16_t CommitDirectory(std::string_view path) = 0;
   virtual bool FileExists(std::string_view path) = 0;
@@ -65,6 +67,7 @@ class FileServices {
 class HostFileServices : public FileServices {
  public:
   uint16_t Create(std::string_view path, Handle& handle) override;
+  uint16_t CreateNew(std::string_view path, Handle& handle) override;
   uint16_t Open(std::string_view path, OpenMode mode, Handle& handle) override;
   uint16_t OpenAppend(std::string_view path, Handle& handle) override;
   uint16_t Read(Handle handle, void* buffer, size_t count, size_t& done) override;
@@ -77,6 +80,7 @@ class HostFileServices : public FileServices {
   uint16_t Close(Handle handle) override;
   uint16_t Commit(Handle handle) override;
   uint16_t Erase(std::string_view path) override;
+  uint16_t Rename(std::string_view from, std::string_view to) override;
   uint16_t MakeDir(std::string_view path) override;
   uint16_t CommitDirectory(std::string_view path) override;
   bool FileExists(std::string_view path) override;
@@ -94,6 +98,10 @@ HostFileServices& HostFiles();
 // Creates a file (or truncates an existing one) and opens it for reading and
 // writing. Mode 0666 less the umask.
 uint16_t Create(std::string_view path, Handle& handle);
+// Creates a file that does not exist yet, never through a link, and opens it
+// for reading and writing (mode 0666 less the umask); an existing name, a
+// link included, is refused (kAccessDenied).
+uint16_t CreateNew(std::string_view path, Handle& handle);
 // Opens an existing file. kWrite and kReadWrite never create it.
 uint16_t Open(std::string_view path, OpenMode mode, Handle& handle);
 // Opens a file for appending, creating it when missing (the printer file).
@@ -113,6 +121,12 @@ uint16_t Close(Handle handle);
 // Puts the file's contents and length on disk while it stays open (fsync).
 uint16_t Commit(Handle handle);
 uint16_t Erase(std::string_view path);
+// Renames from over to; a file or link at to is replaced, never followed.
+uint16_t Rename(std::string_view from, std::string_view to);
+// The host's errno of the last call that failed, for messages that say why
+// in the host's words ("No space left on device") where the DOS code says
+// less (101).
+int LastErrno();
 uint16_t MakeDir(std::string_view path);
 bool FileExists(std::string_view path);
 bool IsDirectory(std::string_view path);

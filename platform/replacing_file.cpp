@@ -1,21 +1,19 @@
-// The replacing file on POSIX: open, write, fsync, close, rename, and an fsync
-// of the directory so that the rename itself survives a crash.
+// The replacing file on the DOS file services: a new file beside the final
+// name, written, then put on disk and renamed; or, for a device or FIFO that
+// the user named, the stream written as it is.
 #include "platform/replacing_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "platform/fresh_file.h"
+#include "platform/named_target.h"
 
 namespace platform {
 namespace {
 
 bool Fail(std::string* why, const std::string& what, int err) {
-  if (why) *why = what + ": " + std::strerror(err);
+  if (why) *why = what + ": " + std::strerror(err ? err : EIO);
   return false;
 }
 
@@ -27,60 +25,79 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::Open(std::string_view path, std::string* why) {
   Abandon();
-  path_ = dos::HostPath(path);
-  temp_ = path_ + ".tmp";
+  shown_ = dos::HostPath(path);
+  final_ = std::string(path);
   error_ = 0;
-  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    int err = errno;
-    temp_.clear();
-    return Fail(why, "cannot write " + path_ + ".tmp", err);
+  host_errno_ = 0;
+  if (dos::CreateFresh(path, temp_, handle_) != dos::kOk) {
+    return Fail(why, "cannot write " + shown_, dos::LastErrno());
+  }
+  return true;
+}
+
+bool ReplacingFile::OpenNamed(std::string_view path, std::string* why) {
+  Abandon();
+  dos::NamedTarget target;
+  std::string reason;
+  if (!dos::ResolveNamedTarget(path, target, reason)) {
+    if (why) *why = reason;
+    return false;
+  }
+  if (target.kind == dos::TargetKind::kReplace) {
+    if (!Open(target.path, why)) return false;
+    shown_ = std::string(path);
+    return true;
+  }
+  shown_ = std::string(path);
+  final_.clear();
+  error_ = 0;
+  host_errno_ = 0;
+  if (dos::OpenNamedStream(target, handle_) != dos::kOk) {
+    return Fail(why, "cannot write " + shown_, dos::LastErrno());
   }
   return true;
 }
 
 bool ReplacingFile::Write(const void* bytes, size_t count) {
-  if (fd_ < 0 || error_) return false;
-  const char* p = static_cast<const char*>(bytes);
-  while (count > 0) {
-    ssize_t n = ::write(fd_, p, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : ENOSPC;
-      return false;
-    }
-    p += n;
-    count -= static_cast<size_t>(n);
+  if (handle_ == dos::kNoHandle || error_) return false;
+  size_t done = 0;
+  uint16_t code = dos::Write(handle_, bytes, count, done);
+  if (code == dos::kOk && done < count) code = dos::kDiskWriteError;
+  if (code != dos::kOk) {
+    error_ = code;
+    host_errno_ = dos::LastErrno();
+    return false;
   }
   return true;
 }
 
 bool ReplacingFile::Commit(std::string* why) {
-  if (fd_ < 0) return Fail(why, "cannot write " + path_, EBADF);
-  int err = error_;
-  if (!err && ::fsync(fd_) != 0) err = errno;
-  if (::close(fd_) != 0 && !err) err = errno;
-  fd_ = -1;
-  if (err) {
+  if (handle_ == dos::kNoHandle) return Fail(why, "cannot write " + shown_, EBADF);
+  if (error_) {
+    const int err = host_errno_;
     Abandon();
-    return Fail(why, "cannot write " + temp_, err);
+    return Fail(why, "cannot write " + shown_, err);
   }
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-    err = errno;
-    Abandon();
-    return Fail(why, "cannot replace " + path_, err);
+  const dos::Handle handle = handle_;
+  handle_ = dos::kNoHandle;
+  if (temp_.empty()) {  // a device or FIFO
+    if (dos::Close(handle) != dos::kOk)
+      return Fail(why, "cannot write " + shown_, dos::LastErrno());
+    return true;
   }
-  temp_.clear();
-  size_t slash = path_.rfind('/');
-  dos::CommitDirectory(slash == std::string::npos ? "." : path_.substr(0, slash + 1));
+  if (dos::PutInPlace(handle, temp_, final_) != dos::kOk) {
+    return Fail(why, "cannot replace " + shown_, dos::LastErrno());
+  }
   return true;
 }
 
 void ReplacingFile::Abandon() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
+  if (!temp_.empty()) {
+    dos::DropFresh(handle_, temp_);
+  } else if (handle_ != dos::kNoHandle) {
+    dos::Close(handle_);
+  }
+  handle_ = dos::kNoHandle;
 }
 
 }  // namespace platform

@@ -4,11 +4,32 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/fresh_file.h"
+#include "platform/named_target.h"
 #include "platform/process_exit.h"
 
 namespace textfile {
+namespace {
+
+RuntimeEnding installed_ending = nullptr;
+
+}  // namespace
+
+void SetRuntimeEnding(RuntimeEnding ending) {
+  installed_ending = ending;
+}
 
 [[noreturn]] void RuntimeError(uint16_t code, std::string_view place) {
+  RuntimeError(RuntimeFailure{code, place, {}, false, 0});
+}
+
+[[noreturn]] void RuntimeError(const RuntimeFailure& failure) {
+  if (installed_ending) {
+    installed_ending(failure);
+    std::abort();  // an ending that returns is a fault of the program
+  }
+  const uint16_t code = failure.code;
+  const std::string_view place = failure.place;
   platform::RunExitHandlers();
   std::fprintf(stderr, "Runtime error %u at %.*s.\n", static_cast<unsigned>(code),
                static_cast<int>(place.size()), place.data());
@@ -90,19 +111,50 @@ void TextReader::CloseChecked(std::string_view place) {
 }
 
 TextWriter::~TextWriter() {
-  if (IsOpen()) dos::Close(handle_);
+  // A file written anew but never closed keeps the old one in its place.
+  if (!temp_.empty()) {
+    dos::DropFresh(handle_, temp_);
+  } else if (IsOpen()) {
+    dos::Close(handle_);
+  }
+}
+
+void TextWriter::Fail(uint16_t code) {
+  const int host_errno = dos::LastErrno();
+  if (!temp_.empty()) {
+    dos::DropFresh(handle_, temp_);
+    handle_ = dos::kNoHandle;
+  }
+  RuntimeError(RuntimeFailure{code, place_, path_, true, host_errno});
 }
 
 void TextWriter::Create(std::string_view path, std::string_view place) {
   place_ = std::string(place);
+  path_ = final_ = std::string(path);
   pending_.clear();
-  if (uint16_t code = dos::Create(path, handle_)) RuntimeError(code, place_);
+  if (uint16_t code = dos::CreateFresh(path, temp_, handle_)) Fail(code);
+}
+
+bool TextWriter::CreateNamed(std::string_view path, std::string_view place, std::string& why) {
+  dos::NamedTarget target;
+  if (!dos::ResolveNamedTarget(path, target, why)) return false;
+  if (target.kind == dos::TargetKind::kReplace) {
+    Create(target.path, place);
+    path_ = std::string(path);
+    return true;
+  }
+  place_ = std::string(place);
+  path_ = std::string(path);
+  pending_.clear();
+  if (uint16_t code = dos::OpenNamedStream(target, handle_)) Fail(code);
+  return true;
 }
 
 void TextWriter::Append(std::string_view path, std::string_view place) {
   place_ = std::string(place);
   pending_.clear();
-  if (uint16_t code = dos::OpenAppend(path, handle_)) RuntimeError(code, place_);
+  path_ = std::string(path);
+  if (uint16_t code = dos::OpenAppend(path, handle_)) Fail(code);
 }
 
 void TextWriter::Adopt(dos::Handle handle, std::string_view place) {
@@ -128,15 +180,23 @@ void TextWriter::Flush() {
   uint16_t code = dos::Write(handle_, pending_.data(), pending_.size(), done);
   if (code == 0 && done < pending_.size()) code = dos::kDiskWriteError;
   pending_.clear();
-  if (code) RuntimeError(code, place_);
+  if (code) Fail(code);
 }
 
 void TextWriter::Close() {
   if (!IsOpen()) return;
   Flush();
+  if (!temp_.empty()) {
+    const dos::Handle handle = handle_;
+    handle_ = dos::kNoHandle;
+    if (uint16_t code = dos::PutInPlace(handle, temp_, final_)) {
+      RuntimeError(RuntimeFailure{code, place_, path_, true, dos::LastErrno()});
+    }
+    return;
+  }
   uint16_t code = dos::Close(handle_);
   handle_ = dos::kNoHandle;
-  if (code) RuntimeError(code, place_);
+  if (code) Fail(code);
 }
 
 }  // namespace textfile

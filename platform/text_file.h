@@ -1,8 +1,9 @@
 // Text files as the programs use them: lines ended by CR LF, a byte 1Ah ends
-// reading, a file to be written is created anew. A failing operation on a
-// checked text file ends the program with "Runtime error N at PLACE." and the
-// DOS error number as exit code, after the exit handlers have run (so the
-// terminal is restored before the line is written to standard error).
+// reading, a file to be written is written anew and takes its name only when
+// it is whole. A failing operation on a checked text file ends the program
+// with "Runtime error N at PLACE." and the DOS error number as exit code,
+// after the exit handlers have run (so the terminal is restored before the
+// line is written to standard error); a program may install its own ending.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,22 @@
 
 namespace textfile {
 
+// What failed, for a program's own ending of a runtime error.
+struct RuntimeFailure {
+  uint16_t code = 0;       // the DOS error
+  std::string_view place;  // the routine, as the runtime error names it
+  std::string_view path;   // the file, when one is known
+  bool writing = false;
+  int host_errno = 0;  // the host's reason, 0 when unknown
+};
+
 // Ends the program: runs the exit handlers, writes "Runtime error <code> at
-// <place>." and a line end to standard error, exits with code.
+// <place>." and a line end to standard error, exits with code. With an
+// ending installed, that runs instead (and must not return).
 [[noreturn]] void RuntimeError(uint16_t code, std::string_view place);
+[[noreturn]] void RuntimeError(const RuntimeFailure& failure);
+using RuntimeEnding = void (*)(const RuntimeFailure& failure);
+void SetRuntimeEnding(RuntimeEnding ending);
 
 // Reads lines from a text file through a buffer of its own.
 class TextReader {
@@ -67,8 +81,14 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
   ~TextWriter();
 
-  // Creates (or truncates) the file.
+  // Writes the file anew: a new file beside it, which Close renames over
+  // it (a link there is replaced, never followed). Until then, and after
+  // any failure, the old file stays as it was.
   void Create(std::string_view path, std::string_view place);
+  // Opens a path the user named as other tools do (platform/named_target.h):
+  // a regular file replaced as Create does, a device or FIFO written into,
+  // "-" standard output. False with why when the path cannot take output.
+  bool CreateNamed(std::string_view path, std::string_view place, std::string& why);
   // Opens a device or file for appending, creating it when missing.
   void Append(std::string_view path, std::string_view place);
   // Takes over an open handle (the printer device); Close closes it.
@@ -80,11 +100,17 @@ class TextWriter {
   void WriteLine(std::string_view text = {});
   // Hands everything written so far to the file.
   void Flush();
+  // Puts everything on disk; a file written anew then takes its name.
   void Close();
 
  private:
+  [[noreturn]] void Fail(uint16_t code);
+
   dos::Handle handle_ = dos::kNoHandle;
   std::string place_;
+  std::string path_;   // as the caller named it, for messages
+  std::string final_;  // the name a file written anew takes at Close
+  std::string temp_;   // the new file while one is being written
   std::string pending_;
 };
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/replacing_file.h"
+#include "tests/support/faulty_files.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ class SettingsFileTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  // The names in the directory other than the settings file: temporary
+  // files left behind.
+  std::vector<std::string> Others() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.path().filename() != "POSTROLL.CFG") names.push_back(entry.path().filename());
+    }
+    return names;
+  }
   std::filesystem::path dir_;
   std::string path_;
 };
@@ -45,7 +55,7 @@ TEST_F(SettingsFileTest, WrittenAndReadBack) {
   ASSERT_TRUE(platform::SaveSettings(path_, s, &why)) << why;
   EXPECT_EQ(Read(),
             "export.format=line one line two\nlabels.offset=1.5,-2\nlabels.sheet=Avery L7160\n");
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  EXPECT_TRUE(Others().empty());
 
   platform::Settings back;
   ASSERT_TRUE(platform::LoadSettings(path_, back));
@@ -70,13 +80,16 @@ TEST_F(SettingsFileTest, AFailedSaveKeepsTheOldFile) {
   platform::Settings s;
   s.Set("labels.output", "sheet");
   ASSERT_TRUE(platform::SaveSettings(path_, s));
-  // The temporary file's name is taken by a directory: even root cannot write it.
-  std::filesystem::create_directory(path_ + ".tmp");
   s.Set("labels.output", "lpt1");
-  std::string why;
-  EXPECT_FALSE(platform::SaveSettings(path_, s, &why));
-  EXPECT_NE(why.find("POSTROLL.CFG.tmp"), std::string::npos) << why;
+  {
+    dos_test::FaultyFiles faults;
+    faults.Inject(dos_test::FileOp::kWrite, dos::kDiskWriteError);
+    std::string why;
+    EXPECT_FALSE(platform::SaveSettings(path_, s, &why));
+    EXPECT_NE(why.find("cannot write " + path_), std::string::npos) << why;
+  }
   EXPECT_EQ(Read(), "labels.output=sheet\n");
+  EXPECT_TRUE(Others().empty());
 }
 
 TEST_F(SettingsFileTest, AnAbandonedReplacingFileLeavesNothing) {
@@ -85,9 +98,9 @@ TEST_F(SettingsFileTest, AnAbandonedReplacingFileLeavesNothing) {
     platform::ReplacingFile file;
     ASSERT_TRUE(file.Open(path_, nullptr));
     file.Write("new\n", 4);
-    EXPECT_TRUE(std::filesystem::exists(path_ + ".tmp"));
+    EXPECT_EQ(Others().size(), 1u);
   }  // never committed
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  EXPECT_TRUE(Others().empty());
   EXPECT_EQ(Read(), "old\n");
 }
 

@@ -10,7 +10,18 @@
 
 namespace dos_test {
 
-enum class FileOp { kCreate, kOpen, kRead, kWrite, kSeek, kClose, kCommit, kErase, kMakeDir };
+enum class FileOp {
+  kCreate,
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kClose,
+  kCommit,
+  kErase,
+  kMakeDir,
+  kRename
+};
 
 class FaultyFiles : public dos::FileServices {
  public:
@@ -42,6 +53,11 @@ class FaultyFiles : public dos::FileServices {
     handle = dos::kNoHandle;
     if (uint16_t fault = Take(FileOp::kCreate)) return fault;
     return host().Create(path, handle);
+  }
+  uint16_t CreateNew(std::string_view path, dos::Handle& handle) override {
+    handle = dos::kNoHandle;
+    if (uint16_t fault = Take(FileOp::kCreate)) return fault;
+    return host().CreateNew(path, handle);
   }
   uint16_t Open(std::string_view path, dos::OpenMode mode, dos::Handle& handle) override {
     handle = dos::kNoHandle;
@@ -100,6 +116,10 @@ class FaultyFiles : public dos::FileServices {
   uint16_t Erase(std::string_view path) override {
     if (uint16_t fault = Take(FileOp::kErase)) return fault;
     return host().Erase(path);
+  }
+  uint16_t Rename(std::string_view from, std::string_view to) override {
+    if (uint16_t fault = Take(FileOp::kRename)) return fault;
+    return host().Rename(from, to);
   }
   uint16_t MakeDir(std::string_view path) override {
     if (uint16_t fault = Take(FileOp::kMakeDir)) return fault;
