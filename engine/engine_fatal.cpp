@@ -8,6 +8,7 @@
 #include "engine/engine_state.h"
 #include "platform/dos_clock.h"
 #include "platform/dos_files.h"
+#include "platform/fresh_file.h"
 #include "platform/process_exit.h"
 
 namespace engine {
@@ -42,10 +43,11 @@ std::string LogText(std::string_view file_name, int32_t record, std::string_view
   return log;
 }
 
-// Creates the log anew; true only when all of it reached the file.
+// Creates the log anew (a link at its name is removed, never followed);
+// true only when all of it reached the file.
 bool WriteLog(const std::string& text) {
   dos::Handle handle;
-  if (dos::Create(kLogName, handle) != dos::kOk) return false;
+  if (dos::CreateAnew(kLogName, handle) != dos::kOk) return false;
   size_t done = 0;
   bool written =
       dos::Write(handle, text.data(), text.size(), done) == dos::kOk && done == text.size();

@@ -32,7 +32,6 @@ std::string ExportFileName(const store::StoreState& store, std::string_view curr
 
 int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
                      const std::string& file_name, const std::function<void(int32_t)>& progress) {
-  dos::Erase(file_name);  // a missing file is no error
   textfile::TextWriter file;
   file.Create(file_name, "ExportAscii");
   int32_t count = ExportRecords(store, rec, listing, file, progress);

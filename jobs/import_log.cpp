@@ -1,11 +1,15 @@
-// Writing the import log, CR LF line ends like every text file here.
+// Writing the import log, CR LF line ends like every text file here. The
+// log is a new file each time (a link at its name is removed, not
+// followed), written as the import goes so that it stays whatever happens.
 #include "jobs/import_log.h"
+
+#include "platform/fresh_file.h"
 
 namespace output {
 
 ImportLog::ImportLog(std::string_view source, std::string_view list)
     : report_([this](std::string_view line) { WriteLine(line); }) {
-  if (dos::Create(kImportLogFile, handle_) != dos::kOk) handle_ = dos::kNoHandle;
+  if (dos::CreateAnew(kImportLogFile, handle_) != dos::kOk) handle_ = dos::kNoHandle;
   WriteLine("Import of " + std::string(source) + " into " + std::string(list));
 }
 

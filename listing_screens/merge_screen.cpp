@@ -60,7 +60,6 @@ void WriteMergeFile(con::Console& console, screen::ScreenState& scr, store::Stor
   screen::SelectColours(console, scr, ColourRole::kHeading);
   screen::Beep(console);
 
-  dos::Erase(run.file_name);
   textfile::TextWriter file;
   file.Create(run.file_name, "WriteMergeFile");
   ListingWalk(store, rec, listing, [&] {

@@ -113,6 +113,13 @@ uint16_t PutInPlace(Handle handle, std::string& temp, std::string_view path) {
   return kOk;
 }
 
+uint16_t CreateAnew(std::string_view path, Handle& handle) {
+  handle = kNoHandle;
+  if (IsDirectory(path)) return kAccessDenied;
+  Erase(path);  // nothing there is no error
+  return Files().CreateNew(path, handle);
+}
+
 void DropFresh(Handle handle, std::string& temp) {
   if (handle != kNoHandle) Close(handle);
   if (temp.empty()) return;

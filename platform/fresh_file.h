@@ -23,6 +23,12 @@ uint16_t PutInPlace(Handle handle, std::string& temp, std::string_view path);
 // Closes and removes a new file that was not finished.
 void DropFresh(Handle handle, std::string& temp);
 
+// For a file that is written as it goes and must be readable however the
+// program ends (a log): removes the file or link that has the name, then
+// creates a new file there, never through a link (a link put there in
+// between makes the create fail).
+uint16_t CreateAnew(std::string_view path, Handle& handle);
+
 // The name CreateFresh gives a new file for path: the same directory and
 // name, a random part and ".tmp".
 std::string FreshNameFor(std::string_view path);

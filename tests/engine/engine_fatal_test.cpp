@@ -78,6 +78,18 @@ TEST_F(EngineFatalTest, ThreeNamesNameTheCallersOperation) {
                         }));
 }
 
+TEST_F(EngineFatalTest, TheLogIsNeverWrittenThroughALink) {
+  std::ofstream("victim") << "precious";
+  std::filesystem::create_symlink("victim", "VACCESS.ERR");
+  RecordFile file;
+  engine::MakeFile(file, "T.DAT", 54);
+  engine::CloseFile(file);
+  EXPECT_ENGINE_FATAL(engine::OpenFile(file, "T.DAT", 40));
+  EXPECT_EQ(FileText("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink("VACCESS.ERR"));
+  EXPECT_NE(FileText("VACCESS.ERR").find("Error 1003"), std::string::npos);
+}
+
 TEST_F(EngineFatalTest, StartUpWithoutMemoryLogsNoFile) {
   EXPECT_ENGINE_FATAL(engine::EngineStartUp(66579));
   EXPECT_EQ(LogLines(), (std::vector<std::string>{

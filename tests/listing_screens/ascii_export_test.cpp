@@ -9,6 +9,7 @@
 
 #include "jobs/ascii_format.h"
 #include "listing_screens/export_screen.h"
+#include "tests/support/faulty_files.h"
 #include "tests/support/output_fixture.h"
 
 namespace {
@@ -108,6 +109,38 @@ TEST_F(ExportTest, AnEarlierFileIsReplaced) {
   console_->PushText(" ");
   output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
                       session_->listing);
+  EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"),
+            output::AsciiLine(RecordOf({.last = "Jones"})) + "\r\n\x1A");
+}
+
+// The export is a new file put in place when whole: a write that fails ends
+// the program as before but keeps the earlier export, and a link at the
+// export's name is replaced, never written through.
+TEST_F(ExportTest, AFailedExportKeepsTheEarlierFileAndALinkIsNotFollowed) {
+  const std::string earlier = std::string(5000, 'x');
+  std::ofstream(dir_ / "ASCII" / "POSTROLL.ASC") << earlier;
+  Add({.last = "Jones"});
+  EXPECT_EXIT(
+      {
+        dos_test::FaultyFiles faults;
+        faults.Inject(dos_test::FileOp::kWrite, dos::kDiskWriteError);
+        output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                            session_->listing);
+      },
+      ::testing::ExitedWithCode(101), "Runtime error 101 at ExportAscii\\.");
+  EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "ASCII")) {
+    EXPECT_EQ(entry.path().filename(), "POSTROLL.ASC");  // no new file left behind
+  }
+
+  std::ofstream(dir_ / "victim") << "precious";
+  std::filesystem::remove(dir_ / "ASCII" / "POSTROLL.ASC");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "ASCII" / "POSTROLL.ASC");
+  console_->PushText(" ");
+  output::ExportAscii(*console_, session_->screen, session_->store, session_->record,
+                      session_->listing);
+  EXPECT_EQ(ReadFile("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "ASCII" / "POSTROLL.ASC"));
   EXPECT_EQ(ReadFile("ASCII/POSTROLL.ASC"),
             output::AsciiLine(RecordOf({.last = "Jones"})) + "\r\n\x1A");
 }

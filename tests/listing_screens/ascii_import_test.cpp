@@ -425,6 +425,21 @@ TEST_F(ImportTest, TheScreenCountsTheRecordsAndFinishes) {
   ExpectSound();
 }
 
+// The import log is a new file: a link at its name is removed, not
+// written through.
+TEST_F(ImportTest, TheLogIsNeverWrittenThroughALink) {
+  WriteFile("victim", "precious");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "ASCII" / "IMPORT.LOG");
+  WriteFile("in.csv", "Last Name\r\nLee\r\n");
+  console_->PushText("in.csv\r ");
+  output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
+  EXPECT_EQ(Records().size(), 1u);
+  EXPECT_EQ(ReadFile("victim"), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "ASCII" / "IMPORT.LOG"));
+  EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
+            "Import of in.csv into POSTROLL\r\n1 records added to POSTROLL\r\n");
+}
+
 TEST_F(ImportTest, TheScreenNamesALineNotInTheFormatAndKeepsWhatCameBefore) {
   WriteFile("in.asc", "\"Ann\",\"Lee\"\r\n\r\n\"Bob\"\r\n");
   console_->RecordWrites(true);
