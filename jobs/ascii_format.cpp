@@ -9,24 +9,6 @@
 
 namespace output {
 
-namespace {
-
-// Takes the next field off the front of rest.
-std::string_view TakeField(std::string_view& rest) {
-  size_t at = rest.find(kFieldSeparator);
-  if (at == std::string_view::npos) {
-    std::string_view field = rest;
-    if (!field.empty() && field.back() == '"') field.remove_suffix(1);
-    rest = {};
-    return field;
-  }
-  std::string_view field = rest.substr(0, at);
-  rest.remove_prefix(at + kFieldSeparator.size());
-  return field;
-}
-
-}  // namespace
-
 void AppendAsciiLine(std::string& out, const records::AddressRecord& record) {
   out += '"';
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
@@ -48,17 +30,102 @@ bool InAsciiFormat(std::string_view line) {
          line.find(kFieldSeparator) != std::string_view::npos;
 }
 
-std::array<std::string_view, records::kRecordFieldCount> SplitAsciiLine(std::string_view line) {
-  // A line that lacks its opening quote keeps its first character.
-  std::string_view rest = !line.empty() && line.front() == '"' ? line.substr(1) : line;
-  std::array<std::string_view, records::kRecordFieldCount> fields;
-  for (std::string_view& field : fields) field = TakeField(rest);
-  return fields;
+void AsciiLineFields::Start() {
+  for (std::string& f : fields_) f.clear();
+  lengths_.fill(0);
+  last_.fill(0);
+  blank_tail_.fill(true);
+  field_ = 0;
+  held_ = 0;
+  length_ = 0;
+  separators_ = 0;
+  starts_with_quote_ = false;
+}
+
+void AsciiLineFields::Put(char c) {
+  if (field_ >= records::kRecordFieldCount) return;  // past the last field
+  std::string& text = fields_[field_];
+  if (text.size() < kKeptFieldBytes) {
+    text.push_back(c);
+  } else if (c != ' ') {
+    blank_tail_[field_] = false;
+  }
+  ++lengths_[field_];
+  last_[field_] = c;
+}
+
+void AsciiLineFields::EndField() {
+  if (field_ < records::kRecordFieldCount) {
+    // A field cut short of text beyond its kept part still ends in text, so
+    // that it reads as longer than its field.
+    std::string& text = fields_[field_];
+    if (!blank_tail_[field_] && text.find_first_not_of(' ') == std::string::npos) {
+      text.back() = 'x';
+    }
+  }
+  ++field_;
+}
+
+void AsciiLineFields::Feed(std::string_view piece) {
+  for (char c : piece) {
+    if (length_++ == 0 && c == '"') {
+      starts_with_quote_ = true;  // the opening quote is no text
+      continue;
+    }
+    if (held_ == 0) {
+      if (c == '"') {
+        held_ = 1;
+      } else {
+        Put(c);
+      }
+    } else if (held_ == 1) {
+      if (c == ',') {
+        held_ = 2;
+      } else if (c == '"') {
+        Put('"');  // the held quote is text; this one may start a separator
+      } else {
+        Put('"');
+        Put(c);
+        held_ = 0;
+      }
+    } else if (c == '"') {
+      ++separators_;
+      EndField();
+      held_ = 0;
+    } else {
+      Put('"');
+      Put(',');
+      Put(c);
+      held_ = 0;
+    }
+  }
+}
+
+void AsciiLineFields::End() {
+  if (held_ >= 1) Put('"');
+  if (held_ == 2) Put(',');
+  held_ = 0;
+  // The field that reaches the end of the line loses a closing quote.
+  if (field_ < records::kRecordFieldCount && last_[field_] == '"') {
+    std::string& text = fields_[field_];
+    if (lengths_[field_] <= kKeptFieldBytes) text.pop_back();
+    --lengths_[field_];
+  }
+  if (field_ < records::kRecordFieldCount) EndField();
 }
 
 void ReadAsciiLine(std::string_view line, records::AddressRecord& record,
                    exchange::ImportReport* report, std::string_view where, bool utf8) {
-  auto fields = SplitAsciiLine(line);
+  AsciiLineFields fields;
+  fields.Start();
+  fields.Feed(line);
+  fields.End();
+  ReadAsciiFields(fields, record, report, where, utf8);
+}
+
+void ReadAsciiFields(const AsciiLineFields& line, records::AddressRecord& record,
+                     exchange::ImportReport* report, std::string_view where, bool utf8) {
+  const auto& fields = line.Fields();
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
     auto field = static_cast<records::RecordField>(i);
     if (!utf8) {

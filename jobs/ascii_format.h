@@ -26,11 +26,44 @@ void AppendAsciiLine(std::string& out, const records::AddressRecord& record);
 // in the format (an empty line included); the import stops at it.
 bool InAsciiFormat(std::string_view line);
 
-// The line's 22 field texts as they stand; fields the line does not have
-// are empty. The line is taken whole: its first character is dropped when it
-// is the opening quote, then each field runs to the next separator, the last
-// one to the end of the line less a closing quote.
-std::array<std::string_view, records::kRecordFieldCount> SplitAsciiLine(std::string_view line);
+// A line's 22 field texts, taken in pieces as the line is read, so that a
+// line of any length costs bounded memory: its first character is dropped
+// when it is the opening quote, then each field runs to the next separator,
+// the one that reaches the end of the line less a closing quote; fields the
+// line does not have are empty. A field keeps its first kKeptFieldBytes
+// bytes (far more than any field holds, whatever the encoding); the rest is
+// counted, so that a value cut to its field is still reported as cut.
+class AsciiLineFields {
+ public:
+  static constexpr size_t kKeptFieldBytes = 1024;
+
+  void Start();
+  void Feed(std::string_view piece);
+  void End();
+
+  // Empty: nothing between the line ends. InFormat: it starts with a
+  // double quote or holds a separator.
+  bool Empty() const { return length_ == 0; }
+  bool InFormat() const { return starts_with_quote_ || separators_ > 0; }
+  const std::array<std::string, records::kRecordFieldCount>& Fields() const { return fields_; }
+  // The whole length of a field's text, the part not kept included.
+  uint64_t FieldLength(int field) const { return lengths_[field]; }
+
+ private:
+  void Put(char c);
+  void EndField();
+
+  std::array<std::string, records::kRecordFieldCount> fields_;
+  std::array<uint64_t, records::kRecordFieldCount> lengths_{};
+  std::array<char, records::kRecordFieldCount> last_{};  // a field's last byte, kept or not
+  std::array<bool, records::kRecordFieldCount>
+      blank_tail_{};  // nothing but blanks past the kept part
+  int field_ = 0;
+  int held_ = 0;  // how much of a separator ('"', then ',') is held back
+  uint64_t length_ = 0;
+  uint64_t separators_ = 0;
+  bool starts_with_quote_ = false;
+};
 
 // Reads a line in the format into the record's 22 text fields, each through
 // CleanField. Values longer than their field are cut, and reported when a
@@ -40,6 +73,9 @@ std::array<std::string_view, records::kRecordFieldCount> SplitAsciiLine(std::str
 void ReadAsciiLine(std::string_view line, records::AddressRecord& record,
                    exchange::ImportReport* report = nullptr, std::string_view where = {},
                    bool utf8 = false);
+void ReadAsciiFields(const AsciiLineFields& line, records::AddressRecord& record,
+                     exchange::ImportReport* report = nullptr, std::string_view where = {},
+                     bool utf8 = false);
 
 // The field's first 60 characters without leading and trailing blanks.
 std::string CleanField(std::string_view text);

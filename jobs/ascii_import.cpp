@@ -17,33 +17,37 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
   records::RecordState& state = rec;
   records::AddressRecord& record = state.record;
   store::ListFileSet& list = store.list;
-  std::string line;
-  line.reserve(kLongestAsciiLine + 2);
+  AsciiLineFields line;
+  auto read_line = [&] {
+    line.Start();
+    file.ReadLinePieces([&](std::string_view piece) { line.Feed(piece); });
+    line.End();
+  };
   int64_t line_number = 0;
   for (bool first = true; first || !file.AtEnd(); first = false) {
     records::ClearRecord(record);
-    file.ReadLine(line, kLongestImportLine);
+    read_line();
     ++line_number;
-    if (line.empty()) {
+    if (line.Empty()) {
       // Empty lines that run to the end of the file end it; one before a
       // line of text is not in the format.
       int64_t empty_at = line_number;
-      while (line.empty() && !file.AtEnd()) {
-        file.ReadLine(line, kLongestImportLine);
+      while (line.Empty() && !file.AtEnd()) {
+        read_line();
         ++line_number;
       }
-      if (line.empty()) break;
+      if (line.Empty()) break;
       result.incompatible = true;
       result.stopped_at = empty_at;
       return result;
     }
-    if (!InAsciiFormat(line)) {
+    if (!line.InFormat()) {
       result.incompatible = true;
       result.stopped_at = line_number;
       return result;
     }
     std::string where = report ? "line " + std::to_string(line_number) : std::string();
-    ReadAsciiLine(line, record, report, where, options.utf8);
+    ReadAsciiFields(line, record, report, where, options.utf8);
     if (!StoreImportedRecord(list, state, today, options, report, where)) continue;
     ++result.added;
     if (progress) progress(result.added);

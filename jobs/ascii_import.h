@@ -15,10 +15,6 @@
 
 namespace output {
 
-// Lines longer than this are read as their first this many characters; no
-// line the export writes comes near it.
-inline constexpr size_t kLongestImportLine = size_t{1} << 20;
-
 struct ImportResult {
   int32_t added = 0;          // 32 bits: a list may hold far more than 32,767
   bool incompatible = false;  // stopped at a line not in the format

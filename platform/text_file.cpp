@@ -78,6 +78,27 @@ int TextReader::Peek() {
   return byte;
 }
 
+std::string_view TextReader::NextRun(int& stop) {
+  stop = Peek();
+  if (stop < 0) return {};
+  const size_t from = pos_;
+  while (pos_ < len_) {
+    const auto byte = static_cast<uint8_t>(buffer_[pos_]);
+    if (byte == '\r' || byte == '\n') {
+      stop = byte;
+      return std::string_view(buffer_ + from, pos_ - from);
+    }
+    if (byte == 0x1A) {  // the end of the file's data
+      ended_ = true;
+      len_ = pos_;
+      break;
+    }
+    ++pos_;
+  }
+  stop = -1;  // the buffer is used up (or the data ended): the caller asks again
+  return std::string_view(buffer_ + from, pos_ - from);
+}
+
 bool TextReader::AtEnd() {
   return Peek() < 0;
 }

@@ -53,6 +53,11 @@ class TextReader {
   // empty) when nothing is left to read. A read error is a runtime error at
   // the place given when the file was opened.
   bool ReadLine(std::string& line, size_t max_chars = SIZE_MAX);
+  // Reads the next line as ReadLine does, handing it to piece in runs of
+  // the buffer instead of keeping it, so that a line of any length costs no
+  // memory (line ends are not handed over). False when nothing is left.
+  template <typename Piece>
+  bool ReadLinePieces(Piece&& piece);
   // True when no further line can be read.
   bool AtEnd();
 
@@ -60,6 +65,10 @@ class TextReader {
   void CloseChecked(std::string_view place);
 
  private:
+  // The run of the buffer from pos_ up to the next CR, LF or the end of the
+  // data; the byte that ends it (-1 at the end) in stop.
+  std::string_view NextRun(int& stop);
+
   // The next byte, or -1 at the end of the data (physical end or 1Ah).
   int Peek();
   void Fill();
@@ -113,5 +122,25 @@ class TextWriter {
   std::string temp_;   // the new file while one is being written
   std::string pending_;
 };
+
+template <typename Piece>
+bool TextReader::ReadLinePieces(Piece&& piece) {
+  if (Peek() < 0) return false;
+  for (;;) {
+    int stop = -1;
+    std::string_view run = NextRun(stop);
+    if (!run.empty()) piece(run);
+    if (stop == '\n') {
+      ++pos_;
+      return true;
+    }
+    if (stop == '\r') {
+      ++pos_;
+      if (Peek() == '\n') ++pos_;
+      return true;
+    }
+    if (Peek() < 0) return true;  // the end of the data ends the line
+  }
+}
 
 }  // namespace textfile

@@ -304,6 +304,37 @@ TEST_F(ImportTest, AFullLineOf536CharactersImportsAsItWasExported) {
   EXPECT_EQ(records[2], Imported({{0, "Ann"}}));
 }
 
+// A line of any length is read to its end in bounded memory: a first value
+// of 3 MB is cut to its field and logged as cut, and every field after it
+// (across the reader's buffer ends) is kept; so is a value of blanks with
+// text only past the part the reader keeps.
+TEST_F(ImportTest, AValueOfAnyLengthIsCutAndTheFieldsAfterItKept) {
+  const std::string huge(3 << 20, 'F');
+  const std::string blanks_then_text = std::string(5000, ' ') + "late";
+  std::vector<std::string> log;
+  exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+  WriteFile("in.asc", LineOf({huge, "Lee", "", "", "", "", "", "", "Erie"}) + "\r\n" +
+                          LineOf({"Ann", "Ray", "", "", "", "", "", "", blanks_then_text}) +
+                          "\r\n");
+  textfile::TextReader file;
+  ASSERT_EQ(file.Open("in.asc"), 0);
+  output::ImportResult result =
+      output::ImportRecords(file, session_->store, session_->record, kToday, nullptr, &report);
+  store::FlushListFiles(session_->store.list);
+  EXPECT_FALSE(result.incompatible);
+  EXPECT_EQ(result.added, 2);
+  auto records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0][0], std::string(25, 'F'));
+  EXPECT_EQ(records[0][1], "Lee");
+  EXPECT_EQ(records[0][8], "Erie");
+  EXPECT_EQ(records[1][8], "");  // 60 blanks kept, then trimmed
+  EXPECT_EQ(report.Counts().cut, 2);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("line 1: First Name cut: \"FFFF", 0), 0u) << log[0].substr(0, 80);
+  EXPECT_EQ(log[1].rfind("line 2: City cut: ", 0), 0u) << log[1].substr(0, 80);
+}
+
 TEST_F(ImportTest, ImportingTheSameFileTwiceAddsEveryRecordTwice) {
   Import("\"Ann\",\"Lee\"\r\n\"Bob\",\"Ray\"\r\n");
   Import("\"Ann\",\"Lee\"\r\n\"Bob\",\"Ray\"\r\n");
