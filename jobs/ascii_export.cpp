@@ -31,9 +31,10 @@ std::string ExportFileName(const store::StoreState& store, std::string_view curr
 }
 
 int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
-                     const std::string& file_name, const std::function<void(int32_t)>& progress) {
+                     const std::string& file_name, const std::function<void(int32_t)>& progress,
+                     bool named_by_user) {
   textfile::TextWriter file;
-  file.Create(file_name, "ExportAscii");
+  CreateExportFile(file, file_name, "ExportAscii", named_by_user);
   int32_t count = ExportRecords(store, rec, listing, file, progress);
   file.Write(std::string_view(&kEndOfFile, 1));
   file.Close();

@@ -23,8 +23,12 @@ int32_t ExportRecords(store::StoreState& store, records::RecordState& rec, Listi
 // DOS name + ".ASC".
 std::string ExportFileName(const store::StoreState& store, std::string_view current_dir);
 
-// Replaces the file with the listing's lines and the 1Ah; the count.
+// Replaces the file with the listing's lines and the 1Ah, once they are all
+// written; the count. A file_name the user named is written as other tools
+// write one (a device or FIFO written into, "-" standard output); the
+// caller has checked that it can take output.
 int32_t ExportToFile(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
-                     const std::string& file_name, const std::function<void(int32_t)>& progress);
+                     const std::string& file_name, const std::function<void(int32_t)>& progress,
+                     bool named_by_user = false);
 
 }  // namespace output

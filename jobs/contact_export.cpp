@@ -71,10 +71,9 @@ std::string CsvHeaderRow() {
 int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec,
                              ListingChoices& listing, const std::string& file_name,
                              ExportFormat format, bool bom,
-                             const std::function<void(int32_t)>& progress) {
-  dos::Erase(file_name);  // a missing file is no error
+                             const std::function<void(int32_t)>& progress, bool named_by_user) {
   textfile::TextWriter file;
-  file.Create(file_name, "ExportContacts");
+  CreateExportFile(file, file_name, "ExportContacts", named_by_user);
   if (format == ExportFormat::kCsv) {
     if (bom) file.Write("\xEF\xBB\xBF");
     file.Write(CsvHeaderRow());

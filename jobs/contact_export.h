@@ -41,6 +41,7 @@ std::string CsvHeaderRow();
 int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec,
                              ListingChoices& listing, const std::string& file_name,
                              ExportFormat format, bool bom,
-                             const std::function<void(int32_t)>& progress);
+                             const std::function<void(int32_t)>& progress,
+                             bool named_by_user = false);
 
 }  // namespace output

@@ -21,4 +21,17 @@ std::string ListingFileName(std::string_view current_dir, std::string_view direc
   return name;
 }
 
+void CreateExportFile(textfile::TextWriter& file, const std::string& file_name,
+                      std::string_view place, bool named_by_user) {
+  if (!named_by_user) {
+    file.Create(file_name, place);
+    return;
+  }
+  std::string why;
+  if (!file.CreateNamed(file_name, place, why)) {
+    textfile::RuntimeError(
+        textfile::RuntimeFailure{dos::kAccessDenied, place, file_name, true, dos::LastErrno()});
+  }
+}
+
 }  // namespace output

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_file.h"
 #include "store/store_state.h"
 
 namespace output {
@@ -18,5 +19,11 @@ std::string CurrentDosName(const store::StoreState& store);
 // services take "\" as a separator.
 std::string ListingFileName(std::string_view current_dir, std::string_view directory,
                             std::string_view dos_name, std::string_view extension);
+
+// Starts an export's file: one the program names is written anew (the old
+// one stays until the new one is whole); a path the user named is written as
+// other tools write one. A failure is the runtime error at place.
+void CreateExportFile(textfile::TextWriter& file, const std::string& file_name,
+                      std::string_view place, bool named_by_user);
 
 }  // namespace output

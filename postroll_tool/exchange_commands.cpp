@@ -19,6 +19,7 @@
 #include "jobs/output_files.h"
 #include "platform/directory_lock.h"
 #include "platform/dos_files.h"
+#include "platform/named_target.h"
 #include "platform/process_exit.h"
 #include "platform/text_file.h"
 #include "postroll_tool/fatal_report.h"
@@ -321,16 +322,28 @@ int RunExport(std::span<char*> args) {
   output::ExportFormat format = options.format == Format::kCsv     ? output::ExportFormat::kCsv
                                 : options.format == Format::kVcard ? output::ExportFormat::kVcard
                                                                    : output::ExportFormat::kAscii;
-  std::string name = options.out
-                         ? *options.out
-                         : output::ExportFileNameFor(session.store, dos::CurrentDir(), format);
-  int32_t count =
-      format == output::ExportFormat::kAscii
-          ? output::ExportToFile(session.store, session.record, session.listing, name, nullptr)
-          : output::ExportContactsToFile(session.store, session.record, session.listing, name,
-                                         format, options.bom, nullptr);
+  const bool named = options.out.has_value();
+  std::string name =
+      named ? *options.out : output::ExportFileNameFor(session.store, dos::CurrentDir(), format);
+  if (named) {
+    dos::NamedTarget target;
+    std::string why;
+    if (!dos::ResolveNamedTarget(name, target, why)) {
+      store::CloseListFiles(session.store.list);
+      Fail(command, why);
+      return kFailed;
+    }
+  }
+  int32_t count = format == output::ExportFormat::kAscii
+                      ? output::ExportToFile(session.store, session.record, session.listing, name,
+                                             nullptr, named)
+                      : output::ExportContactsToFile(session.store, session.record, session.listing,
+                                                     name, format, options.bom, nullptr, named);
   store::CloseListFiles(session.store.list);
-  std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
+  // With the records on standard output, the summary goes to standard error.
+  std::fprintf(name == "-" ? stderr : stdout, "%ld records written to %s\n",
+               static_cast<long>(count),
+               name == "-" ? "standard output" : dos::HostPath(name).c_str());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "postroll_tool/exchange_commands.h"
+#include "postroll_tool/fatal_report.h"
 #include "postroll_tool/labels_command.h"
 #include "postroll_tool/tool_commands.h"
 
@@ -39,6 +40,7 @@ void Usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tool::InstallRuntimeEnding();
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
