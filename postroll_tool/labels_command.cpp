@@ -24,14 +24,14 @@ namespace {
 constexpr const char* kCommand = "labels";
 constexpr double kMmPerPoint = 25.4 / 72;
 
+// The flags fill a print set-up, so that the labels are placed by the same
+// reading of it as the L command's.
 struct LabelOptions {
   bool list_sheets = false;
-  std::string word;  // --sheets WORD
-  std::optional<std::string> sheet;
-  sheets::Placement placement;
+  std::string word;          // --sheets WORD
+  output::PrintSetup setup;  // setup.sheet once --sheet is given
   std::optional<std::string> pdf;
   bool print = false;
-  std::string queue;  // empty: the default destination
 };
 
 bool Usage(const std::string& message) {
@@ -54,34 +54,35 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
     } else if (arg == "--sheet") {
       const char* name = value();
       if (!name) return Usage("--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\"");
-      o.sheet = name;
+      o.setup.sheet = true;
+      o.setup.sheet_name = name;
     } else if (arg == "--start") {
       const char* text = value();
       std::optional<int> start = output::ParseStart(text ? text : "");
       if (!start) return Usage("--start takes the number of the first label, 1 or more");
-      o.placement.start = *start;
+      o.setup.start = *start;
     } else if (arg == "--offset") {
       const char* text = value();
       auto offset = output::ParseOffset(text ? text : "");
       if (!offset) {
         return Usage("--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)");
       }
-      o.placement.offset_x = offset->first;
-      o.placement.offset_y = offset->second;
+      o.setup.offset_x = offset->first;
+      o.setup.offset_y = offset->second;
     } else if (arg == "--outline") {
-      o.placement.outline = true;
+      o.setup.outline = true;
     } else if (arg == "--pdf") {
       const char* file = value();
       if (!file) return Usage("--pdf needs a file name");
       o.pdf = file;
     } else if (arg == "--print") {
       o.print = true;
-      if (const char* queue = optional_word()) o.queue = queue;
+      if (const char* queue = optional_word()) o.setup.queue = queue;
     } else if (arg == "--queue") {
       const char* queue = value();
       if (!queue) return Usage("--queue needs a print queue's name");
       o.print = true;
-      o.queue = queue;
+      o.setup.queue = queue;
     } else {
       rest.push_back(args[i]);
     }
@@ -90,7 +91,8 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
     if (!rest.empty()) return Usage("--sheets takes one word and nothing else");
     return true;
   }
-  if (!o.sheet) return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
+  if (!o.setup.sheet)
+    return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
   if (o.pdf && o.print) return Usage("either --pdf FILE or --print, not both");
   if (!o.pdf && !o.print) return Usage("where to? --pdf FILE or --print [QUEUE]");
   return true;
@@ -134,19 +136,20 @@ int RunLabels(std::span<char*> args) {
 
   sheets::SheetDatabase db;
   if (!LoadDatabase(db)) return kFailed;
-  const sheets::LabelSheet* sheet = db.Find(*o.sheet);
+  const sheets::LabelSheet* sheet = db.Find(o.setup.sheet_name);
   if (!sheet) {
-    Fail(kCommand, "no sheet '" + *o.sheet +
+    Fail(kCommand, "no sheet '" + o.setup.sheet_name +
                        "' in the label-sheet database (labels --sheets WORD lists them)");
     return kFailed;
   }
-  if (std::string why = sheets::CheckPlacement(*sheet, o.placement); !why.empty()) {
+  sheets::Placement placement = output::LabelPlacement(o.setup);
+  if (std::string why = sheets::CheckPlacement(*sheet, placement); !why.empty()) {
     Fail(kCommand, why);
     return kFailed;
   }
   if (o.print) {
     std::string why;
-    if (!platform::QueueAvailable(o.queue, &why)) {
+    if (!platform::QueueAvailable(o.setup.queue, &why)) {
       Fail(kCommand, why);
       return kFailed;
     }
@@ -160,7 +163,7 @@ int RunLabels(std::span<char*> args) {
   std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
   output::SheetLabelsRun run = output::WriteSheetLabels(
-      session.store, session.record, session.listing, *sheet, o.placement, path, {});
+      session.store, session.record, session.listing, *sheet, placement, path, {});
   store::CloseListFiles(session.store.list);
   if (!run.error.empty()) {
     Fail(kCommand, run.error);
@@ -175,7 +178,7 @@ int RunLabels(std::span<char*> args) {
   std::fflush(stdout);
   if (o.print) {
     platform::PrintJob job =
-        platform::PrintFile(dos::HostPath(path), o.queue, "Labels on " + sheet->Name());
+        platform::PrintFile(dos::HostPath(path), o.setup.queue, "Labels on " + sheet->Name());
     if (!job.sent) {
       Fail(kCommand, job.message + "; the labels are in " + dos::HostPath(path));
       return kFailed;
