@@ -132,8 +132,7 @@ class SetupScreen {
         rec_(rec),
         listing_(listing),
         settings_(settings),
-        setup_(ReadPrintSetup(settings)),
-        export_format_(ReadExportFormat(settings)) {}
+        setup_(ReadPrintSetup(settings)) {}
 
   void Run() {
     for (;;) {
@@ -177,8 +176,8 @@ class SetupScreen {
     v.push_back(start);
     v.push_back(OffsetText(setup_));
     v.push_back(setup_.outline ? "ON" : "OFF");
-    v.push_back(std::string(ExportFormatName(export_format_)) + "  (" +
-                ExportFileNameFor(store_, "", export_format_).substr(1) + ")");
+    v.push_back(std::string(ExportFormatName(setup_.export_format)) + "  (" +
+                ExportFileNameFor(store_, "", setup_.export_format).substr(1) + ")");
     return v;
   }
 
@@ -269,9 +268,9 @@ class SetupScreen {
         setup_.outline = !setup_.outline;
         return true;
       case 'E':  // the next format, round: ASCII, CSV, VCARD
-        export_format_ = export_format_ == ExportFormat::kAscii ? ExportFormat::kCsv
-                         : export_format_ == ExportFormat::kCsv ? ExportFormat::kVcard
-                                                                : ExportFormat::kAscii;
+        setup_.export_format = setup_.export_format == ExportFormat::kAscii ? ExportFormat::kCsv
+                               : setup_.export_format == ExportFormat::kCsv ? ExportFormat::kVcard
+                                                                            : ExportFormat::kAscii;
         return true;
     }
     return false;
@@ -338,8 +337,6 @@ class SetupScreen {
 
   void Save() {
     WritePrintSetup(setup_, settings_);
-    // Kept once it has been changed; a file without it means ASCII.
-    if (export_format_ != ReadExportFormat(settings_)) WriteExportFormat(export_format_, settings_);
     std::string why;
     if (!SaveUserSettings(settings_, &why)) Message(why);
   }
@@ -351,7 +348,6 @@ class SetupScreen {
   ListingChoices& listing_;
   platform::Settings& settings_;
   PrintSetup setup_;
-  ExportFormat export_format_;
   sheets::SheetDatabase db_;
   bool db_loaded_ = false;
 };
