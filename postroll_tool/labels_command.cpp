@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jobs/print_setup.h"
@@ -24,15 +25,32 @@ namespace {
 constexpr const char* kCommand = "labels";
 constexpr double kMmPerPoint = 25.4 / 72;
 
-// The flags fill a print set-up, so that the labels are placed by the same
-// reading of it as the L command's.
+// The set-up's flags are read through its table of options, as its keys in
+// POSTROLL.CFG are, so that the labels land where the L command puts them.
 struct LabelOptions {
   bool list_sheets = false;
   std::string word;          // --sheets WORD
   output::PrintSetup setup;  // setup.sheet once --sheet is given
   std::optional<std::string> pdf;
-  bool print = false;
+  bool print = false;  // --print or --queue
 };
+
+// What a set-up flag that takes a value says when it is missing or is no
+// text of its option.
+constexpr std::pair<output::SetupOption, std::string_view> kRefusals[] = {
+    {output::SetupOption::kSheet, "--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\""},
+    {output::SetupOption::kQueue, "--queue needs a print queue's name"},
+    {output::SetupOption::kStart, "--start takes the number of the first label, 1 or more"},
+    {output::SetupOption::kOffset,
+     "--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)"},
+};
+
+std::string RefusalOf(const output::SetupOptionRow& option) {
+  for (const auto& [refused, text] : kRefusals) {
+    if (refused == option.option) return std::string(text);
+  }
+  return std::string(option.flag.name) + " needs a value";
+}
 
 bool Usage(const std::string& message) {
   return Fail(kCommand, message);
@@ -48,41 +66,37 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
       if (i + 1 < args.size() && args[i + 1][0] != '-') return args[++i];
       return nullptr;
     };
+    const output::SetupOptionRow* option = output::SetupOptionOfFlag(arg);
     if (arg == "--sheets") {
       o.list_sheets = true;
       if (const char* word = optional_word()) o.word = word;
-    } else if (arg == "--sheet") {
-      const char* name = value();
-      if (!name) return Usage("--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\"");
-      o.setup.sheet = true;
-      o.setup.sheet_name = name;
-    } else if (arg == "--start") {
-      const char* text = value();
-      std::optional<int> start = output::ParseStart(text ? text : "");
-      if (!start) return Usage("--start takes the number of the first label, 1 or more");
-      o.setup.start = *start;
-    } else if (arg == "--offset") {
-      const char* text = value();
-      auto offset = output::ParseOffset(text ? text : "");
-      if (!offset) {
-        return Usage("--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)");
-      }
-      o.setup.offset_x = offset->first;
-      o.setup.offset_y = offset->second;
-    } else if (arg == "--outline") {
-      o.setup.outline = true;
-    } else if (arg == "--pdf") {
+    } else if (arg == "--pdf") {  // the set-up's file only, in a file of the caller's
       const char* file = value();
       if (!file) return Usage("--pdf needs a file name");
       o.pdf = file;
-    } else if (arg == "--print") {
-      o.print = true;
-      if (const char* queue = optional_word()) o.setup.queue = queue;
-    } else if (arg == "--queue") {
-      const char* queue = value();
-      if (!queue) return Usage("--queue needs a print queue's name");
-      o.print = true;
-      o.setup.queue = queue;
+      o.setup.to_queue = false;
+    } else if (option) {
+      // The option's text in the settings file: its value, or the one text
+      // the flag stands for.
+      const char* text = option->flag.means.empty() ? value() : nullptr;
+      bool read = option->flag.means.empty() ? text && option->text.read(text, o.setup)
+                                             : option->text.read(option->flag.means, o.setup);
+      if (!read) return Usage(RefusalOf(*option));
+      // Beyond the text, as on the set-up screen: a sheet named is printed
+      // on, and a queue named (--queue, --print QUEUE) is printed to.
+      switch (option->option) {
+        case output::SetupOption::kSheet:
+          o.setup.sheet = true;
+          break;
+        case output::SetupOption::kSend:
+          if (const char* queue = optional_word()) o.setup.queue = queue;
+          [[fallthrough]];
+        case output::SetupOption::kQueue:
+          o.print = true;
+          break;
+        default:
+          break;
+      }
     } else {
       rest.push_back(args[i]);
     }
@@ -91,8 +105,9 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
     if (!rest.empty()) return Usage("--sheets takes one word and nothing else");
     return true;
   }
-  if (!o.setup.sheet)
+  if (!o.setup.sheet) {
     return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
+  }
   if (o.pdf && o.print) return Usage("either --pdf FILE or --print, not both");
   if (!o.pdf && !o.print) return Usage("where to? --pdf FILE or --print [QUEUE]");
   return true;
@@ -147,7 +162,7 @@ int RunLabels(std::span<char*> args) {
     Fail(kCommand, why);
     return kFailed;
   }
-  if (o.print) {
+  if (o.setup.to_queue) {
     std::string why;
     if (!platform::QueueAvailable(o.setup.queue, &why)) {
       Fail(kCommand, why);
@@ -176,7 +191,7 @@ int RunLabels(std::span<char*> args) {
   }
   std::printf("%d labels on %d sheets\n", static_cast<int>(run.labels), run.sheets);
   std::fflush(stdout);
-  if (o.print) {
+  if (o.setup.to_queue) {
     platform::PrintJob job =
         platform::PrintFile(dos::HostPath(path), o.setup.queue, "Labels on " + sheet->Name());
     if (!job.sent) {

@@ -375,7 +375,8 @@ TEST(PrintSetupOptionsTest, TheExportFormatRowAgreesWithTheExportReader) {
 }
 
 // A letter, a key or a flag of two options would reach only the first; R is
-// the screen's Return.
+// the screen's Return. A flag that stands for a text must stand for one its
+// option reads, or postroll-tool would refuse it.
 TEST(PrintSetupOptionsTest, LettersKeysAndFlagsAreEachOnesOwn) {
   std::set<char> letters = {'R'};
   std::set<std::string_view> keys, flags;
@@ -385,6 +386,10 @@ TEST(PrintSetupOptionsTest, LettersKeysAndFlagsAreEachOnesOwn) {
     EXPECT_TRUE(keys.insert(o.key).second) << o.key;
     if (!o.flag.name.empty()) {
       EXPECT_TRUE(flags.insert(o.flag.name).second) << o.flag.name;
+    }
+    output::PrintSetup setup;
+    if (!o.flag.means.empty()) {
+      EXPECT_TRUE(o.text.read(o.flag.means, setup)) << o.flag.name;
     }
     EXPECT_EQ(output::SetupOptionOfLetter(o.letter), &o);
   }
