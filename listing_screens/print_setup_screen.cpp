@@ -1,7 +1,6 @@
-// The print set-up screen on the choice screens' cycle. Its rows, letters and
-// key-bar order are the print set-up's table of options, its words the table
-// below for the same options; values and the sheet search's pages are built
-// for each showing, from UTF-8 (sheet database, spooler) into CP437.
+// The print set-up screen on the choice screens' cycle. Rows, letters and the
+// key bar's order come from the set-up's table of options, so that the screen
+// and the settings file cannot drift apart; words, values and actions are here.
 #include "listing_screens/print_setup_screen.h"
 
 #include <algorithm>

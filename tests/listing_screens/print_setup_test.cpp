@@ -3,7 +3,7 @@
 // sheet search and its pages, the refusals; and the L command on a chosen
 // sheet: the order and scope screens as for LPT1, then LABELS/POSTROLL.PDF
 // with the labels in their cells, or nothing after Esc. Without a sheet
-// chosen, L prints on LPT1 as ever.
+// chosen, L prints on LPT1 as ever. Last, the set-up's table of options.
 #include "jobs/print_setup.h"
 
 #include <gtest/gtest.h>
