@@ -8,6 +8,13 @@
 
 namespace output {
 
+sheets::Placement LabelPlacement(const PrintSetup& setup) {
+  return {.start = setup.start,
+          .offset_x = setup.offset_x,
+          .offset_y = setup.offset_y,
+          .outline = setup.outline};
+}
+
 std::string SheetLabelsFileName(const store::StoreState& store, std::string_view current_dir) {
   return ListingFileName(current_dir, "LABELS", CurrentDosName(store), ".PDF");
 }

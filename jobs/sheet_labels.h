@@ -1,6 +1,6 @@
 // Labels of the listing on a label sheet: one label for every record that
 // the listing choices select (current order, scope), by the label rule of
-// LPT1, written as a PDF.
+// LPT1, written as a PDF; and where on the sheets the print set-up puts them.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,17 @@
 #include <string_view>
 
 #include "jobs/listing_choices.h"
+#include "jobs/print_setup.h"
 #include "record_data/record_state.h"
 #include "sheets/label_pdf.h"
 #include "sheets/sheet_database.h"
 #include "store/store_state.h"
 
 namespace output {
+
+// Where the set-up puts the labels on the sheets; the L command and
+// postroll-tool labels both place them through this one reading.
+sheets::Placement LabelPlacement(const PrintSetup& setup);
 
 // current_dir\LABELS\NAME.PDF for the current list NAME.
 std::string SheetLabelsFileName(const store::StoreState& store, std::string_view current_dir);

@@ -1,4 +1,5 @@
-// POSTROLL.CFG on the settings file of platform/.
+// POSTROLL.CFG on the settings file of platform/, which replaces the file
+// whole, so a save that fails leaves the last one as it was.
 #include "jobs/user_settings.h"
 
 namespace output {

@@ -1,6 +1,6 @@
 // The user's settings file in the data directory, POSTROLL.CFG: what the
-// print set-up screen remembers between runs (where labels go, the export
-// format), each owner under its own named keys.
+// print set-up screen remembers between runs, under the keys of the set-up's
+// table of options (jobs/print_setup.h); other owners' keys are kept.
 #pragma once
 
 #include <string>

@@ -1,11 +1,12 @@
-// The print set-up screen on the choice screens' cycle. Its fixed texts are
-// the table below; the values beside the headings and the sheet search's
-// result pages are built for each showing. Texts from the sheet database
-// and the spooler are UTF-8 and shown in the screen's CP437.
+// The print set-up screen on the choice screens' cycle. Rows, letters and the
+// key bar's order come from the set-up's table of options, so that the screen
+// and the settings file cannot drift apart; words, values and actions are here.
 #include "listing_screens/print_setup_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,50 +38,113 @@ constexpr screen::ColourRole kText = screen::ColourRole::kLabel;
 constexpr screen::ColourRole kHead = screen::ColourRole::kHotLetter;
 constexpr screen::ColourRole kValue = screen::ColourRole::kValue;
 
-constexpr ScreenText kSetupTexts[] = {
-    {2, 1, kText, "This screen chooses where the L command prints labels, and what E writes."},
-    {2, 2, kHead, "PRINTER:"},
-    {2, 3, kText, " L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF."},
-    {2, 4, kHead, "SHEET:"},
-    {2, 5, kText, " S finds a sheet by a part of its name or kind: 5160, L7160, Herma, address."},
-    {2, 6, kHead, "SENT TO:"},
-    {2, 7, kText, " Q names a print queue (empty for the default one); F keeps the PDF only."},
-    {2, 8, kHead, "START POSITION:"},
-    {2, 9, kText, " P: the first label used on the first sheet, counted row by row."},
-    {2, 10, kHead, "OFFSET:"},
-    {2, 11, kText, " O moves every label by X,Y millimetres: right and down, or back."},
-    {2, 12, kHead, "TEST OUTLINE:"},
-    {2, 13, kText, " T draws the edge of every label, to check the fit on plain paper."},
-    {2, 14, kHead, "EXPORT FORMAT:"},
-    {2, 15, kText, " E: the list's own ASCII file, CSV for spreadsheets, or vCards."},
+constexpr std::string_view kIntro =
+    "This screen chooses where the L command prints labels, and what E writes.";
+
+// The screen's words for each option of the table, in SetupOption's order:
+// the heading at the option's row, the line under it and the words of its
+// key-bar cell. F has no heading: its value is Q's, on the SENT TO row.
+struct OptionWords {
+  SetupOption option;
+  std::string_view heading;
+  std::string_view cell;
+  std::string_view help;
+  bool heading_clicks = true;  // a click on the heading stands for the letter
+};
+constexpr bool kDeadHeading = false;  // PRINTER: is the one heading a click does nothing on
+
+constexpr OptionWords kOptionWords[] = {
+    {SetupOption::kPrinter, "PRINTER:", "{L}PT1",
+     " L: continuous labels on LPT1, as always. S: labels on a sheet, as a PDF.", kDeadHeading},
+    {SetupOption::kSheet, "SHEET:", "{S}heet",
+     " S finds a sheet by a part of its name or kind: 5160, L7160, Herma, address."},
+    {SetupOption::kQueue, "SENT TO:", "{Q}ueue",
+     " Q names a print queue (empty for the default one); F keeps the PDF only."},
+    {SetupOption::kSend, "", "{F}ile Only", ""},
+    {SetupOption::kStart, "START POSITION:", "{P}osition",
+     " P: the first label used on the first sheet, counted row by row."},
+    {SetupOption::kOffset, "OFFSET:", "{O}ffset",
+     " O moves every label by X,Y millimetres: right and down, or back."},
+    {SetupOption::kOutline, "TEST OUTLINE:", "{T}est Outline",
+     " T draws the edge of every label, to check the fit on plain paper."},
+    {SetupOption::kExportFormat, "EXPORT FORMAT:", "{E}xport Format",
+     " E: the list's own ASCII file, CSV for spreadsheets, or vCards."},
 };
 
+constexpr bool InOptionOrder() {
+  if (std::size(kOptionWords) != kSetupOptionCount) return false;
+  for (size_t i = 0; i < kSetupOptionCount; ++i) {
+    if (kOptionWords[i].option != static_cast<SetupOption>(i)) return false;
+  }
+  return true;
+}
+static_assert(InOptionOrder());
+
+const OptionWords& WordsOf(SetupOption option) {
+  return kOptionWords[static_cast<size_t>(option)];
+}
+
+constexpr int kHeadingCol = 2;
 constexpr int kValueCol = 19;
 constexpr int kPromptRow = 16;
 
-// The key bar: each cell's words (hot letters in braces) and the key a
-// click on it stands for; cells 3 to 6 answer by their halves.
-constexpr KeyCell kSetupCells[] = {
+// The key bar: help and return, then the options from the third cell on,
+// two a cell in the table's order, the upper half first; a click on a half
+// is its option's letter.
+constexpr KeyCell kFixedCells[] = {
     {1, CellPart::kUpper, screen::kHelpCell, {"{F1}-Help"}},
     {1, CellPart::kLower, 'R', {"", "", "{R}eturn"}},
     {2, CellPart::kWhole, screen::kNoClick, {"SELECT:"}},
-    {3, CellPart::kUpper, 'L', {"{L}PT1"}},
-    {3, CellPart::kLower, 'S', {"", "", "{S}heet"}},
-    {4, CellPart::kUpper, 'Q', {"{Q}ueue"}},
-    {4, CellPart::kLower, 'F', {"", "", "{F}ile Only"}},
-    {5, CellPart::kUpper, 'P', {"{P}osition"}},
-    {5, CellPart::kLower, 'O', {"", "", "{O}ffset"}},
-    {6, CellPart::kUpper, 'T', {"{T}est Outline"}},
-    {6, CellPart::kLower, 'E', {"", "", "{E}xport Format"}},
 };
+constexpr int kFirstOptionCell = 3;
 
-// The headings of the work area, in 0-based mouse cells.
-constexpr screen::HotZone kSetupHeadings[] = {
-    {6, 6, 1, 7, 'S'},   {8, 8, 1, 9, 'Q'},    {10, 10, 1, 16, 'P'},
-    {12, 12, 1, 8, 'O'}, {14, 14, 1, 14, 'T'}, {16, 16, 1, 15, 'E'},
-};
+std::vector<KeyCell> SetupCells() {
+  std::vector<KeyCell> cells(std::begin(kFixedCells), std::end(kFixedCells));
+  std::span<const SetupOptionRow> options = SetupOptions();
+  for (size_t i = 0; i < options.size(); ++i) {
+    std::string_view words = WordsOf(options[i].option).cell;
+    bool upper = i % 2 == 0;
+    cells.push_back({kFirstOptionCell + static_cast<int>(i / 2),
+                     upper ? CellPart::kUpper : CellPart::kLower, options[i].letter,
+                     upper ? std::array<std::string_view, 3>{words}
+                           : std::array<std::string_view, 3>{"", "", words}});
+  }
+  return cells;
+}
 
-constexpr std::string_view kSetupChoices = "LSQFPOTE";
+// The headings and their help lines, under the line that says what the
+// screen is for.
+std::vector<ScreenText> SetupTexts() {
+  std::vector<ScreenText> texts = {{kHeadingCol, 1, kText, kIntro}};
+  for (const SetupOptionRow& o : SetupOptions()) {
+    const OptionWords& words = WordsOf(o.option);
+    if (words.heading.empty()) continue;
+    texts.push_back({kHeadingCol, o.row, kHead, words.heading});
+    texts.push_back({kHeadingCol, o.row + 1, kText, words.help});
+  }
+  return texts;
+}
+
+// A heading's zone in 0-based mouse cells: the heading and the cell after it.
+// Work-area row r is the screen's row kWorkAreaTop + r - 1, counted from 1.
+std::vector<screen::HotZone> SetupHeadingZones() {
+  std::vector<screen::HotZone> zones;
+  for (const SetupOptionRow& o : SetupOptions()) {
+    const OptionWords& words = WordsOf(o.option);
+    if (words.heading.empty() || !words.heading_clicks) continue;
+    int row = screen::kWorkAreaTop - 2 + o.row;
+    int col = kHeadingCol - 1;
+    zones.push_back({row, row, col, col + static_cast<int>(words.heading.size()), o.letter});
+  }
+  return zones;
+}
+
+// The letters that choose, in the key bar's order.
+std::string SetupChoices() {
+  std::string letters;
+  for (const SetupOptionRow& o : SetupOptions()) letters += o.letter;
+  return letters;
+}
 
 // The sheet search's result pages: nine sheets a page, chosen by number.
 constexpr int kPerPage = 9;
@@ -132,54 +196,67 @@ class SetupScreen {
         rec_(rec),
         listing_(listing),
         settings_(settings),
-        setup_(ReadPrintSetup(settings)),
-        export_format_(ReadExportFormat(settings)) {}
+        setup_(ReadPrintSetup(settings)) {}
 
   void Run() {
+    const std::vector<KeyCell> cells = SetupCells();
+    const std::vector<screen::HotZone> headings = SetupHeadingZones();
+    const std::string choices = SetupChoices();
     for (;;) {
-      std::vector<std::string> values = Values();
-      std::vector<ScreenText> texts(std::begin(kSetupTexts), std::end(kSetupTexts));
-      for (size_t i = 0; i < values.size(); ++i) {
-        texts.push_back({kValueCol, 2 + 2 * static_cast<int>(i), kValue, values[i]});
+      std::vector<ScreenText> texts = SetupTexts();
+      std::array<std::string, kSetupOptionCount> values;  // texts points into them
+      for (const SetupOptionRow& o : SetupOptions()) {
+        if (WordsOf(o.option).heading.empty()) continue;
+        std::string& value = values[static_cast<size_t>(o.option)];
+        value = ValueOf(o.option);
+        texts.push_back({kValueCol, o.row, kValue, value});
       }
       ChoiceScreen choice{.texts = texts,
-                          .bar = {screen::KeyBarFrame::kChoice, kSetupCells, kSetupHeadings},
-                          .choices = kSetupChoices,
+                          .bar = {screen::KeyBarFrame::kChoice, cells, headings},
+                          .choices = choices,
                           .help = PrintSetupHelp,
                           .title_on_other_scan = true};
       int key = RunChoiceScreen(console_, scr_, store_, rec_, listing_, choice);
       if (key == 0) return;
-      if (Act(key)) Save();
+      if (const SetupOptionRow* option = SetupOptionOfLetter(key); option && Act(option->option)) {
+        Save();
+      }
     }
   }
 
  private:
-  // The value beside each heading, in its row order.
-  std::vector<std::string> Values() {
-    std::vector<std::string> v;
-    v.push_back(setup_.sheet ? "LABEL SHEET" : "LPT1");
-    const sheets::LabelSheet* sheet = Sheet();
-    if (setup_.sheet_name.empty()) {
-      v.push_back("NONE CHOSEN");
-    } else {
-      v.push_back(Shown(sheet ? SheetLine(*sheet) : setup_.sheet_name + "  (NOT FOUND)", 59));
+  // The value beside an option's heading.
+  std::string ValueOf(SetupOption option) {
+    switch (option) {
+      case SetupOption::kPrinter:
+        return setup_.sheet ? "LABEL SHEET" : "LPT1";
+      case SetupOption::kSheet:
+        if (setup_.sheet_name.empty()) return "NONE CHOSEN";
+        if (const sheets::LabelSheet* sheet = Sheet()) return Shown(SheetLine(*sheet), 59);
+        return Shown(setup_.sheet_name + "  (NOT FOUND)", 59);
+      case SetupOption::kQueue:
+      case SetupOption::kSend: {
+        std::string file = "LABELS\\" + CurrentDosName(store_) + ".PDF";
+        if (!setup_.to_queue) return "FILE ONLY: " + file;
+        if (setup_.queue.empty()) return "THE DEFAULT PRINT QUEUE (" + file + ")";
+        return Shown("PRINT QUEUE " + setup_.queue + " (" + file + ")", 59);
+      }
+      case SetupOption::kStart: {
+        std::string start = std::to_string(setup_.start);
+        if (const sheets::LabelSheet* sheet = Sheet()) {
+          start += " OF " + std::to_string(sheet->cells.size());
+        }
+        return start;
+      }
+      case SetupOption::kOffset:
+        return OffsetText(setup_);
+      case SetupOption::kOutline:
+        return setup_.outline ? "ON" : "OFF";
+      case SetupOption::kExportFormat:
+        return std::string(ExportFormatName(setup_.export_format)) + "  (" +
+               ExportFileNameFor(store_, "", setup_.export_format).substr(1) + ")";
     }
-    std::string file = "LABELS\\" + CurrentDosName(store_) + ".PDF";
-    if (!setup_.to_queue) {
-      v.push_back("FILE ONLY: " + file);
-    } else if (setup_.queue.empty()) {
-      v.push_back("THE DEFAULT PRINT QUEUE (" + file + ")");
-    } else {
-      v.push_back(Shown("PRINT QUEUE " + setup_.queue + " (" + file + ")", 59));
-    }
-    std::string start = std::to_string(setup_.start);
-    if (sheet) start += " OF " + std::to_string(sheet->cells.size());
-    v.push_back(start);
-    v.push_back(OffsetText(setup_));
-    v.push_back(setup_.outline ? "ON" : "OFF");
-    v.push_back(std::string(ExportFormatName(export_format_)) + "  (" +
-                ExportFileNameFor(store_, "", export_format_).substr(1) + ")");
-    return v;
+    return {};
   }
 
   // The database is read the first time a sheet is looked up.
@@ -216,15 +293,15 @@ class SetupScreen {
 
   void Message(std::string_view text) { screen::KeyBarMessage(console_, scr_, 2, Shown(text, 76)); }
 
-  // Acts on a choice; true when the set-up changed.
-  bool Act(int key) {
-    switch (key) {
-      case 'L':
+  // Acts on the option of the letter typed; true when the set-up changed.
+  bool Act(SetupOption option) {
+    switch (option) {
+      case SetupOption::kPrinter:
         setup_.sheet = false;
         return true;
-      case 'S':
+      case SetupOption::kSheet:
         return ChooseSheet();
-      case 'Q': {
+      case SetupOption::kQueue: {
         auto queue = Ask<30>("Print queue (empty: the default): ", setup_.queue);
         if (!queue) return false;
         std::string why;
@@ -236,10 +313,10 @@ class SetupScreen {
         setup_.to_queue = true;
         return true;
       }
-      case 'F':
+      case SetupOption::kSend:
         setup_.to_queue = false;
         return true;
-      case 'P': {
+      case SetupOption::kStart: {
         auto text = Ask<3>("First label on the first sheet: ", std::to_string(setup_.start));
         if (!text) return false;
         std::optional<int> start = ParseStart(*text);
@@ -252,7 +329,7 @@ class SetupScreen {
         setup_.start = *start;
         return true;
       }
-      case 'O': {
+      case SetupOption::kOffset: {
         auto text =
             Ask<15>("Offset X,Y in millimetres: ", FormatOffset(setup_.offset_x, setup_.offset_y));
         if (!text) return false;
@@ -265,13 +342,13 @@ class SetupScreen {
         setup_.offset_y = offset->second;
         return true;
       }
-      case 'T':
+      case SetupOption::kOutline:
         setup_.outline = !setup_.outline;
         return true;
-      case 'E':  // the next format, round: ASCII, CSV, VCARD
-        export_format_ = export_format_ == ExportFormat::kAscii ? ExportFormat::kCsv
-                         : export_format_ == ExportFormat::kCsv ? ExportFormat::kVcard
-                                                                : ExportFormat::kAscii;
+      case SetupOption::kExportFormat:  // the next format, round: ASCII, CSV, VCARD
+        setup_.export_format = setup_.export_format == ExportFormat::kAscii ? ExportFormat::kCsv
+                               : setup_.export_format == ExportFormat::kCsv ? ExportFormat::kVcard
+                                                                            : ExportFormat::kAscii;
         return true;
     }
     return false;
@@ -338,8 +415,6 @@ class SetupScreen {
 
   void Save() {
     WritePrintSetup(setup_, settings_);
-    // Kept once it has been changed; a file without it means ASCII.
-    if (export_format_ != ReadExportFormat(settings_)) WriteExportFormat(export_format_, settings_);
     std::string why;
     if (!SaveUserSettings(settings_, &why)) Message(why);
   }
@@ -351,7 +426,6 @@ class SetupScreen {
   ListingChoices& listing_;
   platform::Settings& settings_;
   PrintSetup setup_;
-  ExportFormat export_format_;
   sheets::SheetDatabase db_;
   bool db_loaded_ = false;
 };

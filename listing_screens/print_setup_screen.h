@@ -1,7 +1,6 @@
-// The print set-up screen (P at the main menu): LPT1 or a label sheet found
-// by a part of its name, the print queue or the file only, the start
-// position, the offset and the test outline. Every change is saved in
-// POSTROLL.CFG at once; R or Esc goes back with the return-to-menu flag set.
+// The print set-up screen (P at the main menu): a row for each option of the
+// set-up's table, from the printer to the export format. Every change is
+// saved in POSTROLL.CFG at once; R or Esc goes back.
 #pragma once
 
 #include "jobs/listing_choices.h"

@@ -65,7 +65,7 @@ void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::St
     return Tell(console, scr, "LABEL SHEET \"" + setup.sheet_name + "\" IS NOT KNOWN.",
                 "CHOOSE ANOTHER WITH P AT THE MAIN MENU.");
   }
-  sheets::Placement placement{setup.start, setup.offset_x, setup.offset_y, setup.outline};
+  sheets::Placement placement = LabelPlacement(setup);
   if (std::string why = sheets::CheckPlacement(*sheet, placement); !why.empty()) {
     return Tell(console, scr, why, "CHANGE IT WITH P AT THE MAIN MENU.");
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jobs/print_setup.h"
@@ -24,15 +25,32 @@ namespace {
 constexpr const char* kCommand = "labels";
 constexpr double kMmPerPoint = 25.4 / 72;
 
+// The set-up's flags are read through its table of options, as its keys in
+// POSTROLL.CFG are, so that the labels land where the L command puts them.
 struct LabelOptions {
   bool list_sheets = false;
-  std::string word;  // --sheets WORD
-  std::optional<std::string> sheet;
-  sheets::Placement placement;
+  std::string word;          // --sheets WORD
+  output::PrintSetup setup;  // setup.sheet once --sheet is given
   std::optional<std::string> pdf;
-  bool print = false;
-  std::string queue;  // empty: the default destination
+  bool print = false;  // --print or --queue
 };
+
+// What a set-up flag that takes a value says when it is missing or is no
+// text of its option.
+constexpr std::pair<output::SetupOption, std::string_view> kRefusals[] = {
+    {output::SetupOption::kSheet, "--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\""},
+    {output::SetupOption::kQueue, "--queue needs a print queue's name"},
+    {output::SetupOption::kStart, "--start takes the number of the first label, 1 or more"},
+    {output::SetupOption::kOffset,
+     "--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)"},
+};
+
+std::string RefusalOf(const output::SetupOptionRow& option) {
+  for (const auto& [refused, text] : kRefusals) {
+    if (refused == option.option) return std::string(text);
+  }
+  return std::string(option.flag.name) + " needs a value";
+}
 
 bool Usage(const std::string& message) {
   return Fail(kCommand, message);
@@ -48,40 +66,37 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
       if (i + 1 < args.size() && args[i + 1][0] != '-') return args[++i];
       return nullptr;
     };
+    const output::SetupOptionRow* option = output::SetupOptionOfFlag(arg);
     if (arg == "--sheets") {
       o.list_sheets = true;
       if (const char* word = optional_word()) o.word = word;
-    } else if (arg == "--sheet") {
-      const char* name = value();
-      if (!name) return Usage("--sheet needs a sheet's name, e.g. --sheet \"Avery 5160\"");
-      o.sheet = name;
-    } else if (arg == "--start") {
-      const char* text = value();
-      std::optional<int> start = output::ParseStart(text ? text : "");
-      if (!start) return Usage("--start takes the number of the first label, 1 or more");
-      o.placement.start = *start;
-    } else if (arg == "--offset") {
-      const char* text = value();
-      auto offset = output::ParseOffset(text ? text : "");
-      if (!offset) {
-        return Usage("--offset takes X,Y in millimetres, each from -50 to 50 (e.g. 1.5,-2)");
-      }
-      o.placement.offset_x = offset->first;
-      o.placement.offset_y = offset->second;
-    } else if (arg == "--outline") {
-      o.placement.outline = true;
-    } else if (arg == "--pdf") {
+    } else if (arg == "--pdf") {  // the set-up's file only, in a file of the caller's
       const char* file = value();
       if (!file) return Usage("--pdf needs a file name");
       o.pdf = file;
-    } else if (arg == "--print") {
-      o.print = true;
-      if (const char* queue = optional_word()) o.queue = queue;
-    } else if (arg == "--queue") {
-      const char* queue = value();
-      if (!queue) return Usage("--queue needs a print queue's name");
-      o.print = true;
-      o.queue = queue;
+      o.setup.to_queue = false;
+    } else if (option) {
+      // The option's text in the settings file: its value, or the one text
+      // the flag stands for.
+      const char* text = option->flag.means.empty() ? value() : nullptr;
+      bool read = option->flag.means.empty() ? text && option->text.read(text, o.setup)
+                                             : option->text.read(option->flag.means, o.setup);
+      if (!read) return Usage(RefusalOf(*option));
+      // Beyond the text, as on the set-up screen: a sheet named is printed
+      // on, and a queue named (--queue, --print QUEUE) is printed to.
+      switch (option->option) {
+        case output::SetupOption::kSheet:
+          o.setup.sheet = true;
+          break;
+        case output::SetupOption::kSend:
+          if (const char* queue = optional_word()) o.setup.queue = queue;
+          [[fallthrough]];
+        case output::SetupOption::kQueue:
+          o.print = true;
+          break;
+        default:
+          break;
+      }
     } else {
       rest.push_back(args[i]);
     }
@@ -90,7 +105,9 @@ bool ParseLabelOptions(std::span<char*> args, LabelOptions& o, std::vector<char*
     if (!rest.empty()) return Usage("--sheets takes one word and nothing else");
     return true;
   }
-  if (!o.sheet) return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
+  if (!o.setup.sheet) {
+    return Usage("which sheet? --sheet \"BRAND PART\" (labels --sheets lists them)");
+  }
   if (o.pdf && o.print) return Usage("either --pdf FILE or --print, not both");
   if (!o.pdf && !o.print) return Usage("where to? --pdf FILE or --print [QUEUE]");
   return true;
@@ -134,19 +151,20 @@ int RunLabels(std::span<char*> args) {
 
   sheets::SheetDatabase db;
   if (!LoadDatabase(db)) return kFailed;
-  const sheets::LabelSheet* sheet = db.Find(*o.sheet);
+  const sheets::LabelSheet* sheet = db.Find(o.setup.sheet_name);
   if (!sheet) {
-    Fail(kCommand, "no sheet '" + *o.sheet +
+    Fail(kCommand, "no sheet '" + o.setup.sheet_name +
                        "' in the label-sheet database (labels --sheets WORD lists them)");
     return kFailed;
   }
-  if (std::string why = sheets::CheckPlacement(*sheet, o.placement); !why.empty()) {
+  sheets::Placement placement = output::LabelPlacement(o.setup);
+  if (std::string why = sheets::CheckPlacement(*sheet, placement); !why.empty()) {
     Fail(kCommand, why);
     return kFailed;
   }
-  if (o.print) {
+  if (o.setup.to_queue) {
     std::string why;
-    if (!platform::QueueAvailable(o.queue, &why)) {
+    if (!platform::QueueAvailable(o.setup.queue, &why)) {
       Fail(kCommand, why);
       return kFailed;
     }
@@ -160,7 +178,7 @@ int RunLabels(std::span<char*> args) {
   std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
   output::SheetLabelsRun run = output::WriteSheetLabels(
-      session.store, session.record, session.listing, *sheet, o.placement, path, {});
+      session.store, session.record, session.listing, *sheet, placement, path, {});
   store::CloseListFiles(session.store.list);
   if (!run.error.empty()) {
     Fail(kCommand, run.error);
@@ -173,9 +191,9 @@ int RunLabels(std::span<char*> args) {
   }
   std::printf("%d labels on %d sheets\n", static_cast<int>(run.labels), run.sheets);
   std::fflush(stdout);
-  if (o.print) {
+  if (o.setup.to_queue) {
     platform::PrintJob job =
-        platform::PrintFile(dos::HostPath(path), o.queue, "Labels on " + sheet->Name());
+        platform::PrintFile(dos::HostPath(path), o.setup.queue, "Labels on " + sheet->Name());
     if (!job.sent) {
       Fail(kCommand, job.message + "; the labels are in " + dos::HostPath(path));
       return kFailed;

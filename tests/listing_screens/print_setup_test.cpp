@@ -3,13 +3,14 @@
 // sheet search and its pages, the refusals; and the L command on a chosen
 // sheet: the order and scope screens as for LPT1, then LABELS/POSTROLL.PDF
 // with the labels in their cells, or nothing after Esc. Without a sheet
-// chosen, L prints on LPT1 as ever.
+// chosen, L prints on LPT1 as ever. Last, the set-up's table of options.
 #include "jobs/print_setup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <fstream>
+#include <set>
 
 #include "jobs/user_settings.h"
 #include "listing_screens/print_setup_screen.h"
@@ -308,6 +309,90 @@ TEST_F(PrintSetupTest, AQueueThatIsNotThereIsToldBeforeAnythingIsWritten) {
   EXPECT_TRUE(console_->WasWritten("the print spooler at 127.0.0.1 cannot be reached"));
   EXPECT_TRUE(console_->WasWritten("NOTHING WAS PRINTED."));
   EXPECT_FALSE(Exists("LABELS/POSTROLL.PDF"));
+}
+
+// The table of options, changed one at a time from a set-up with a sheet:
+// only that option's key changes in the settings file, to the text that
+// POSTROLL.CFG has always held for it, and the file reads back as the set-up.
+TEST(PrintSetupOptionsTest, EachOptionIsKeptUnderItsOwnKeyAndReadBack) {
+  using output::PrintSetup;
+  using output::SetupOption;
+  struct Case {
+    SetupOption option;
+    std::string_view text;
+    void (*change)(PrintSetup&);
+  };
+  const Case kCases[] = {
+      {SetupOption::kPrinter, "sheet", [](PrintSetup& s) { s.sheet = true; }},
+      {SetupOption::kSheet, "Avery L7160", [](PrintSetup& s) { s.sheet_name = "Avery L7160"; }},
+      {SetupOption::kQueue, "office", [](PrintSetup& s) { s.queue = "office"; }},
+      {SetupOption::kSend, "file", [](PrintSetup& s) { s.to_queue = false; }},
+      {SetupOption::kStart, "7", [](PrintSetup& s) { s.start = 7; }},
+      {SetupOption::kOffset, "1.5,-2",
+       [](PrintSetup& s) { std::tie(s.offset_x, s.offset_y) = std::pair(1.5, -2.0); }},
+      {SetupOption::kOutline, "yes", [](PrintSetup& s) { s.outline = true; }},
+      {SetupOption::kExportFormat, "vcard",
+       [](PrintSetup& s) { s.export_format = output::ExportFormat::kVcard; }},
+  };
+  ASSERT_EQ(std::size(kCases), output::SetupOptions().size());
+  PrintSetup base;
+  base.sheet_name = "Avery 5160";
+  platform::Settings before;
+  output::WritePrintSetup(base, before);
+  EXPECT_EQ(output::ReadPrintSetup(before), base);
+  for (const Case& c : kCases) {
+    std::string_view key = output::SetupOptionOf(c.option).key;
+    SCOPED_TRACE(key);
+    PrintSetup changed = base;
+    c.change(changed);
+    platform::Settings after;
+    output::WritePrintSetup(changed, after);
+    EXPECT_EQ(after.Get(key), c.text);
+    for (const output::SetupOptionRow& other : output::SetupOptions()) {
+      if (other.option == c.option) continue;
+      EXPECT_EQ(after.Has(other.key), before.Has(other.key)) << other.key;
+      EXPECT_EQ(after.Get(other.key), before.Get(other.key)) << other.key;
+    }
+    EXPECT_EQ(after.Values().size(), before.Values().size() + (before.Has(key) ? 0 : 1));
+    EXPECT_EQ(output::ReadPrintSetup(after), changed);
+  }
+}
+
+// The E command reads the export format through contact_export's reader; it
+// and the table's row must agree on every format, both ways.
+TEST(PrintSetupOptionsTest, TheExportFormatRowAgreesWithTheExportReader) {
+  for (output::ExportFormat format :
+       {output::ExportFormat::kAscii, output::ExportFormat::kCsv, output::ExportFormat::kVcard}) {
+    SCOPED_TRACE(output::ExportFormatName(format));
+    platform::Settings written, read;
+    output::WriteExportFormat(format, written);
+    EXPECT_EQ(output::ReadPrintSetup(written).export_format, format);
+    output::PrintSetup setup;
+    setup.export_format = format;
+    output::WritePrintSetup(setup, read);
+    EXPECT_EQ(output::ReadExportFormat(read), format);
+  }
+}
+
+// A letter, a key or a flag of two options would reach only the first; R is
+// the screen's Return. A flag that stands for a text must stand for one its
+// option reads, or postroll-tool would refuse it.
+TEST(PrintSetupOptionsTest, LettersKeysAndFlagsAreEachOnesOwn) {
+  std::set<char> letters = {'R'};
+  std::set<std::string_view> keys, flags;
+  for (const output::SetupOptionRow& o : output::SetupOptions()) {
+    EXPECT_TRUE(letters.insert(o.letter).second) << o.letter;
+    EXPECT_TRUE(o.letter >= 'A' && o.letter <= 'Z') << o.letter;
+    EXPECT_TRUE(keys.insert(o.key).second) << o.key;
+    if (!o.flag.name.empty()) {
+      EXPECT_TRUE(flags.insert(o.flag.name).second) << o.flag.name;
+    }
+    output::PrintSetup setup;
+    if (!o.flag.means.empty()) {
+      EXPECT_TRUE(o.text.read(o.flag.means, setup)) << o.flag.name;
+    }
+    EXPECT_EQ(output::SetupOptionOfLetter(o.letter), &o);
+  }
 }
 
 }  // namespace
