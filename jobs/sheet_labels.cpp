@@ -22,10 +22,11 @@ std::string SheetLabelsFileName(const store::StoreState& store, std::string_view
 SheetLabelsRun WriteSheetLabels(store::StoreState& store, records::RecordState& rec,
                                 ListingChoices& listing, const sheets::LabelSheet& sheet,
                                 const sheets::Placement& placement, const std::string& pdf_path,
-                                const std::function<bool(int32_t labels)>& after_record) {
+                                const std::function<bool(int32_t labels)>& after_record,
+                                bool named_by_user) {
   SheetLabelsRun run;
   sheets::LabelPdf pdf(sheet, placement);
-  if (!pdf.Open(pdf_path, &run.error)) return run;
+  if (!pdf.Open(pdf_path, &run.error, named_by_user)) return run;
   ListingWalk(store, rec, listing, [&] {
     if (auto lines = SheetLabelLines(rec.record)) pdf.Add(*lines);
     if (after_record && !after_record(pdf.Labels())) run.stopped = true;

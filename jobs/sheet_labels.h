@@ -32,12 +32,14 @@ struct SheetLabelsRun {
 };
 
 // Walks the listing and writes its labels to pdf_path (a DOS-style path; the
-// file is replaced only when complete). after_record is called after every
-// record the walk hands over, with the labels so far; it answers false to
-// stop. A listing without labels writes no file.
+// file is replaced only when complete; one the user named is written as
+// other tools write a path). after_record is called after every record the
+// walk hands over, with the labels so far; it answers false to stop. A
+// listing without labels writes no file.
 SheetLabelsRun WriteSheetLabels(store::StoreState& store, records::RecordState& rec,
                                 ListingChoices& listing, const sheets::LabelSheet& sheet,
                                 const sheets::Placement& placement, const std::string& pdf_path,
-                                const std::function<bool(int32_t labels)>& after_record);
+                                const std::function<bool(int32_t labels)>& after_record,
+                                bool named_by_user = false);
 
 }  // namespace output

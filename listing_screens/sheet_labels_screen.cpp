@@ -69,10 +69,15 @@ void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::St
   if (std::string why = sheets::CheckPlacement(*sheet, placement); !why.empty()) {
     return Tell(console, scr, why, "CHANGE IT WITH P AT THE MAIN MENU.");
   }
+  // A queue the spooler does not know is told before anything is written; a
+  // spooler that cannot be reached still gets the labels written, and kept.
+  std::string unreachable_why;
   if (setup.to_queue) {
-    std::string why;
-    if (!platform::QueueAvailable(setup.queue, &why)) {
-      return Tell(console, scr, why, "NOTHING WAS PRINTED.");
+    bool unreachable = false;
+    if (!platform::QueueAvailable(setup.queue, &unreachable_why, &unreachable)) {
+      if (!unreachable) return Tell(console, scr, unreachable_why, "NOTHING WAS PRINTED.");
+    } else {
+      unreachable_why.clear();
     }
   }
 
@@ -94,6 +99,9 @@ void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::St
   std::string done = std::to_string(run.labels) + " LABELS ON " + std::to_string(run.sheets) +
                      " SHEETS IN " + dos::HostPath(path);
   if (!setup.to_queue) return Tell(console, scr, done);
+  if (!unreachable_why.empty()) {
+    return Tell(console, scr, done, unreachable_why + ": NOTHING WAS PRINTED.");
+  }
   platform::PrintJob job =
       platform::PrintFile(dos::HostPath(path), setup.queue, "Labels on " + sheet->Name());
   if (!job.sent) return Tell(console, scr, done, job.message);

@@ -10,14 +10,17 @@ namespace platform {
 
 namespace {
 
-// The destination, or nothing with the reason in message.
-cups_dest_t* FindDestination(const std::string& name, std::string* message) {
+// The destination, or nothing with the reason in message (and whether the
+// reason is that the spooler cannot be reached at all).
+cups_dest_t* FindDestination(const std::string& name, std::string* message,
+                             bool* unreachable = nullptr) {
   cups_dest_t* dest =
       cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr);
   if (dest) return dest;
   // libcups answers "not found" also when it cannot reach the spooler at all.
   http_t* http =
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+  if (unreachable) *unreachable = !http;
   if (!http) {
     *message = std::string("the print spooler at ") + cupsServer() + " cannot be reached";
   } else if (name.empty()) {
@@ -31,9 +34,10 @@ cups_dest_t* FindDestination(const std::string& name, std::string* message) {
 
 }  // namespace
 
-bool QueueAvailable(std::string_view queue, std::string* message) {
+bool QueueAvailable(std::string_view queue, std::string* message, bool* unreachable) {
   std::string why;
-  cups_dest_t* dest = FindDestination(std::string(queue), &why);
+  if (unreachable) *unreachable = false;
+  cups_dest_t* dest = FindDestination(std::string(queue), &why, unreachable);
   if (message) *message = why;
   if (!dest) return false;
   cupsFreeDests(1, dest);

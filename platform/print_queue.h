@@ -22,8 +22,9 @@ struct PrintJob {
 PrintJob PrintFile(const std::string& path, std::string_view queue, std::string_view title);
 
 // Whether the spooler knows the queue (empty: has a default destination);
-// when not, why in message.
-bool QueueAvailable(std::string_view queue, std::string* message);
+// when not, why in message, and in unreachable whether the spooler itself
+// could not be reached (a queue that may well be there once it can).
+bool QueueAvailable(std::string_view queue, std::string* message, bool* unreachable = nullptr);
 
 // The queues the spooler offers, the default one first.
 std::vector<std::string> PrintQueues();

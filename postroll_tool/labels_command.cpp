@@ -13,6 +13,7 @@
 #include "jobs/print_setup.h"
 #include "jobs/sheet_labels.h"
 #include "platform/dos_files.h"
+#include "platform/named_target.h"
 #include "platform/print_queue.h"
 #include "postroll_tool/tool_session.h"
 #include "sheets/label_pdf.h"
@@ -162,11 +163,18 @@ int RunLabels(std::span<char*> args) {
     Fail(kCommand, why);
     return kFailed;
   }
+  // A queue the spooler does not know is refused before anything is written;
+  // a spooler that cannot be reached still gets the labels written, and kept.
+  std::string unreachable_why;
   if (o.setup.to_queue) {
-    std::string why;
-    if (!platform::QueueAvailable(o.setup.queue, &why)) {
-      Fail(kCommand, why);
-      return kFailed;
+    bool unreachable = false;
+    if (!platform::QueueAvailable(o.setup.queue, &unreachable_why, &unreachable)) {
+      if (!unreachable) {
+        Fail(kCommand, unreachable_why);
+        return kFailed;
+      }
+    } else {
+      unreachable_why.clear();
     }
   }
 
@@ -177,8 +185,18 @@ int RunLabels(std::span<char*> args) {
   session.listing.scope_value.Assign(options.scope_value);
   std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
-  output::SheetLabelsRun run = output::WriteSheetLabels(
-      session.store, session.record, session.listing, *sheet, placement, path, {});
+  if (o.pdf) {
+    dos::NamedTarget target;
+    std::string why;
+    if (!dos::ResolveNamedTarget(path, target, why)) {
+      store::CloseListFiles(session.store.list);
+      Fail(kCommand, why);
+      return kFailed;
+    }
+  }
+  output::SheetLabelsRun run =
+      output::WriteSheetLabels(session.store, session.record, session.listing, *sheet, placement,
+                               path, {}, o.pdf.has_value());
   store::CloseListFiles(session.store.list);
   if (!run.error.empty()) {
     Fail(kCommand, run.error);
@@ -191,6 +209,11 @@ int RunLabels(std::span<char*> args) {
   }
   std::printf("%d labels on %d sheets\n", static_cast<int>(run.labels), run.sheets);
   std::fflush(stdout);
+  if (!unreachable_why.empty()) {
+    Fail(kCommand,
+         unreachable_why + "; nothing was printed; the labels are in " + dos::HostPath(path));
+    return kFailed;
+  }
   if (o.setup.to_queue) {
     platform::PrintJob job =
         platform::PrintFile(dos::HostPath(path), o.setup.queue, "Labels on " + sheet->Name());

@@ -48,8 +48,8 @@ LabelPdf::~LabelPdf() {
   if (surface_) cairo_surface_destroy(surface_);
 }
 
-bool LabelPdf::Open(const std::string& path, std::string* why) {
-  if (!file_.Open(path, why)) return false;
+bool LabelPdf::Open(const std::string& path, std::string* why, bool named_by_user) {
+  if (!(named_by_user ? file_.OpenNamed(path, why) : file_.Open(path, why))) return false;
   surface_ = cairo_pdf_surface_create_for_stream(WriteToFile, &file_, sheet_.page_width,
                                                  sheet_.page_height);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -163,6 +163,8 @@ bool LabelPdf::Finish(std::string* why) {
     file_.Abandon();
     return true;
   }
+  // A write that failed is the file's to tell: it knows the path and why.
+  if (status == CAIRO_STATUS_WRITE_ERROR) return file_.Commit(why);
   if (status != CAIRO_STATUS_SUCCESS) {
     file_.Abandon();
     if (why) *why = std::string("cannot write the PDF: ") + cairo_status_to_string(status);

@@ -37,8 +37,10 @@ class LabelPdf {
   LabelPdf(const LabelPdf&) = delete;
   LabelPdf& operator=(const LabelPdf&) = delete;
 
-  // Starts the document in a temporary file beside path (a DOS-style path).
-  bool Open(const std::string& path, std::string* why);
+  // Starts the document in a new file beside path (a DOS-style path); a path
+  // the user named is written as other tools write one (a device or FIFO
+  // written into, "-" standard output).
+  bool Open(const std::string& path, std::string* why, bool named_by_user = false);
   // One label: its lines in UTF-8, the first at the top.
   void Add(const std::vector<std::string>& lines);
   // Ends the document. With labels, it replaces path; without, no file is

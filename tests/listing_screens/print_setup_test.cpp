@@ -298,17 +298,23 @@ TEST_F(PrintSetupTest, WithLpt1ChosenLabelsGoToLpt1AsBefore) {
   EXPECT_FALSE(Exists("LABELS"));
 }
 
-TEST_F(PrintSetupTest, AQueueThatIsNotThereIsToldBeforeAnythingIsWritten) {
+// A spooler that cannot be reached prints nothing, but the labels are
+// written all the same, kept, and named on the screen.
+TEST_F(PrintSetupTest, ASpoolerThatCannotBeReachedKeepsTheLabelsAndNamesThem) {
   // Chosen while a spooler answered; now none does.
   std::ofstream(dir_ / "POSTROLL.CFG")
       << "labels.printer=sheet\nlabels.sheet=Avery 5160\nlabels.send=queue\n";
   output::LoadUserSettings(session_->settings);
   console_->RecordWrites(true);
-  console_->PushText("LnA ");
-  ASSERT_TRUE(Pass());
-  EXPECT_TRUE(console_->WasWritten("the print spooler at 127.0.0.1 cannot be reached"));
-  EXPECT_TRUE(console_->WasWritten("NOTHING WAS PRINTED."));
-  EXPECT_FALSE(Exists("LABELS/POSTROLL.PDF"));
+  // The run ends waiting for the space bar under its message.
+  console_->PushText("LnA");
+  EXPECT_THROW(Pass(), con::ScriptExhausted);
+  EXPECT_TRUE(console_->WasWritten(
+      "the print spooler at 127.0.0.1 cannot be reached: NOTHING WAS PRINTED."));
+  EXPECT_TRUE(Exists("LABELS/POSTROLL.PDF"));
+  std::string done = "2 LABELS ON 1 SHEETS IN " + dir_.string() + "/LABELS/POSTROLL.PDF";
+  done = done.substr(0, 78);
+  EXPECT_EQ(At(15, 1, done), done);
 }
 
 // The table of options, changed one at a time from a set-up with a sheet:

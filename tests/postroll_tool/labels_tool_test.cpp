@@ -4,9 +4,12 @@
 // must hold the PDF's bytes; a queue that does not exist; the refusals; and
 // the list of sheets.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -134,11 +137,41 @@ TEST_F(LabelsToolTest, PrintsThroughTheSpoolerAndNamesAMissingQueue) {
   EXPECT_EQ(again.output, "1 labels on 1 sheets\n");
 }
 
-TEST_F(LabelsToolTest, NoSpoolerIsAClearMessage) {
+// No spooler: nothing printed, a clear message, and the labels kept in
+// LABELS/NAME.PDF, which the message names.
+TEST_F(LabelsToolTest, NoSpoolerIsAClearMessageAndTheLabelsAreKept) {
   Outcome run = Tool("labels --sheet 'Avery 5160' --print",
                      "HOME='" + dir_.string() + "' CUPS_SERVER=127.0.0.1:1");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.output, "postroll-tool labels: the print spooler at 127.0.0.1 cannot be reached\n");
+  const std::string pdf = (dir_ / "LABELS" / "POSTROLL.PDF").string();
+  EXPECT_NE(run.output.find("postroll-tool labels: the print spooler at 127.0.0.1 cannot be "
+                            "reached; nothing was printed; the labels are in " +
+                            pdf + "\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// The PDF is a new file: a link planted where a temporary file once went, or
+// at the file's own name, is never written through; a device named with
+// --pdf is written into and never replaced (a full one is a clear failure).
+TEST_F(LabelsToolTest, ThePdfGoesThroughNoLinkAndReplacesNoDevice) {
+  namespace fs = std::filesystem;
+  std::ofstream(dir_ / "victim") << "precious";
+  fs::create_symlink(dir_ / "victim", dir_ / "out.pdf.tmp");
+  Outcome run = Tool("labels --sheet 'Avery 5160' --pdf out.pdf");
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_FALSE(fs::is_symlink(dir_ / "out.pdf"));
+  EXPECT_TRUE(pdftest::ReadPdf((dir_ / "out.pdf").string()).read);
+  EXPECT_EQ(ReadFile("victim"), "precious");
+
+  if (::mknod((dir_ / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "no device node of our own here (needs root)";
+  }
+  run = Tool("labels --sheet 'Avery 5160' --pdf full");
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("No space left on device"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
 }
 
 TEST_F(LabelsToolTest, RefusalsAndTheirExitCodes) {
