@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,69 @@ TEST_F(TerminalJourneyTest, MenuHelpAndReturn) {
   }
   std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Every way the user leaves closes the list first: the batch and the exit
+// code are those of that way, and no open marker is left for the next start
+// to repair.
+TEST_F(TerminalJourneyTest, EveryWayOutClosesTheList) {
+  const std::string exit_batch = "ECHO OFF>NUL\r\nCLS\r\nWPSTART\r\n";
+  const std::string return_batch =
+      "ECHO OFF>NUL\r\nCLS\r\nECHO RETURNING TO TABRACK SYSTEM\r\n"
+      "IF EXIST POSTROLL.EXE REN POSTROLL.EXE POSTROLL.OVR\r\nWPSTART\r\n";
+  struct Case {
+    const char* way;
+    std::function<void(journey::TmuxSession&)> leave;
+    const std::string& batch;
+  };
+  // A merge file in the ASCII layout of every record, up to its question.
+  auto merge = [](journey::TmuxSession& tmux) {
+    tmux.Text("m");
+    ASSERT_TRUE(tmux.WaitFor("ASCII FORMAT:")) << tmux.Screen();
+    tmux.Text("a");
+    ASSERT_TRUE(tmux.WaitFor("NAME ORDER:")) << tmux.Screen();
+    tmux.Text("n");
+    ASSERT_TRUE(tmux.WaitFor("This screen permits you to limit listing to:")) << tmux.Screen();
+    tmux.Text("a");
+    ASSERT_TRUE(tmux.WaitFor("CONVERT TO WORDPERFECT FILE [Y]/N")) << tmux.Screen();
+  };
+  const Case cases[] = {
+      {"R", [](journey::TmuxSession& tmux) { tmux.Text("r"); }, exit_batch},
+      {"Esc", [](journey::TmuxSession& tmux) { tmux.Keys("Escape"); }, exit_batch},
+      {"the return batch",
+       [&](journey::TmuxSession& tmux) {
+         merge(tmux);
+         tmux.Text("n");
+       },
+       return_batch},
+      {"R after a merge whose conversion was not offered",
+       [&](journey::TmuxSession& tmux) {
+         merge(tmux);
+         tmux.Keys("Enter");
+         ASSERT_TRUE(tmux.WaitFor("SEE MANUAL BEFORE USING MERGE FILE")) << tmux.Screen();
+         tmux.Keys("Space");
+         ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << tmux.Screen();
+         tmux.Text("r");
+       },
+       exit_batch},
+  };
+  for (const Case& c : cases) {
+    journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+    ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << c.way << "\n" << tmux.Screen();
+    c.leave(tmux);
+    EXPECT_EQ(tmux.WaitForExit(), 0) << c.way;
+    EXPECT_EQ(ReadFile("MERGEIT.BAT"), c.batch) << c.way;
+    EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN")) << c.way;
+    EXPECT_FALSE(Exists("NAMEFILE.OPN")) << c.way;
+    std::vector<std::string> lines;
+    toolcheck::CheckDirectory(dir_.string(),
+                              {[&](const std::string& l) { lines.push_back("note " + l); },
+                               [&](const std::string& l) { lines.push_back("fault " + l); }});
+    EXPECT_TRUE(lines.empty()) << c.way << ": " << lines.front();
+    // Each way starts from a closed list, whatever the last one left.
+    std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.OPN");
+    std::filesystem::remove(dir_ / "MERGEIT.BAT");
+  }
 }
 
 TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
