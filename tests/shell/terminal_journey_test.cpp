@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -118,6 +119,53 @@ TEST_F(TerminalJourneyTest, EveryWayOutClosesTheList) {
     // Each way starts from a closed list, whatever the last one left.
     std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.OPN");
     std::filesystem::remove(dir_ / "MERGEIT.BAT");
+  }
+}
+
+// postroll-tool check beside a running POSTROLL: the lists are in use, so
+// it judges nothing (a list POSTROLL has open always has its marker) and
+// says so with exit code 1. A marker with no program running is a hard stop.
+TEST_F(TerminalJourneyTest, CheckJudgesNoListThatPostrollHasOpen) {
+  struct Case {
+    const char* state;
+    bool running;      // POSTROLL at its main menu meanwhile
+    bool marker_left;  // POSTROLL/POSTROLL.OPN made by hand beforehand
+    int code;
+    std::string said;  // the check's whole output
+  };
+  const std::string in_use_start = dir_.string() + ": the lists are in use: POSTROLL or a ";
+  const Case cases[] = {
+      {"POSTROLL running", true, false, 1, in_use_start},
+      {"POSTROLL left with R", false, false, 0, dir_.string() + ": no fault found\n"},
+      {"stopped hard", false, true, 0,
+       "POSTROLL/POSTROLL: not closed by the last run (it was stopped hard); POSTROLL repairs "
+       "it at its next start, the faults below included\n" +
+           dir_.string() + ": no fault found\n"},
+  };
+  const std::string check =
+      std::string(POSTROLL_TOOL_BINARY) + " check '" + dir_.string() + "' 2>&1";
+  for (const Case& c : cases) {
+    if (c.marker_left) std::ofstream(dir_ / "POSTROLL/POSTROLL.OPN").flush();
+    std::unique_ptr<journey::TmuxSession> tmux;
+    if (c.running) {
+      tmux = std::make_unique<journey::TmuxSession>(dir_.string(), POSTROLL_BINARY);
+      ASSERT_TRUE(tmux->WaitFor("Total Number of Records:       2")) << tmux->Screen();
+    }
+    std::string said;
+    int status = 0;
+    if (std::FILE* p = ::popen(check.c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) said += buf;
+      status = ::pclose(p);
+    }
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.state << ": " << said;
+    EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.state;
+    EXPECT_EQ(said.find("stopped hard") != std::string::npos, c.marker_left)
+        << c.state << ": " << said;
+    if (tmux) {
+      tmux->Text("r");
+      EXPECT_EQ(tmux->WaitForExit(), 0) << c.state;
+    }
   }
 }
 
