@@ -14,6 +14,7 @@
 #include "engine/file_layout.h"
 #include "engine/index_check.h"
 #include "engine/index_page.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_files.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
@@ -297,9 +298,19 @@ std::string CurrentListName(std::string_view dir) {
   return std::string(name, done);
 }
 
-}  // namespace
+// Whether the lists of dir may be judged while share lives; the note says
+// why not.
+bool MayJudge(std::string_view dir, const platform::SharedDirectoryLock& share,
+              const CheckOutput& out) {
+  if (share.Granted()) return true;
+  out.note(std::string(dir) + ": the lists are in use: " + share.Why() +
+           "; nothing was checked, run the check when it has ended");
+  return false;
+}
 
-void CheckList(std::string_view dir, std::string_view dos_name, const CheckOutput& out) {
+// One list, read while the caller holds the share: with no writer, a marker
+// can only be left by a run that was stopped hard.
+void CheckListFiles(std::string_view dir, std::string_view dos_name, const CheckOutput& out) {
   const std::string base = std::string(store::kListDirectory) + "/" + std::string(dos_name);
   if (dos::FileExists(Join(dir, store::MarkerName(store::ListPathOf(dos_name).View())))) {
     out.note(base + ": not closed by the last run (it was stopped hard); POSTROLL repairs it " +
@@ -335,7 +346,18 @@ void CheckList(std::string_view dir, std::string_view dos_name, const CheckOutpu
   CheckKeyedFile(data, base + ".DAT", indexes, keys_of, out, [](int32_t, const uint8_t*) {});
 }
 
-void CheckDirectory(std::string_view dir, const CheckOutput& out) {
+}  // namespace
+
+bool CheckList(std::string_view dir, std::string_view dos_name, const CheckOutput& out) {
+  const platform::SharedDirectoryLock share(dir);
+  if (!MayJudge(dir, share, out)) return false;
+  CheckListFiles(dir, dos_name, out);
+  return true;
+}
+
+bool CheckDirectory(std::string_view dir, const CheckOutput& out) {
+  const platform::SharedDirectoryLock share(dir);
+  if (!MayJudge(dir, share, out)) return false;
   const std::string label(store::kCatalogDataFile);
   if (dos::FileExists(Join(dir, store::MarkerName(store::kCatalogMarkerBase)))) {
     out.note(label +
@@ -343,7 +365,7 @@ void CheckDirectory(std::string_view dir, const CheckOutput& out) {
              "POSTROLL repairs it at its next start, the faults below included");
   }
   SlotFile catalog;
-  if (!catalog.Open(Join(dir, label), store::kCatalogRecordSize, label, out.fault)) return;
+  if (!catalog.Open(Join(dir, label), store::kCatalogRecordSize, label, out.fault)) return true;
 
   auto entry_of = [](const uint8_t* slot) {
     store::CatalogEntry entry;
@@ -370,22 +392,25 @@ void CheckDirectory(std::string_view dir, const CheckOutput& out) {
   if (live == 0) out.fault(label + ": no live list entry");
   if (shared) out.fault(label + ": two entries share a DOS name");
   for (const std::string& name : lists) {
-    if (!name.empty()) CheckList(dir, name, out);
+    if (!name.empty()) CheckListFiles(dir, name, out);
   }
+  return true;
 }
 
 std::vector<std::string> CheckDirectory(std::string_view dir) {
-  std::vector<std::string> faults;
-  CheckDirectory(
-      dir, {[](const std::string&) {}, [&](const std::string& line) { faults.push_back(line); }});
-  return faults;
+  std::vector<std::string> faults, notes;
+  const bool judged =
+      CheckDirectory(dir, {[&](const std::string& line) { notes.push_back(line); },
+                           [&](const std::string& line) { faults.push_back(line); }});
+  return judged ? faults : notes;
 }
 
 std::vector<std::string> CheckList(std::string_view dir, std::string_view dos_name) {
-  std::vector<std::string> faults;
-  CheckList(dir, dos_name,
-            {[](const std::string&) {}, [&](const std::string& line) { faults.push_back(line); }});
-  return faults;
+  std::vector<std::string> faults, notes;
+  const bool judged = CheckList(dir, dos_name,
+                                {[&](const std::string& line) { notes.push_back(line); },
+                                 [&](const std::string& line) { faults.push_back(line); }});
+  return judged ? faults : notes;
 }
 
 }  // namespace toolcheck

@@ -1,6 +1,6 @@
-// The conversion and return batches. The list files are not closed on the
-// way out: the merge run only read them, and every change before it was
-// flushed when it was made.
+// The conversion and return batches, and the close before them: the merge
+// run only read the list, but the list is open, and an open list's marker
+// left behind would have the next start repair it.
 #include "listing_screens/merge_batch.h"
 
 #include "platform/process_exit.h"
@@ -10,6 +10,7 @@
 #include "screen/screen_text.h"
 #include "screen/text_cursor.h"
 #include "screen/windows.h"
+#include "store/list_files.h"
 
 namespace output {
 
@@ -21,7 +22,9 @@ constexpr std::string_view kRenameLine = "IF EXIST POSTROLL.EXE REN POSTROLL.EXE
 constexpr std::string_view kHostStart = "WPSTART";
 
 [[noreturn]] void EndWithBatch(con::Console& console, screen::ScreenState& scr,
-                               const std::vector<std::string>& lines, std::string_view place) {
+                               store::ListFileSet& list, const std::vector<std::string>& lines,
+                               std::string_view place) {
+  CloseListForExit(list);
   textfile::TextWriter batch;
   batch.Create(kHostBatchFile, place);
   for (const std::string& line : lines) batch.WriteLine(line);
@@ -40,6 +43,12 @@ void ClearKeyBar(con::Console& console, const screen::ScreenState& scr) {
 }
 
 }  // namespace
+
+void CloseListForExit(store::ListFileSet& list) {
+  // Flushed first so that the files are on disk before the marker goes.
+  store::FlushListFiles(list);
+  store::CloseListFiles(list);
+}
 
 bool InWordPerfectDirectory(std::string_view current_dir) {
   if (current_dir.size() < 5 || current_dir[0] != '/') return false;
@@ -71,7 +80,8 @@ std::vector<std::string> ReturnBatchLines() {
           std::string(kHostStart)};
 }
 
-void ConvertMergeFile(con::Console& console, screen::ScreenState& scr, const MergeRun& run) {
+void ConvertMergeFile(con::Console& console, screen::ScreenState& scr, store::ListFileSet& list,
+                      const MergeRun& run) {
   if (!InWordPerfectDirectory(run.current_dir) || !SafeOnBatchLine(run.file_name)) {
     ClearKeyBar(console, scr);
     screen::SelectColours(console, scr, ColourRole::kValue);
@@ -92,11 +102,11 @@ void ConvertMergeFile(con::Console& console, screen::ScreenState& scr, const Mer
   console.ClrEol();
   console.Refresh();
   console.Delay(1000);
-  EndWithBatch(console, scr, ConversionBatchLines(run.file_name), "ConvertMergeFile");
+  EndWithBatch(console, scr, list, ConversionBatchLines(run.file_name), "ConvertMergeFile");
 }
 
-void ReturnToHostBatch(con::Console& console, screen::ScreenState& scr) {
-  EndWithBatch(console, scr, ReturnBatchLines(), "ReturnToHostBatch");
+void ReturnToHostBatch(con::Console& console, screen::ScreenState& scr, store::ListFileSet& list) {
+  EndWithBatch(console, scr, list, ReturnBatchLines(), "ReturnToHostBatch");
 }
 
 }  // namespace output

@@ -90,9 +90,9 @@ void WriteMergeFile(con::Console& console, screen::ScreenState& scr, store::Stor
     console.ClrEol();
     screen::SelectColours(console, scr, ColourRole::kNormal);
     console.Refresh();
-    if (screen::ReadPromptKey(console) == 'N') ReturnToHostBatch(console, scr);
+    if (screen::ReadPromptKey(console) == 'N') ReturnToHostBatch(console, scr, store.list);
   }
-  ConvertMergeFile(console, scr, run);
+  ConvertMergeFile(console, scr, store.list, run);
 }
 
 }  // namespace output

@@ -198,6 +198,16 @@ uint16_t HostFileServices::FileSize(Handle handle, int64_t& size) {
   return kOk;
 }
 
+uint16_t HostFileServices::Truncate(Handle handle, int64_t size) {
+  if (size < 0) return kInvalidFunction;
+  int rc = 0;
+  do {
+    rc = ::ftruncate(handle, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return errno == EIO ? kDiskWriteError : CodeFromErrno(errno);
+  return kOk;
+}
+
 uint16_t HostFileServices::Close(Handle handle) {
   if (::close(handle) != 0 && errno != EINTR) return CodeFromErrno(errno);
   return kOk;
@@ -340,6 +350,9 @@ uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count
 }
 uint16_t FileSize(Handle handle, int64_t& size) {
   return Files().FileSize(handle, size);
+}
+uint16_t Truncate(Handle handle, int64_t size) {
+  return Files().Truncate(handle, size);
 }
 uint16_t Close(Handle handle) {
   return Files().Close(handle);

@@ -52,6 +52,7 @@ class FileServices {
   virtual uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count,
                            size_t& done) = 0;
   virtual uint16_t FileSize(Handle handle, int64_t& size) = 0;
+  virtual uint16_t Truncate(Handle handle, int64_t size) = 0;
   virtual uint16_t Close(Handle handle) = 0;
   virtual uint16_t Commit(Handle handle) = 0;
   virtual uint16_t Erase(std::string_view path) = 0;
@@ -77,6 +78,7 @@ class HostFileServices : public FileServices {
   uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count,
                    size_t& done) override;
   uint16_t FileSize(Handle handle, int64_t& size) override;
+  uint16_t Truncate(Handle handle, int64_t size) override;
   uint16_t Close(Handle handle) override;
   uint16_t Commit(Handle handle) override;
   uint16_t Erase(std::string_view path) override;
@@ -117,6 +119,9 @@ uint16_t Seek(Handle handle, int64_t offset, SeekFrom from, int64_t* new_positio
 uint16_t ReadAt(Handle handle, int64_t offset, void* buffer, size_t count, size_t& done);
 uint16_t WriteAt(Handle handle, int64_t offset, const void* buffer, size_t count, size_t& done);
 uint16_t FileSize(Handle handle, int64_t& size);
+// Cuts the file to its first size bytes (what DOS does with a write of no
+// bytes at that position).
+uint16_t Truncate(Handle handle, int64_t size);
 uint16_t Close(Handle handle);
 // Puts the file's contents and length on disk while it stays open (fsync).
 uint16_t Commit(Handle handle);

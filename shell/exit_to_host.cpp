@@ -6,7 +6,6 @@
 #include "platform/text_file.h"
 #include "screen/text_cursor.h"
 #include "screen/windows.h"
-#include "store/list_files.h"
 
 namespace shell {
 
@@ -24,7 +23,7 @@ void WriteExitBatch() {
   screen::SelectWholeScreen(console);
   console.ClrScr();
   console.Refresh();
-  store::CloseListFiles(session.store.list);
+  output::CloseListForExit(session.store.list);
   WriteExitBatch();
   platform::ExitProgram(0);
 }

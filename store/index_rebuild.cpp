@@ -6,12 +6,15 @@
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "store/catalog.h"
+#include "store/data_file_repair.h"
 #include "store/list_files.h"
 
 namespace store {
 
 void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordState& record,
                  const RebuildProgressFn& progress) {
+  // The rebuild is the way back from a fault, a full disk's among them.
+  CutPartialSlot(list.data);
   records::ClearRecord(record.record);
   engine::RemoveIndex(list.name);
   engine::RemoveIndex(list.mark);

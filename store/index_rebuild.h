@@ -23,9 +23,9 @@ using RebuildProgressFn = std::function<void(int32_t slot)>;
 inline constexpr const char* kSpillExtension = ".SRT";
 
 // Throws the list's five indexes away, makes them afresh and builds each from
-// the sorted keys of every live record. All five indexes are open on entry
-// and on return; record is the buffer each record is read into (cleared
-// first).
+// the sorted keys of every live record; a partial slot at the end of the data
+// file is cut first (CutPartialSlot). All five indexes are open on entry and
+// on return; record is the buffer each record is read into (cleared first).
 void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordState& record,
                  const RebuildProgressFn& progress);
 

@@ -2,6 +2,8 @@
 #include "jobs/list_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <map>
 
 #include "engine/little_endian.h"
+#include "platform/directory_lock.h"
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 
@@ -118,6 +121,95 @@ TEST_F(ListCheckTest, FilesLeftOpenAreNamedBeforeTheirFaults) {
   EXPECT_EQ(toolcheck::CheckDirectory(dir_.string()),
             std::vector<std::string>{
                 "POSTROLL/POSTROLL.DAT: header counts 2 deleted slots, the chain holds 1"});
+}
+
+// Whether a program of its own, started now, could take the directory's
+// lock as POSTROLL does; why it could not.
+std::pair<bool, std::string> ProgramMayStart(const std::string& dir) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {false, "no pipe"};
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::string why;
+    bool taken = platform::LockDataDirectory(dir, &why);
+    ssize_t n = ::write(pipe_fds[1], why.data(), why.size());
+    ::_exit(taken && n >= 0 ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  std::string why;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) why.append(buffer, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) && WEXITSTATUS(status) == 0, why};
+}
+
+// While POSTROLL (or a command that opens a list) holds the directory's lock,
+// its lists are in use: their markers and headers say nothing about a hard
+// stop, so the check judges nothing. While the check reads, it keeps such a
+// program from starting, and no longer.
+TEST_F(ListCheckTest, ListsInUseAreNotJudgedAndTheCheckHoldsWritersOffOnlyWhileItReads) {
+  Patch("POSTROLL/POSTROLL.DAT", 4, Le32(2));
+  std::ofstream(dir_ / "POSTROLL/POSTROLL.OPN").flush();
+  std::ofstream(dir_ / ".postroll.lock").flush();  // as any run of POSTROLL leaves it
+
+  // The check's own reading: a program that would change the lists is told
+  // to wait for it; once the check has ended, one starts.
+  std::vector<std::string> lines;
+  std::pair<bool, std::string> during{true, ""};
+  EXPECT_TRUE(toolcheck::CheckDirectory(
+      dir_.string(), {[&](const std::string& l) {
+                        lines.push_back("note " + l);
+                        during = ProgramMayStart(dir_.string());
+                      },
+                      [&](const std::string& l) { lines.push_back("fault " + l); }}));
+  EXPECT_FALSE(during.first);
+  EXPECT_NE(during.second.find("postroll-tool check is reading the lists of this directory"),
+            std::string::npos)
+      << during.second;
+  EXPECT_TRUE(ProgramMayStart(dir_.string()).first);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("it was stopped hard"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1],
+            "fault POSTROLL/POSTROLL.DAT: header counts 2 deleted slots, the chain holds 1");
+
+  // A program holds the lock: here, this very process through a descriptor
+  // of its own, as POSTROLL would.
+  std::string why;
+  ASSERT_TRUE(platform::LockDataDirectory(dir_.string(), &why)) << why;
+  auto before = Snapshot();
+  const std::string in_use = dir_.string() +
+                             ": the lists are in use: POSTROLL or a postroll-tool command is "
+                             "running in it (process " +
+                             std::to_string(::getpid()) +
+                             "); nothing was checked, run the check when it has ended";
+  struct Case {
+    const char* what;
+    std::function<bool(const toolcheck::CheckOutput&)> check;
+    std::function<std::vector<std::string>()> faults;
+  };
+  const Case cases[] = {
+      {"the directory",
+       [&](const toolcheck::CheckOutput& out) {
+         return toolcheck::CheckDirectory(dir_.string(), out);
+       },
+       [&] { return toolcheck::CheckDirectory(dir_.string()); }},
+      {"one list",
+       [&](const toolcheck::CheckOutput& out) {
+         return toolcheck::CheckList(dir_.string(), "POSTROLL", out);
+       },
+       [&] { return toolcheck::CheckList(dir_.string(), "POSTROLL"); }},
+  };
+  for (const Case& c : cases) {
+    lines.clear();
+    EXPECT_FALSE(c.check({[&](const std::string& l) { lines.push_back("note " + l); },
+                          [&](const std::string& l) { lines.push_back("fault " + l); }}))
+        << c.what;
+    EXPECT_EQ(lines, std::vector<std::string>{"note " + in_use}) << c.what;
+    EXPECT_EQ(c.faults(), std::vector<std::string>{in_use}) << c.what;
+  }
+  EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "jobs/merge_writer.h"
 #include "listing_screens/merge_batch.h"
@@ -222,7 +223,7 @@ TEST_F(MergeRunTest, DecliningTheConversionWritesTheReturnFormAndEnds) {
 
 TEST_F(MergeRunTest, ConversionFormInAWordPerfectDirectory) {
   output::MergeRun run{"/WP51", "/WP51\\MERGE\\SMITHCO.MRG"};
-  EXPECT_EXIT(output::ConvertMergeFile(*console_, session_->screen, run),
+  EXPECT_EXIT(output::ConvertMergeFile(*console_, session_->screen, session_->store.list, run),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(ReadFile("MERGEIT.BAT"),
             "ECHO OFF>NUL\r\nCLS\r\nECHO CONVERTING MERGE FILE TO WORDPERFECT - WAIT ONE\r\n"
@@ -244,7 +245,7 @@ TEST_F(MergeRunTest, ConversionShowsItsMessageWaitsASecondAndClearsTheScreen) {
   EXPECT_EXIT(
       {
         platform::AtProgramExit(report);
-        output::ConvertMergeFile(*console_, session_->screen, run);
+        output::ConvertMergeFile(*console_, session_->screen, session_->store.list, run);
       },
       ::testing::ExitedWithCode(0), "said=1 waited=1000 cleared=1");
   EXPECT_NE(ReadFile("MERGEIT.BAT").find("WP /WP50/LETTERS\\MERGE\\SMITHCO.MRG/M SAVEQUIT\r\n"),
@@ -255,10 +256,64 @@ TEST_F(MergeRunTest, AWordPerfectDirectoryWithAnUnsafeNameGetsTheManualMessage) 
   output::MergeRun run{"/WP51/a&b", "/WP51/a&b\\MERGE\\SMITHCO.MRG"};
   console_->RecordWrites(true);
   console_->PushText(" ");
-  output::ConvertMergeFile(*console_, session_->screen, run);
+  output::ConvertMergeFile(*console_, session_->screen, session_->store.list, run);
   EXPECT_FALSE(Exists("MERGEIT.BAT"));
   EXPECT_TRUE(console_->WasWritten(
       "IF YOU ARE USING WORDPERFECT 5.0/5.1 SEE MANUAL BEFORE USING MERGE FILE"));
+}
+
+// Both batch ends close the list before the program ends, with a record
+// added since the last flush: no open marker stays behind, and the next start
+// finds the record and nothing to repair.
+TEST_F(MergeRunTest, BothBatchEndsCloseTheListFirst) {
+  struct Case {
+    const char* end;
+    std::function<void()> run;
+    const char* batch_line;  // one line of the batch it leaves
+  };
+  const Case cases[] = {
+      {"conversion declined",
+       [&] {
+         console_->PushText("n");
+         output::WriteMergeFile(*console_, session_->screen, session_->store, session_->record,
+                                session_->listing);
+       },
+       "ECHO RETURNING TO TABRACK SYSTEM\r\n"},
+      {"conversion",
+       [&] {
+         output::MergeRun run{"/WP51", "/WP51\\MERGE\\POSTROLL.MRG"};
+         output::ConvertMergeFile(*console_, session_->screen, session_->store.list, run);
+       },
+       "WP /WP51\\MERGE\\POSTROLL.MRG/M SAVEQUIT\r\n"},
+  };
+  int32_t records = 0;
+  for (const Case& c : cases) {
+    Add(RecordOf({.last = "Cole" + std::to_string(records)}), /*flush=*/false);
+    ++records;
+    ASSERT_TRUE(Exists("POSTROLL/POSTROLL.OPN")) << c.end;
+    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(0), "") << c.end;
+    EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN")) << c.end;
+    EXPECT_NE(ReadFile("MERGEIT.BAT").find(c.batch_line), std::string::npos) << c.end;
+
+    // The next start, in a program of its own; this one's handles just go.
+    store::ListFileSet& list = session_->store.list;
+    for (engine::RecordFile* f : {&list.data, &list.name.File, &list.zip.File, &list.mark.File,
+                                  &list.office.File, &list.home.File}) {
+      dos::Close(f->Handle);
+    }
+    dos::ClosePrinter(session_->printer.device);
+    session_ = std::make_unique<shell::SessionState>();
+    engine::EngineStartUp();
+    console_ = std::make_unique<con::VirtualConsole>();
+    console_->RecordWrites(true);
+    Start();
+    output::OpenPrinterAtEntry(session_->printer);
+    EXPECT_FALSE(
+        console_->WasWritten("THE LIST WAS NOT CLOSED - IT HAS BEEN REPAIRED FROM ITS DATA FILE"))
+        << c.end;
+    EXPECT_EQ(engine::LiveRecs(session_->store.list.data), records) << c.end;
+    ExpectSound();
+  }
 }
 
 TEST_F(MergeRunTest, AMissingMergeDirectoryEndsTheProgram) {

@@ -470,6 +470,37 @@ TEST_F(ExchangeToolTest, AStaleHeaderIsRepairedAndReported) {
             "4 records written to " + dir_.string() + "/ASCII/POSTROLL.ASC\n");
 }
 
+// A full disk stops an import inside its append, leaving part of a slot at
+// the end of the data file. reindex cuts it, and so does the repair of a
+// list left open that any command's open makes; the check then finds the
+// list sound, with every whole record kept.
+TEST_F(ExchangeToolTest, APartialSlotAtTheEndIsCutByReindexAndByTheRepair) {
+  Write("two.asc", kTwo);
+  ASSERT_EQ(Tool("import two.asc").code, 0);
+  const std::string whole = ReadFile("POSTROLL/POSTROLL.DAT");
+  struct Case {
+    const char* arguments;
+    bool left_open;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"reindex", false, "2 records indexed in POSTROLL\n"},
+      {"export", true, "2 records written to "},
+  };
+  for (const Case& c : cases) {
+    Write("POSTROLL/POSTROLL.DAT", whole + std::string(152, '\x01'));
+    if (c.left_open) Write("POSTROLL/POSTROLL.OPN", "");
+    ASSERT_NE(Tool("check").output.find("a partial record at the end"), std::string::npos);
+    Outcome o = Tool(c.arguments);
+    EXPECT_EQ(o.code, 0) << c.arguments << ": " << o.output;
+    EXPECT_EQ(o.output.rfind(c.said, 0), 0u) << c.arguments << ": " << o.output;
+    EXPECT_EQ(ReadFile("POSTROLL/POSTROLL.DAT"), whole) << c.arguments;
+    Outcome check = Tool("check");
+    EXPECT_EQ(check.code, 0) << c.arguments << ": " << check.output;
+    EXPECT_EQ(check.output, ".: no fault found\n") << c.arguments;
+  }
+}
+
 // A list whose data file has gone is not started empty: POSTROLL would ask,
 // the tool says so and changes nothing.
 TEST_F(ExchangeToolTest, AListWhoseRecordsAreGoneIsLeftAlone) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +57,116 @@ TEST_F(TerminalJourneyTest, MenuHelpAndReturn) {
   }
   std::vector<std::string> faults = toolcheck::CheckDirectory(dir_.string());
   EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Every way the user leaves closes the list first: the batch and the exit
+// code are those of that way, and no open marker is left for the next start
+// to repair.
+TEST_F(TerminalJourneyTest, EveryWayOutClosesTheList) {
+  const std::string exit_batch = "ECHO OFF>NUL\r\nCLS\r\nWPSTART\r\n";
+  const std::string return_batch =
+      "ECHO OFF>NUL\r\nCLS\r\nECHO RETURNING TO TABRACK SYSTEM\r\n"
+      "IF EXIST POSTROLL.EXE REN POSTROLL.EXE POSTROLL.OVR\r\nWPSTART\r\n";
+  struct Case {
+    const char* way;
+    std::function<void(journey::TmuxSession&)> leave;
+    const std::string& batch;
+  };
+  // A merge file in the ASCII layout of every record, up to its question.
+  auto merge = [](journey::TmuxSession& tmux) {
+    tmux.Text("m");
+    ASSERT_TRUE(tmux.WaitFor("ASCII FORMAT:")) << tmux.Screen();
+    tmux.Text("a");
+    ASSERT_TRUE(tmux.WaitFor("NAME ORDER:")) << tmux.Screen();
+    tmux.Text("n");
+    ASSERT_TRUE(tmux.WaitFor("This screen permits you to limit listing to:")) << tmux.Screen();
+    tmux.Text("a");
+    ASSERT_TRUE(tmux.WaitFor("CONVERT TO WORDPERFECT FILE [Y]/N")) << tmux.Screen();
+  };
+  const Case cases[] = {
+      {"R", [](journey::TmuxSession& tmux) { tmux.Text("r"); }, exit_batch},
+      {"Esc", [](journey::TmuxSession& tmux) { tmux.Keys("Escape"); }, exit_batch},
+      {"the return batch",
+       [&](journey::TmuxSession& tmux) {
+         merge(tmux);
+         tmux.Text("n");
+       },
+       return_batch},
+      {"R after a merge whose conversion was not offered",
+       [&](journey::TmuxSession& tmux) {
+         merge(tmux);
+         tmux.Keys("Enter");
+         ASSERT_TRUE(tmux.WaitFor("SEE MANUAL BEFORE USING MERGE FILE")) << tmux.Screen();
+         tmux.Keys("Space");
+         ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << tmux.Screen();
+         tmux.Text("r");
+       },
+       exit_batch},
+  };
+  for (const Case& c : cases) {
+    journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+    ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << c.way << "\n" << tmux.Screen();
+    c.leave(tmux);
+    EXPECT_EQ(tmux.WaitForExit(), 0) << c.way;
+    EXPECT_EQ(ReadFile("MERGEIT.BAT"), c.batch) << c.way;
+    EXPECT_FALSE(Exists("POSTROLL/POSTROLL.OPN")) << c.way;
+    EXPECT_FALSE(Exists("NAMEFILE.OPN")) << c.way;
+    std::vector<std::string> lines;
+    toolcheck::CheckDirectory(dir_.string(),
+                              {[&](const std::string& l) { lines.push_back("note " + l); },
+                               [&](const std::string& l) { lines.push_back("fault " + l); }});
+    EXPECT_TRUE(lines.empty()) << c.way << ": " << lines.front();
+    // Each way starts from a closed list, whatever the last one left.
+    std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.OPN");
+    std::filesystem::remove(dir_ / "MERGEIT.BAT");
+  }
+}
+
+// postroll-tool check beside a running POSTROLL: the lists are in use, so
+// it judges nothing (a list POSTROLL has open always has its marker) and
+// says so with exit code 1. A marker with no program running is a hard stop.
+TEST_F(TerminalJourneyTest, CheckJudgesNoListThatPostrollHasOpen) {
+  struct Case {
+    const char* state;
+    bool running;      // POSTROLL at its main menu meanwhile
+    bool marker_left;  // POSTROLL/POSTROLL.OPN made by hand beforehand
+    int code;
+    std::string said;  // the check's whole output
+  };
+  const std::string in_use_start = dir_.string() + ": the lists are in use: POSTROLL or a ";
+  const Case cases[] = {
+      {"POSTROLL running", true, false, 1, in_use_start},
+      {"POSTROLL left with R", false, false, 0, dir_.string() + ": no fault found\n"},
+      {"stopped hard", false, true, 0,
+       "POSTROLL/POSTROLL: not closed by the last run (it was stopped hard); POSTROLL repairs "
+       "it at its next start, the faults below included\n" +
+           dir_.string() + ": no fault found\n"},
+  };
+  const std::string check =
+      std::string(POSTROLL_TOOL_BINARY) + " check '" + dir_.string() + "' 2>&1";
+  for (const Case& c : cases) {
+    if (c.marker_left) std::ofstream(dir_ / "POSTROLL/POSTROLL.OPN").flush();
+    std::unique_ptr<journey::TmuxSession> tmux;
+    if (c.running) {
+      tmux = std::make_unique<journey::TmuxSession>(dir_.string(), POSTROLL_BINARY);
+      ASSERT_TRUE(tmux->WaitFor("Total Number of Records:       2")) << tmux->Screen();
+    }
+    std::string said;
+    int status = 0;
+    if (std::FILE* p = ::popen(check.c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) said += buf;
+      status = ::pclose(p);
+    }
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.state << ": " << said;
+    EXPECT_EQ(said.substr(0, c.said.size()), c.said) << c.state;
+    EXPECT_EQ(said.find("stopped hard") != std::string::npos, c.marker_left)
+        << c.state << ": " << said;
+    if (tmux) {
+      tmux->Text("r");
+      EXPECT_EQ(tmux->WaitForExit(), 0) << c.state;
+    }
+  }
 }
 
 TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {

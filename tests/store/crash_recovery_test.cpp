@@ -176,6 +176,54 @@ TEST_F(CrashRecoveryTest, AChainHeadOnALiveSlotIsRepairedAtOpen) {
   ExpectSound();
 }
 
+// An append that the disk had no room for leaves part of a slot at the end
+// of the data file. The repair at start and the rebuild of X cut it; every
+// whole slot stays as it was.
+TEST_F(CrashRecoveryTest, APartialSlotAtTheEndIsCutByTheRepairAndByX) {
+  struct Case {
+    const char* way;
+    size_t extra;  // bytes past the last whole slot
+    bool left_open;
+  };
+  const Case cases[] = {
+      {"repair at start", 1, true},
+      {"repair at start", 152, true},
+      {"repair at start", 496, true},
+      {"X at the main menu", 152, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + ", " + std::to_string(c.extra) + " bytes");
+    std::filesystem::remove_all(dir_ / "POSTROLL");  // a new, empty list
+    session_ = std::make_unique<shell::SessionState>();
+    engine::EngineStartUp();
+    Start();
+    auto refs = Seed({{.last = "Allen"}, {.last = "Baker"}, {.last = "Cole"}});
+    Unseed(refs[1]);
+    store::CloseListFiles(session_->store.list);
+    const std::string whole = ReadFile("POSTROLL/POSTROLL.DAT");
+    ASSERT_EQ(whole.size(), 4u * 497);
+    std::ofstream(dir_ / "POSTROLL/POSTROLL.DAT", std::ios::binary | std::ios::app)
+        << std::string(c.extra, 'x');
+    if (c.left_open) std::ofstream(dir_ / "POSTROLL/POSTROLL.OPN").flush();
+    session_ = std::make_unique<shell::SessionState>();
+    engine::EngineStartUp();
+
+    if (c.left_open) {
+      console_->PushKey(' ');  // the repair message stays until the space bar
+      Start();
+    } else {
+      Start();
+      console_->PushText("x");
+      EXPECT_TRUE(Pass());
+    }
+    EXPECT_EQ(console_->PendingInput(), 0u);
+    ExpectSound();
+    EXPECT_EQ(ReadFile("POSTROLL/POSTROLL.DAT"), whole);
+    EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);
+    store::CloseListFiles(session_->store.list);
+  }
+}
+
 class RecordsGoneTest : public CrashRecoveryTest {
  protected:
   // A list with records whose data file has gone since the last clean close.

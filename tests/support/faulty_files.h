@@ -103,6 +103,11 @@ class FaultyFiles : public dos::FileServices {
   uint16_t FileSize(dos::Handle handle, int64_t& size) override {
     return host().FileSize(handle, size);
   }
+  // A cut is a write of the file's length.
+  uint16_t Truncate(dos::Handle handle, int64_t size) override {
+    if (uint16_t fault = Take(FileOp::kWrite)) return fault;
+    return host().Truncate(handle, size);
+  }
   // A failed close still releases the handle, as DOS does.
   uint16_t Close(dos::Handle handle) override {
     uint16_t fault = Take(FileOp::kClose);
