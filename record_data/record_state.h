@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "engine/counted_string.h"
+#include "engine/index_page.h"
 #include "record_data/address_record.h"
 
 namespace records {
 
-// A record number within one data file; slot 0 is the file header.
-using DataRef = int32_t;
+// A record number within one data file (slot 0 is the file header). It is
+// the engine's type, so the record state and the files never differ in width.
+using DataRef = engine::DataRef;
 
 // Which index the record cursor walks; the numbers are the program's own.
 enum class IndexOrder : uint8_t {
