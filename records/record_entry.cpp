@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "engine/data_file.h"
-#include "engine/engine_state.h"
-#include "record_data/record_keys.h"
 #include "record_data/today.h"
 #include "records/editable_field.h"
 #include "records/record_form.h"
@@ -22,6 +20,7 @@
 #include "screen/screen_text.h"
 #include "screen/windows.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace records {
 
@@ -192,16 +191,12 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
 }
 
 void SaveNewRecord(store::ListFileSet& list, RecordState& record, const records::Today& today) {
+  // A typed record starts on today's date as the form last read it, whatever
+  // the buffer held, and has not been revised.
   AddressRecord& r = record.record;
   r.RecordStarted.Assign(today.sort.View());
   r.RecordRevised.Clear();
-  if (r.FileMark.Empty()) r.FileMark.Assign("N");
-  BuildKeys(record);
-  SetRecordStatus(r, 0);
-  engine::DataRef ref = 0;
-  engine::AddRec(list.data, ref, &r);
-  record.current = ref;
-  store::AddRecordKeys(list, record.current, record.keys);
+  store::AddRecord(list, record);
 }
 
 bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,

@@ -139,19 +139,25 @@ std::string ListBaseOf(const ListFileSet& list) {
   return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
 }
 
-void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  bool all = true;
   for (ListIndex which : kRecordKeyOrder) {
     KeyString key(records::KeyOf(keys, which));
     engine::AddKey(ListIndexFile(list, which), ref, key);
+    all = all && engine::EngineOk();
   }
+  return all;
 }
 
-void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  bool all = true;
   for (ListIndex which : kRecordKeyOrder) {
     KeyString key(records::KeyOf(keys, which));
     engine::DataRef stored = ref;
     engine::DeleteKey(ListIndexFile(list, which), stored, key);
+    all = all && engine::EngineOk();
   }
+  return all;
 }
 
 }  // namespace store

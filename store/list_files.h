@@ -58,9 +58,11 @@ inline constexpr records::ListIndex kRecordKeyOrder[] = {
     records::ListIndex::kHome, records::ListIndex::kZip};
 static_assert(std::size(kRecordKeyOrder) == records::kListIndexCount);
 
-// AddKey of the record's five keys with ref, in kRecordKeyOrder.
-void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
-// DeleteKey of the five keys, same order; a key not found changes nothing.
-void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+// AddKey of the record's five keys with ref, in kRecordKeyOrder. False when
+// an index held the entry already (all five are tried all the same).
+bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+// DeleteKey of the five keys, same order; a key not found changes nothing
+// and makes the answer false.
+bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
 
 }  // namespace store
