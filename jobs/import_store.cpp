@@ -4,12 +4,11 @@
 // the list.
 #include "jobs/import_store.h"
 
-#include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
 #include "platform/cp437.h"
 #include "record_data/record_keys.h"
-#include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace output {
 
@@ -32,10 +31,9 @@ bool StoreImportedRecord(store::ListFileSet& list, records::RecordState& state,
                          std::string_view today, const ImportOptions& options,
                          exchange::ImportReport* report, std::string_view where) {
   records::AddressRecord& record = state.record;
+  // The file's dates are kept; a record without a start date starts today.
   if (record.RecordStarted.Empty()) record.RecordStarted.Assign(today);
-  if (record.FileMark.Empty()) record.FileMark.Assign("N");
-  records::SetRecordStatus(record, 0);
-  records::BuildKeys(state);
+  store::ReadyNewRecord(state);
   if (options.skip_duplicates &&
       HasRecordWithKeys(list, state.keys.name.View(), state.keys.zip.View())) {
     if (report) {
@@ -47,10 +45,7 @@ bool StoreImportedRecord(store::ListFileSet& list, records::RecordState& state,
     }
     return false;
   }
-  engine::DataRef ref = 0;
-  engine::AddRec(list.data, ref, &record);
-  state.current = ref;
-  store::AddRecordKeys(list, ref, state.keys);
+  store::AddRecord(list, state);
   return true;
 }
 

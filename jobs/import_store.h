@@ -1,6 +1,6 @@
 // The step every import takes for each record it reads, whatever the file's
-// format: the defaults (an empty start date becomes today, an empty mark N),
-// the duplicate test when asked for, AddRec and the five keys.
+// format: its date rule (the file's dates kept, an empty start date becomes
+// today), the duplicate test when asked for, and the store's add.
 #pragma once
 
 #include <string_view>

@@ -17,6 +17,7 @@
 #include "platform/directory_lock.h"
 #include "platform/dos_files.h"
 #include "record_data/address_record.h"
+#include "record_data/index_table.h"
 #include "record_data/record_keys.h"
 #include "record_data/record_state.h"
 #include "store/catalog.h"
@@ -322,26 +323,20 @@ void CheckListFiles(std::string_view dir, std::string_view dos_name, const Check
     return;
   if (data.Header().RootRef != 0) out.fault(base + ".DAT: root field is not 0 in a data file");
 
-  struct Index {
-    const char* ext;
-    uint8_t key_len;
-  };
-  constexpr Index kIndexes[] = {
-      {".NAX", 40}, {".ZIX", 30}, {".MAX", 21}, {".OTX", 38}, {".HTX", 38}};
+  // The indexes are checked in the index table's order.
   std::vector<IndexSpec> indexes;
-  for (const Index& index : kIndexes) {
-    indexes.push_back({Join(dir, base + index.ext), base + index.ext, index.key_len, true, {}});
+  for (const records::IndexFacts& facts : records::kListIndexes) {
+    const std::string name = base + std::string(facts.extension);
+    indexes.push_back({Join(dir, name), name, facts.file_key_len, facts.allow_dup, {}});
   }
   const KeysOf keys_of = [](const uint8_t* slot, std::string* keys) {
     records::RecordState state;
     state.record = records::LoadRecord(
         std::span<const uint8_t, records::kAddressRecordSize>(slot, records::kAddressRecordSize));
     records::BuildKeys(state);
-    keys[0] = state.keys.name.Str();
-    keys[1] = state.keys.zip.Str();
-    keys[2] = state.keys.mark.Str();
-    keys[3] = state.keys.office_phone.Str();
-    keys[4] = state.keys.home_phone.Str();
+    for (int i = 0; i < records::kListIndexCount; ++i) {
+      keys[i] = records::KeyOf(state.keys, static_cast<records::ListIndex>(i));
+    }
   };
   CheckKeyedFile(data, base + ".DAT", indexes, keys_of, out, [](int32_t, const uint8_t*) {});
 }

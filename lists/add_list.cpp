@@ -1,8 +1,9 @@
 // Adding a list: the description prompt, the catalog entry, the refusal of a
-// DOS name that is empty or taken, and the new list's six empty files.
+// DOS name that is empty or taken; the store makes the new list's six files.
 #include "lists/add_list.h"
 
-#include "engine/engine.h"
+#include "engine/engine_state.h"
+#include "engine/key_index.h"
 #include "record_data/record_keys.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
@@ -13,6 +14,7 @@
 #include "store/catalog.h"
 #include "store/current_list.h"
 #include "store/list_files.h"
+#include "store/list_lifecycle.h"
 
 namespace lists {
 
@@ -34,19 +36,6 @@ constexpr ScreenText kPromptHeading[] = {
 };
 
 constexpr int kDescriptionCol = 7, kDescriptionRow = 3;
-
-// The new list's files in the order they are made; all indexes allow
-// duplicate keys.
-struct NewIndex {
-  engine::KeyIndex store::ListFileSet::*index;
-  const char* extension;
-  uint8_t key_len;
-};
-constexpr NewIndex kNewIndexes[] = {
-    {&store::ListFileSet::zip, ".ZIX", 30},    {&store::ListFileSet::mark, ".MAX", 21},
-    {&store::ListFileSet::office, ".OTX", 38}, {&store::ListFileSet::home, ".HTX", 38},
-    {&store::ListFileSet::name, ".NAX", 40},
-};
 
 // A refusal on the cleared key-bar window: one or two lines in the value
 // colours, each with a beep, then the pause.
@@ -79,18 +68,6 @@ void AskDescription(con::Console& console, screen::ScreenState& scr, store::Stor
                       kDescriptionCol, kDescriptionRow,
                       /*upper_case=*/true, /*hints=*/false);
   } while (entry.Description.Empty());
-}
-
-// Makes the six files of the list path, empty, and closes them again. They
-// go through the current list's control blocks, which are closed here.
-void MakeNewListFiles(store::ListFileSet& list, std::string_view path) {
-  const std::string data_name = store::ListFileName(path, ".DAT");
-  engine::MakeFile(list.data, data_name, store::kListRecordSize);
-  if (!engine::EngineOk()) engine::EngineFatal(data_name, 0);
-  for (const NewIndex& spec : kNewIndexes) {
-    engine::MakeIndex(list.*spec.index, store::ListFileName(path, spec.extension), spec.key_len, 1);
-  }
-  store::CloseListFiles(list);
 }
 
 void ShowInitiating(con::Console& console, const screen::ScreenState& state,
@@ -156,7 +133,7 @@ FilesOutcome AddList(con::Console& console, screen::ScreenState& scr, store::Sto
 
   store::AddCatalogEntry(catalog);
   ShowInitiating(console, scr, catalog.entry.Description.View());
-  MakeNewListFiles(store.list, store.list_path.View());
+  store::CreateListFiles(store.list, store.list_path.View());
   UseSelectedList(console, scr, store, rec);
   return FilesOutcome::kMainMenu;
 }

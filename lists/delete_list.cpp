@@ -1,13 +1,13 @@
 // Deleting a list: the number prompt, the confirmation that shows the list
-// with its own record count, the catalog change, put on disk before any file
-// is erased, and the erasing of the six files, each failure reported.
+// with its own record count, and the report of any file the store could not
+// erase when it deleted the list and its catalog entry.
 #include "lists/delete_list.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/data_file.h"
 #include "engine/file_layout.h"
 #include "platform/dos_files.h"
 #include "screen/beep.h"
@@ -20,6 +20,7 @@
 #include "store/catalog.h"
 #include "store/current_list.h"
 #include "store/list_files.h"
+#include "store/list_lifecycle.h"
 
 namespace lists {
 
@@ -44,11 +45,6 @@ constexpr ScreenText kConfirmHeading[] = {
     {kAtCursor, 4, kValue, " NUMBER OF RECS."},
     {2, 5, kNormal, HeadingRule<1, 40, 13, 16>::kText},
 };
-
-// The files of a list in the order they are erased.
-constexpr std::string_view kEraseOrder[] = {".DAT", ".ZIX", ".MAX", ".OTX", ".HTX", ".NAX"};
-
-// The data file header's fields: free chain head, free count, root, record size.
 
 std::optional<int> AskListNumber(con::Console& console, const screen::ScreenState& state,
                                  const CatalogPage& page) {
@@ -91,19 +87,6 @@ void ShowEntry(con::Console& console, const screen::ScreenState& scr,
   WriteListLine(console, scr, 6, n, store.catalog.entry);
   console.Write("  ");
   console.Write(RecordCountText(store));
-}
-
-// Erases the six files of the list path; answers the extensions that could
-// not be erased.
-std::vector<std::string_view> EraseListFiles(std::string_view list_path) {
-  std::vector<std::string_view> failed;
-  const std::string folder = dos::CurrentDir() + "\\";
-  for (std::string_view extension : kEraseOrder) {
-    if (dos::Erase(folder + store::ListFileName(list_path, extension)) != dos::kOk) {
-      failed.push_back(extension);
-    }
-  }
-  return failed;
 }
 
 // Names the files that are left, and waits until the user has seen it.
@@ -187,20 +170,8 @@ FilesOutcome DeleteList(con::Console& console, screen::ScreenState& scr, store::
   if (answer == 'N') screen::DrawTitlePanel(console, scr, store.list_path.View());
   if (answer != 'Y') return FilesOutcome::kStartOver;
 
-  store.list_path = store::ListPathOf(catalog.entry.DosName.View());
-  KeyString key(catalog.entry.DosName.View());
-  engine::DataRef ref = catalog.entry_ref;
-  engine::DeleteKey(catalog.index, ref, key);
-  if (engine::EngineOk()) engine::DeleteRec(catalog.file, catalog.entry_ref);
-  // The catalog goes to disk before any file is erased, so that however the
-  // erasing ends the catalog no longer names the list.
-  engine::FlushFile(catalog.file);
-  engine::FlushIndex(catalog.index);
-
-  store::CloseListFiles(store.list);
-  const CountedString<35> deleted = store.list_path;
-  std::vector<std::string_view> failed = EraseListFiles(deleted.View());
-  if (!failed.empty()) ReportFilesLeft(console, scr, deleted.View(), failed);
+  const std::vector<std::string_view> failed = store::DeleteListAndEntry(store);
+  if (!failed.empty()) ReportFilesLeft(console, scr, store.list_path.View(), failed);
   ShowDeleted(console, scr);
 
   UseFirstList(console, scr, store, rec, page);

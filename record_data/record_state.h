@@ -4,14 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/counted_string.h"
+#include "engine/index_page.h"
 #include "record_data/address_record.h"
+#include "record_data/index_table.h"
 
 namespace records {
 
-// A record number within one data file; slot 0 is the file header.
-using DataRef = int32_t;
+// A record number within one data file (slot 0 is the file header). It is
+// the engine's type, so the record state and the files never differ in width.
+using DataRef = engine::DataRef;
 
 // Which index the record cursor walks; the numbers are the program's own.
 enum class IndexOrder : uint8_t {
@@ -23,12 +27,29 @@ enum class IndexOrder : uint8_t {
 };
 
 struct RecordKeys {
-  CountedString<40> name;          // .NAX
-  CountedString<20> mark;          // .MAX
-  CountedString<30> zip;           // .ZIX
-  CountedString<38> office_phone;  // .OTX
-  CountedString<38> home_phone;    // .HTX
+  CountedString<FactsOf(ListIndex::kName).key_capacity> name;
+  CountedString<FactsOf(ListIndex::kMark).key_capacity> mark;
+  CountedString<FactsOf(ListIndex::kZip).key_capacity> zip;
+  CountedString<FactsOf(ListIndex::kOffice).key_capacity> office_phone;
+  CountedString<FactsOf(ListIndex::kHome).key_capacity> home_phone;
 };
+
+// The key a record gives one index.
+inline std::string_view KeyOf(const RecordKeys& keys, ListIndex index) {
+  switch (index) {
+    case ListIndex::kName:
+      return keys.name.View();
+    case ListIndex::kZip:
+      return keys.zip.View();
+    case ListIndex::kMark:
+      return keys.mark.View();
+    case ListIndex::kOffice:
+      return keys.office_phone.View();
+    case ListIndex::kHome:
+      break;
+  }
+  return keys.home_phone.View();
+}
 
 struct RecordState {
   AddressRecord record;

@@ -10,7 +10,7 @@
 #include "screen/colours.h"
 #include "screen/key_bar_messages.h"
 #include "screen/windows.h"
-#include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace records {
 
@@ -35,10 +35,7 @@ void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreSta
 
   screen::SelectColours(console, scr, ColourRole::kNormal);
   rec.record.RecordRevised.Assign(scr.today.sort.View());
-  store::DeleteRecordKeys(list, rec.current, stored_keys);
-  BuildKeys(rec);
-  engine::PutRec(list.data, rec.current, &rec.record);
-  store::AddRecordKeys(list, rec.current, rec.keys);
+  store::ReplaceRecord(list, rec, stored_keys);
 }
 
 bool ConfirmDelete(con::Console& console, const screen::ScreenState& state,
@@ -61,10 +58,7 @@ DeleteOutcome DeleteRecord(con::Console& console, screen::ScreenState& scr,
   if (!ConfirmDelete(console, scr, store.list.data)) {
     return DeleteOutcome::kToMainMenu;
   }
-  store::ListFileSet& list = store.list;
-  BuildKeys(rec);
-  store::DeleteRecordKeys(list, rec.current, rec.keys);
-  engine::DeleteRec(list.data, rec.current);
+  store::DeleteRecord(store.list, rec);
   screen::SelectColours(console, scr, ColourRole::kNormal);
   DrawRecordForm(console, scr);
   return DeleteOutcome::kDeleted;

@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "engine/data_file.h"
-#include "engine/engine_state.h"
-#include "record_data/record_keys.h"
 #include "record_data/today.h"
 #include "records/editable_field.h"
 #include "records/record_form.h"
@@ -22,6 +20,7 @@
 #include "screen/screen_text.h"
 #include "screen/windows.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace records {
 
@@ -111,10 +110,27 @@ constexpr bool ExamplesFitTheLine() {
 }
 static_assert(ExamplesFitTheLine(), "an example would wrap onto the hint line");
 
-// F2 to F7: the first field (index into kEntryFields) of each group.
-constexpr std::array<int, 6> kGotoTargets = {0, 4, 6, 12, 18, 19};
+// F2 to F7: the field each goto group starts at. The organization's group
+// starts with the position, the line above it.
+constexpr std::array<RecordField, 6> kGotoTargets = {
+    RecordField::kLastName,       RecordField::kPosition, RecordField::kAddress1,
+    RecordField::kOfficeAreaCode, RecordField::kRemarks,  RecordField::kFileMark,
+};
 
-constexpr int kFileMarkIndex = 19;
+// A field's place in the visiting order; kEntryFieldCount for one not visited.
+constexpr int VisitIndexOf(RecordField field) {
+  int i = 0;
+  while (i < kEntryFieldCount && kEntryFields[i].field != field) ++i;
+  return i;
+}
+
+constexpr bool GotoTargetsAreVisited() {
+  for (RecordField target : kGotoTargets) {
+    if (VisitIndexOf(target) == kEntryFieldCount) return false;
+  }
+  return true;
+}
+static_assert(GotoTargetsAreVisited());
 
 void DrawEntryKeyBar(con::Console& console, screen::ScreenState& state) {
   screen::DrawKeyBar(console, state, kEntryBar);
@@ -172,14 +188,15 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
       --i;
       continue;
     }
-    if (i != kFileMarkIndex) field.Assign(screen::TrimBlanks(field.View()));
+    // Not the mark: trimmed, a typed blank would become no mark at all.
+    if (f.field != RecordField::kFileMark) field.Assign(screen::TrimBlanks(field.View()));
     if (i == 0) {
       screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
                       "Shft+TAB-Prev. Field");
       screen::SelectColours(console, state, ColourRole::kNormal);
     }
     if (end.exit == screen::FieldExit::kGoto) {
-      i = kGotoTargets[end.go_to];
+      i = VisitIndexOf(kGotoTargets[end.go_to]);
     } else if (++i == kEntryFieldCount) {
       break;
     }
@@ -192,16 +209,12 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
 }
 
 void SaveNewRecord(store::ListFileSet& list, RecordState& record, const records::Today& today) {
+  // A typed record starts on today's date as the form last read it, whatever
+  // the buffer held, and has not been revised.
   AddressRecord& r = record.record;
   r.RecordStarted.Assign(today.sort.View());
   r.RecordRevised.Clear();
-  if (r.FileMark.Empty()) r.FileMark.Assign("N");
-  BuildKeys(record);
-  SetRecordStatus(r, 0);
-  engine::DataRef ref = 0;
-  engine::AddRec(list.data, ref, &r);
-  record.current = ref;
-  store::AddRecordKeys(list, record.current, record.keys);
+  store::AddRecord(list, record);
 }
 
 bool CheckEnoughData(con::Console& console, const screen::ScreenState& state,

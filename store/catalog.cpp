@@ -1,4 +1,4 @@
-// Opening, closing and filling the list catalog.
+// Opening and closing the list catalog, reading, adding and removing entries.
 #include "store/catalog.h"
 
 #include <string>
@@ -45,6 +45,13 @@ void AddCatalogEntry(CatalogState& catalog) {
   engine::AddRec(catalog.file, catalog.entry_ref, &catalog.entry);
   KeyString key(catalog.entry.DosName.View());
   engine::AddKey(catalog.index, catalog.entry_ref, key);
+}
+
+void RemoveCatalogEntry(CatalogState& catalog) {
+  KeyString key(catalog.entry.DosName.View());
+  engine::DataRef ref = catalog.entry_ref;
+  engine::DeleteKey(catalog.index, ref, key);
+  if (engine::EngineOk()) engine::DeleteRec(catalog.file, catalog.entry_ref);
 }
 
 }  // namespace store

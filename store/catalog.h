@@ -29,5 +29,8 @@ void ClearCatalogEntry(CatalogEntry& entry);
 void GetCatalogEntry(CatalogState& catalog, engine::DataRef ref);
 // Adds the entry buffer to the data file and its DOS name to the index.
 void AddCatalogEntry(CatalogState& catalog);
+// Takes the entry buffer's DOS name out of the index and, only when the index
+// held it, the entry at entry_ref out of the data file.
+void RemoveCatalogEntry(CatalogState& catalog);
 
 }  // namespace store

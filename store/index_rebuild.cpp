@@ -16,16 +16,15 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   // The rebuild is the way back from a fault, a full disk's among them.
   CutPartialSlot(list.data);
   records::ClearRecord(record.record);
-  engine::RemoveIndex(list.name);
-  engine::RemoveIndex(list.mark);
-  engine::RemoveIndex(list.office);
-  engine::RemoveIndex(list.home);
-  engine::RemoveIndex(list.zip);
+  for (records::ListIndex which : kRecordKeyOrder) engine::RemoveIndex(ListIndexFile(list, which));
   MakeListIndexes(list, list_path);
 
   // Every index is built bottom-up from its sorted keys; the keys are those
   // AddRecordKeys would add, each record read once in slot order.
-  engine::KeyIndex* const indexes[] = {&list.name, &list.mark, &list.office, &list.home, &list.zip};
+  engine::KeyIndex* indexes[records::kListIndexCount];
+  for (int i = 0; i < records::kListIndexCount; ++i) {
+    indexes[i] = &ListIndexFile(list, kRecordKeyOrder[i]);
+  }
   engine::BulkIndexer bulk(indexes, ListFileName(list_path, kSpillExtension));
   const int32_t slots = engine::RecSlots(list.data);
   KeyString key;
@@ -34,17 +33,10 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
     engine::GetRec(list.data, n, &record.record);
     if (!records::IsLive(record.record)) continue;
     records::BuildKeys(record);
-    const records::RecordKeys& k = record.keys;
-    key.Assign(k.name.View());
-    bulk.Add(0, key, n);
-    key.Assign(k.mark.View());
-    bulk.Add(1, key, n);
-    key.Assign(k.office_phone.View());
-    bulk.Add(2, key, n);
-    key.Assign(k.home_phone.View());
-    bulk.Add(3, key, n);
-    key.Assign(k.zip.View());
-    bulk.Add(4, key, n);
+    for (int i = 0; i < records::kListIndexCount; ++i) {
+      key.Assign(records::KeyOf(record.keys, kRecordKeyOrder[i]));
+      bulk.Add(i, key, n);
+    }
   }
   bulk.Finish();
 }

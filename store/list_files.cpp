@@ -13,33 +13,15 @@
 
 namespace store {
 
+using records::FactsOf;
+using records::IndexFacts;
+using records::ListIndex;
+
 namespace {
 
-struct IndexSpec {
-  engine::KeyIndex ListFileSet::*index;
-  const char* extension;
-  uint8_t key_len;
-};
-
-// Creation and opening order.
-constexpr IndexSpec kIndexes[] = {
-    {&ListFileSet::zip, ".ZIX", 30},  {&ListFileSet::name, ".NAX", 40},
-    {&ListFileSet::mark, ".MAX", 21}, {&ListFileSet::office, ".OTX", 38},
-    {&ListFileSet::home, ".HTX", 38},
-};
-
-template <size_t N>
-void AddOne(engine::KeyIndex& index, engine::DataRef ref, const CountedString<N>& key) {
-  KeyString k(key.View());
-  engine::AddKey(index, ref, k);
-}
-
-template <size_t N>
-void DeleteOne(engine::KeyIndex& index, engine::DataRef ref, const CountedString<N>& key) {
-  KeyString k(key.View());
-  engine::DataRef r = ref;
-  engine::DeleteKey(index, r, k);
-}
+// The order the five indexes are made and opened in.
+constexpr ListIndex kOpenOrder[] = {ListIndex::kZip, ListIndex::kName, ListIndex::kMark,
+                                    ListIndex::kOffice, ListIndex::kHome};
 
 // A file's length, 0 when it cannot be opened.
 int64_t SizeOf(const std::string& path) {
@@ -59,19 +41,42 @@ std::string ListFileName(std::string_view list_path, std::string_view extension)
   return name;
 }
 
+engine::KeyIndex& ListIndexFile(ListFileSet& list, ListIndex index) {
+  switch (index) {
+    case ListIndex::kName:
+      return list.name;
+    case ListIndex::kZip:
+      return list.zip;
+    case ListIndex::kMark:
+      return list.mark;
+    case ListIndex::kOffice:
+      return list.office;
+    case ListIndex::kHome:
+      break;
+  }
+  return list.home;
+}
+
+void MakeListIndex(ListFileSet& list, std::string_view list_path, ListIndex index) {
+  const IndexFacts& facts = FactsOf(index);
+  engine::MakeIndex(ListIndexFile(list, index), ListFileName(list_path, facts.extension),
+                    facts.file_key_len, facts.allow_dup ? 1 : 0);
+}
+
 void MakeListIndexes(ListFileSet& list, std::string_view list_path) {
-  for (const IndexSpec& spec : kIndexes) {
-    engine::KeyIndex& index = list.*spec.index;
+  for (ListIndex which : kOpenOrder) {
+    engine::KeyIndex& index = ListIndexFile(list, which);
     if (index.File.Handle != dos::kNoHandle) engine::CloseIndex(index);
-    engine::MakeIndex(index, ListFileName(list_path, spec.extension), spec.key_len, 1);
+    MakeListIndex(list, list_path, which);
   }
 }
 
 bool ListRecordsGone(std::string_view list_path) {
   if (dos::FileExists(ListFileName(list_path, ".DAT"))) return false;
-  for (const IndexSpec& spec : kIndexes) {
+  for (ListIndex which : kOpenOrder) {
+    const IndexFacts& facts = FactsOf(which);
     // A new index is its header page alone.
-    if (SizeOf(ListFileName(list_path, spec.extension)) > engine::PageSize(spec.key_len)) {
+    if (SizeOf(ListFileName(list_path, facts.extension)) > engine::PageSize(facts.file_key_len)) {
       return true;
     }
   }
@@ -99,8 +104,10 @@ void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
     rebuild_indexes(left_open ? ListRepair::kLeftOpen : ListRepair::kStaleHeader);
     return;
   }
-  for (const IndexSpec& spec : kIndexes) {
-    engine::OpenIndex(list.*spec.index, ListFileName(path, spec.extension), spec.key_len, 1);
+  for (ListIndex which : kOpenOrder) {
+    const IndexFacts& facts = FactsOf(which);
+    engine::OpenIndex(ListIndexFile(list, which), ListFileName(path, facts.extension),
+                      facts.file_key_len, facts.allow_dup ? 1 : 0);
     if (!engine::EngineOk()) {
       rebuild_indexes(ListRepair::kIndexMissing);
       return;
@@ -132,20 +139,25 @@ std::string ListBaseOf(const ListFileSet& list) {
   return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
 }
 
-void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
-  AddOne(list.name, ref, keys.name);
-  AddOne(list.mark, ref, keys.mark);
-  AddOne(list.office, ref, keys.office_phone);
-  AddOne(list.home, ref, keys.home_phone);
-  AddOne(list.zip, ref, keys.zip);
+bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  bool all = true;
+  for (ListIndex which : kRecordKeyOrder) {
+    KeyString key(records::KeyOf(keys, which));
+    engine::AddKey(ListIndexFile(list, which), ref, key);
+    all = all && engine::EngineOk();
+  }
+  return all;
 }
 
-void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
-  DeleteOne(list.name, ref, keys.name);
-  DeleteOne(list.mark, ref, keys.mark);
-  DeleteOne(list.office, ref, keys.office_phone);
-  DeleteOne(list.home, ref, keys.home_phone);
-  DeleteOne(list.zip, ref, keys.zip);
+bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  bool all = true;
+  for (ListIndex which : kRecordKeyOrder) {
+    KeyString key(records::KeyOf(keys, which));
+    engine::DataRef stored = ref;
+    engine::DeleteKey(ListIndexFile(list, which), stored, key);
+    all = all && engine::EngineOk();
+  }
+  return all;
 }
 
 }  // namespace store

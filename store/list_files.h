@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "record_data/address_record.h"
+#include "record_data/index_table.h"
 #include "record_data/record_state.h"
 #include "store/store_state.h"
 
@@ -37,6 +39,10 @@ void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes);
 void FlushListFiles(ListFileSet& list);
 // Data file, then .ZIX, .NAX, .MAX, .OTX, .HTX.
 void CloseListFiles(ListFileSet& list);
+// The control block of one of the set's five indexes.
+engine::KeyIndex& ListIndexFile(ListFileSet& list, records::ListIndex index);
+// Makes one index of the list path afresh, empty, as the index table says.
+void MakeListIndex(ListFileSet& list, std::string_view list_path, records::ListIndex index);
 // Makes the five indexes afresh (closing any that is open) in the order
 // .ZIX, .NAX, .MAX, .OTX, .HTX; all five are open and empty afterwards.
 void MakeListIndexes(ListFileSet& list, std::string_view list_path);
@@ -45,10 +51,18 @@ std::string ListBaseOf(const ListFileSet& list);
 // Each index's file name.
 std::string ListFileName(std::string_view list_path, std::string_view extension);
 
-// AddKey of the record's five keys with ref, in the order name, mark, office
-// telephone, home telephone, ZIP.
-void AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
-// DeleteKey of the five keys, same order; a key not found changes nothing.
-void DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+// The order a record's keys go into the indexes and come out again: name,
+// mark, office telephone, home telephone, ZIP.
+inline constexpr records::ListIndex kRecordKeyOrder[] = {
+    records::ListIndex::kName, records::ListIndex::kMark, records::ListIndex::kOffice,
+    records::ListIndex::kHome, records::ListIndex::kZip};
+static_assert(std::size(kRecordKeyOrder) == records::kListIndexCount);
+
+// AddKey of the record's five keys with ref, in kRecordKeyOrder. False when
+// an index held the entry already (all five are tried all the same).
+bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+// DeleteKey of the five keys, same order; a key not found changes nothing
+// and makes the answer false.
+bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
 
 }  // namespace store

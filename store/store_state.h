@@ -10,15 +10,16 @@
 namespace store {
 
 // One mailing list on disk: the data file and its five indexes, all named
-// "POSTROLL\" + DOS name + extension. The page stack knows the indexes by
+// "POSTROLL\" + DOS name + extension (each index's extension and key length
+// are in record_data/index_table.h). The page stack knows the indexes by
 // their addresses, so a set never moves while open.
 struct ListFileSet {
   engine::RecordFile data;  // .DAT, AddressRecords
-  engine::KeyIndex name;    // .NAX, key length 40
-  engine::KeyIndex zip;     // .ZIX, 30
-  engine::KeyIndex mark;    // .MAX, 21
-  engine::KeyIndex office;  // .OTX, 38
-  engine::KeyIndex home;    // .HTX, 38
+  engine::KeyIndex name;
+  engine::KeyIndex zip;
+  engine::KeyIndex mark;
+  engine::KeyIndex office;
+  engine::KeyIndex home;
 };
 
 struct CatalogState {

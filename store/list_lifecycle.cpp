@@ -1,0 +1,58 @@
+// Making and deleting a list's files. A new list's indexes have always been
+// made in the order a deleted list's are erased in, so one order serves both.
+#include "store/list_lifecycle.h"
+
+#include <string>
+
+#include "engine/data_file.h"
+#include "engine/engine_fatal.h"
+#include "engine/engine_state.h"
+#include "engine/key_index.h"
+#include "platform/dos_files.h"
+#include "record_data/index_table.h"
+#include "store/catalog.h"
+#include "store/current_list.h"
+#include "store/list_files.h"
+
+namespace store {
+
+namespace {
+
+using records::ListIndex;
+
+constexpr ListIndex kNewListOrder[] = {ListIndex::kZip, ListIndex::kMark, ListIndex::kOffice,
+                                       ListIndex::kHome, ListIndex::kName};
+
+}  // namespace
+
+void CreateListFiles(ListFileSet& list, std::string_view list_path) {
+  const std::string data_name = ListFileName(list_path, ".DAT");
+  engine::MakeFile(list.data, data_name, kListRecordSize);
+  if (!engine::EngineOk()) engine::EngineFatal(data_name, 0);
+  for (ListIndex which : kNewListOrder) MakeListIndex(list, list_path, which);
+  CloseListFiles(list);
+}
+
+std::vector<std::string_view> DeleteListAndEntry(StoreState& store) {
+  CatalogState& catalog = store.catalog;
+  store.list_path = ListPathOf(catalog.entry.DosName.View());
+  RemoveCatalogEntry(catalog);
+  // The catalog goes to disk before any file is erased, so that however the
+  // erasing ends the catalog no longer names the list.
+  engine::FlushFile(catalog.file);
+  engine::FlushIndex(catalog.index);
+
+  CloseListFiles(store.list);
+  std::vector<std::string_view> failed;
+  const std::string folder = dos::CurrentDir() + "\\";
+  auto erase = [&](std::string_view extension) {
+    if (dos::Erase(folder + ListFileName(store.list_path.View(), extension)) != dos::kOk) {
+      failed.push_back(extension);
+    }
+  };
+  erase(".DAT");
+  for (ListIndex which : kNewListOrder) erase(records::FactsOf(which).extension);
+  return failed;
+}
+
+}  // namespace store

@@ -1,0 +1,37 @@
+// The one way a list's records are written: added, replaced or deleted
+// together with their five index entries, so that no screen, job or tool
+// writes a record and leaves its keys behind. The dates are the callers'.
+#pragma once
+
+#include "record_data/record_state.h"
+#include "store/store_state.h"
+
+namespace store {
+
+// Each write answers true when the indexes matched the records throughout;
+// false when a key it takes out was missing or a key it puts in was there
+// already. Every step is taken either way. A data file that cannot be read or
+// written never comes back here: the engine stops the program.
+
+// The defaults every new record takes, whoever adds it: the mark N when it
+// has none and the status of a live record; then its five keys are built.
+// Readying a record again changes nothing, so a caller that needs the keys
+// before adding (the import's duplicate test) readies, looks, then adds.
+void ReadyNewRecord(records::RecordState& state);
+
+// Readies the record buffer, stores it in a free slot and adds its five keys;
+// the new DataRef becomes state.current.
+bool AddRecord(ListFileSet& list, records::RecordState& state);
+
+// Stores the record buffer over the record at state.current: stored_keys
+// (built from the record as it was stored) leave the indexes, the buffer's
+// keys are built, the slot is written, and the new keys go in.
+bool ReplaceRecord(ListFileSet& list, records::RecordState& state,
+                   const records::RecordKeys& stored_keys);
+
+// Deletes the record at state.current, which the record buffer holds as
+// stored: the keys built from it leave the indexes, then its slot heads the
+// deleted chain. The buffer keeps its values; state.current names a free slot.
+bool DeleteRecord(ListFileSet& list, records::RecordState& state);
+
+}  // namespace store
