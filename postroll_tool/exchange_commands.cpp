@@ -295,7 +295,8 @@ int RunImport(std::span<char*> args) {
     Fail(command, "the details are in ASCII/IMPORT.LOG");
   }
   if (result.incompatible) {
-    std::string_view what = format == output::ImportFormat::kCsv
+    std::string_view what = !counts.stopped_why.empty() ? std::string_view(counts.stopped_why)
+                            : format == output::ImportFormat::kCsv
                                 ? "no column of its header row is known"
                             : format == output::ImportFormat::kVcard
                                 ? "it holds no vCard"

@@ -65,6 +65,63 @@ TEST(CsvReaderTest, Quoting) {
   }
 }
 
+// A quote that the file never closes: the rows before the one it opens in
+// are read, and the line it opened on is named (lines counted from 1 with
+// any line end); a closed value of any length or line count is no fault.
+TEST(CsvReaderTest, AQuoteNeverClosedIsNamedByItsLine) {
+  struct Case {
+    std::string name;
+    std::string text;
+    Rows rows;
+    int64_t line;
+  };
+  const std::string kLong = std::string(70000, 'x') + "\r\n" + std::string(70000, 'y');
+  const Case cases[] = {
+      {"the rows after it are swallowed",
+       "Last Name,City,Remarks\r\nKeep,Town,\"open quote\r\nLost,Village,gone\r\nAlso,Lost,too\r\n",
+       {{"Last Name", "City", "Remarks"}},
+       2},
+      {"lines of closed values count, rows do not",
+       "h\n\"a\nb\nc\",1\n2,\"\"\"q\"\"\"\nk,\"open\n",
+       {{"h"}, {"a\nb\nc", "1"}, {"2", "\"q\""}},
+       6},
+      {"a value closed on a line that opens another", "h\n\"a\nb\",\"c\nd", {{"h"}}, 3},
+      {"a doubled quote inside keeps the value open", "h\n\"a\n\"\"b\n", {{"h"}}, 2},
+      {"CR alone", "h\r1\r\"a\rb\r", {{"h"}, {"1"}}, 3},
+      {"CR CR LF", "h\r\r\n1\r\r\n2,\"a\r\r\nb\r\r\n", {{"h"}, {"1"}}, 3},
+      {"three CRs: a CR alone, then CR CR LF", "h\r\r\r\n\"a", {{"h"}}, 3},
+      {"in the header row", "\"Last Name,City\r\nLee,Erie\r\n", {}, 1},
+      {"the last line without its line end", "h\r\n1,\"a", {{"h"}}, 2},
+      {"closed at the very end", "h\r\n1,\"a\"", {{"h"}, {"1", "a"}}, 0},
+      {"closed, with blanks after it", "h\r\n\"a\"  ", {{"h"}, {"a"}}, 0},
+      {"a long value, closed",
+       "h\r\n\"" + kLong + "\",1\r\n2\r\n",
+       {{"h"}, {kLong, "1"}, {"2"}},
+       0},
+      {"a stray quote inside an unquoted field opens nothing",
+       "h\nO\"Neil,x\n",
+       {{"h"}, {"O\"Neil", "x"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t chunk : {size_t{1}, size_t{5}, size_t{1} << 20}) {
+      size_t at = 0;
+      exchange::CsvReader reader([&](char* buffer, size_t size) {
+        size_t n = std::min({size, chunk, c.text.size() - at});
+        std::memcpy(buffer, c.text.data() + at, n);
+        at += n;
+        return n;
+      });
+      Rows rows;
+      std::vector<std::string> row;
+      while (reader.NextRow(row)) rows.push_back(row);
+      EXPECT_EQ(rows, c.rows) << "chunk " << chunk;
+      EXPECT_EQ(reader.UnclosedQuoteLine(), c.line) << "chunk " << chunk;
+    }
+  }
+}
+
 TEST(CsvReaderTest, RowNumbersCountRowsNotLines) {
   size_t at = 0;
   std::string text = "h\r\n\"a\r\nb\"\r\nc\r\n";

@@ -269,6 +269,79 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
             "1 records added to POSTROLL, 1 duplicates skipped\r\n");
 }
 
+// A quote a CSV file never closes stops the import at the line it opened
+// on: the rows before it are added, the summary, standard error and the log
+// say where. A closed value, however long, is cut to its field.
+TEST_F(ExchangeToolTest, ACsvQuoteNeverClosedStopsTheImport) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int code;
+    std::string output;
+    std::vector<std::string> log;         // the log's lines after its first
+    std::vector<std::string> last_names;  // of the list's records, in name order
+  };
+  const std::string kLong = "one\r\ntwo\r\n" + std::string(70, 'x');
+  const std::string kShown = "one two " + std::string(70, 'x');  // line breaks as blanks
+  const std::string kKept = kShown.substr(0, 60);
+  const Case cases[] = {
+      {"the rows after it are not swallowed",
+       "Last Name,City,Remarks\r\nKeep,Town,\"open quote\r\nLost,Village,gone\r\n"
+       "Also,Lost,too\r\n",
+       1,
+       "0 records added to POSTROLL, stopped at line 2\n"
+       "postroll-tool import: in.csv line 2: a quote opened here is never closed\n",
+       {"line 2: a quote opened here is never closed; nothing from there on was imported",
+        "0 records added to POSTROLL, stopped at line 2"},
+       {}},
+      {"lines counted with the header and the closed values' lines",
+       "Last Name,City,Remarks\r\nAbel,Erie,\r\nCole,Erie,\"" + kLong +
+           "\"\r\nDunn,Erie,\"a \"\"b\"\"\"\r\nEast,Erie,\"open\r\nLost,Town,gone",
+       1,
+       "3 records added to POSTROLL, 1 values cut, stopped at line 7\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"
+       "postroll-tool import: in.csv line 7: a quote opened here is never closed\n",
+       {"row 3: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
+        "line 7: a quote opened here is never closed; nothing from there on was imported",
+        "3 records added to POSTROLL, 1 values cut, stopped at line 7"},
+       {"Abel", "Cole", "Dunn"}},
+      {"a long value closed is cut and the import goes on",
+       "Last Name,Remarks\r\nCole,\"" + kLong + "\"\r\nDunn,x\r\n",
+       0,
+       "2 records added to POSTROLL, 1 values cut\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n",
+       {"row 2: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
+        "2 records added to POSTROLL, 1 values cut"},
+       {"Cole", "Dunn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "POSTROLL");
+    Write("in.csv", c.bytes);
+    Outcome in = Tool("import in.csv");
+    EXPECT_EQ(in.code, c.code);
+    EXPECT_EQ(in.output, c.output);
+    std::string log = ReadFile("ASCII/IMPORT.LOG");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      lines.push_back(log.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.log);
+    ASSERT_EQ(Tool("export").code, 0);
+    std::string exported = ReadFile("ASCII/POSTROLL.ASC");
+    std::vector<std::string> last_names;
+    for (size_t at = 0; (at = exported.find("\",\"", at)) != std::string::npos;) {
+      size_t end = exported.find('"', at + 3);
+      last_names.push_back(exported.substr(at + 3, end - at - 3));
+      at = exported.find('\n', end);
+      if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(last_names, c.last_names);
+    ExpectSoundDirectory();
+  }
+}
+
 TEST_F(ExchangeToolTest, ExportsReadByIndependentReaders) {
   Write("in.asc",
         "\"Zo\x89\",\"Ng\",\"Dr.\",\"Dear Zo\x89\",\"Head, Research\",\"Stra\xE1"
