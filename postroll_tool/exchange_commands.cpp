@@ -129,6 +129,8 @@ bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Op
       options.out = name;
     } else if ((takes & kTakesExport) && arg == "--bom") {
       options.bom = true;
+    } else if ((takes & kTakesExport) && arg == "--raw") {
+      options.raw = true;
     } else if ((takes & kTakesFile) && !options.file && (arg.empty() || arg[0] != '-')) {
       options.file = std::string(arg);
     } else {
@@ -140,6 +142,9 @@ bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Op
   }
   if (options.bom && options.format != Format::kCsv) {
     return Fail(command, "--bom is for --format csv");
+  }
+  if (options.raw && options.format != Format::kCsv) {
+    return Fail(command, "--raw is for --format csv");
   }
   return true;
 }
@@ -329,7 +334,7 @@ int RunExport(std::span<char*> args) {
       format == output::ExportFormat::kAscii
           ? output::ExportToFile(session.store, session.record, session.listing, name, nullptr)
           : output::ExportContactsToFile(session.store, session.record, session.listing, name,
-                                         format, options.bom, nullptr);
+                                         format, options.bom, nullptr, options.raw);
   store::CloseListFiles(session.store.list);
   std::printf("%ld records written to %s\n", static_cast<long>(count), dos::HostPath(name).c_str());
   return 0;

@@ -9,6 +9,7 @@
 #include "exchange/contact_record.h"
 #include "exchange/csv_columns.h"
 #include "exchange/csv_file.h"
+#include "exchange/csv_formula.h"
 #include "exchange/field_names.h"
 
 namespace {
@@ -142,6 +143,46 @@ TEST(CsvWriterTest, EveryFieldQuotedAndReadBack) {
   std::string row = exchange::CsvRow(fields);
   EXPECT_EQ(row, "\"Smith, John\",\"say \"\"hi\"\"\",\"two\r\nlines\",\"\",\"Zo\xC3\xAB\"\r\n");
   EXPECT_EQ(ReadAll(row), Rows{fields});
+}
+
+// What a spreadsheet would run as a formula is written after an apostrophe,
+// telephone-like numbers aside, and our import takes it off again.
+TEST(CsvFormulaTest, AnApostropheBeforeWhatASpreadsheetWouldRun) {
+  struct Case {
+    std::string value, written;
+  };
+  const Case cases[] = {
+      {"=cmd|x", "'=cmd|x"},
+      {"+SUM(A1)", "'+SUM(A1)"},
+      {"-2+3", "-2+3"},  // digits and signs alone: nothing to run
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\r=x", "'\r=x"},
+      {"+33 1 23 45", "+33 1 23 45"},
+      {"+33 1 23 45 67 89;ext=12", "+33 1 23 45 67 89;ext=12"},
+      {"+1 (814) 555-0101 ext. 7", "+1 (814) 555-0101 ext. 7"},
+      {"-0101 x 12", "-0101 x 12"},
+      {"+49 30/123.45", "+49 30/123.45"},
+      {"+1 800 FLOWERS", "'+1 800 FLOWERS"},
+      {"+33 1 23;ext=", "'+33 1 23;ext="},
+      {"+33 1 23 ext 4", "'+33 1 23 ext 4"},
+      {"+33;ext=1;ext=2", "'+33;ext=1;ext=2"},
+      {"=1;ext=2", "'=1;ext=2"},
+      {"-", "'-"},
+      {"+", "'+"},
+      {"'=x", "''=x"},
+      {"''+33 1", "'''+33 1"},
+      {"'+33 1 23 45", "''+33 1 23 45"},
+      {"'Acme", "'Acme"},
+      {"'", "'"},
+      {"a=b", "a=b"},
+      {" =x", " =x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exchange::FormulaGuarded(c.value), c.written) << c.value;
+    EXPECT_EQ(exchange::WithoutFormulaGuard(c.written), c.value) << c.written;
+  }
 }
 
 // The record as field name to text, for the fields that are not empty.

@@ -342,6 +342,48 @@ TEST_F(ExchangeToolTest, ACsvQuoteNeverClosedStopsTheImport) {
   }
 }
 
+// A CSV export puts an apostrophe before a value a spreadsheet would run
+// (telephone-like numbers aside), --raw writes the values as they are, and
+// our import reads the guarded file back as the same records.
+TEST_F(ExchangeToolTest, CsvExportGuardsFormulas) {
+  Write("in.asc",
+        "\"@SUM(1+1)\",\"=cmd|' /C calc'!A0\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
+        "\"+33 1 23 45 67 89;ext=12\",\"-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+        "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n\x1A");
+  ASSERT_EQ(Tool("import in.asc").code, 0);
+  struct Case {
+    std::string options;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"",
+       "\"'=cmd|' /C calc'!A0\",\"'@SUM(1+1)\",\"'-\",\"''=x\",\"+33 1 23 45\",\"'Acme\","
+       "\"+33 1 23 45 67 89;ext=12\",\"'-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+      {" --raw",
+       "\"=cmd|' /C calc'!A0\",\"@SUM(1+1)\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
+       "\"+33 1 23 45 67 89;ext=12\",\"-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Outcome out = Tool("export --format csv --out out.csv" + c.options);
+    EXPECT_EQ(out.code, 0) << out.output;
+    std::string csv = ReadFile("out.csv");
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), c.row);
+  }
+
+  ASSERT_EQ(Tool("export --format csv --out guarded.csv").code, 0);
+  AddToCatalog("SECOND");
+  Outcome in = Tool("import guarded.csv --list SECOND");
+  EXPECT_EQ(in.code, 0) << in.output;
+  EXPECT_EQ(in.output, "1 records added to SECOND\n");
+  ASSERT_EQ(Tool("export --out first.asc").code, 0);
+  ASSERT_EQ(Tool("export --list SECOND --out second.asc").code, 0);
+  EXPECT_EQ(ReadFile("second.asc"), ReadFile("first.asc"));
+  ExpectSoundDirectory();
+}
+
 TEST_F(ExchangeToolTest, ExportsReadByIndependentReaders) {
   Write("in.asc",
         "\"Zo\x89\",\"Ng\",\"Dr.\",\"Dear Zo\x89\",\"Head, Research\",\"Stra\xE1"
@@ -443,6 +485,10 @@ TEST_F(ExchangeToolTest, UsageErrors) {
       "import a.csv --bom",
       "export --bom",
       "export --format vcard --bom",
+      "export --raw",
+      "export --format vcard --raw",
+      "export --format ascii --raw",
+      "import a.csv --raw",
       "export --out",
       "export --skip-duplicates",
       "duplicates extra",
