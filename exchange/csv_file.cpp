@@ -6,11 +6,40 @@
 // the parser's quoted flag is set only while a quoted value is open.
 #include "exchange/csv_file.h"
 
-#include <cstring>
-
 namespace exchange {
 
-CsvReader::CsvReader(Source source) : source_(std::move(source)) {
+namespace {
+
+// Where the first line end outside quotes stands in text; npos when the
+// text holds none.
+size_t HeaderRowEnd(std::string_view text) {
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (!quoted && (text[i] == '\r' || text[i] == '\n')) return i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+char CsvSeparator(std::string_view text) {
+  text = text.substr(0, HeaderRowEnd(text));
+  size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += c == ',';
+    semicolons += c == ';';
+    tabs += c == '\t';
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
+CsvReader::CsvReader(Source source) : text_(std::move(source)) {
   csv_init(&parser_, 0);
 }
 
@@ -110,20 +139,31 @@ bool CsvReader::NextRow(std::vector<std::string>& row) {
     }
     if (ended_) return false;
     char buffer[16384];
-    size_t got = source_(buffer, sizeof buffer);
+    size_t got = text_.Read(buffer, sizeof buffer);
+    if (!started_) {
+      started_ = true;
+      // The header row, as far as the buffer holds it, shows the separator.
+      bool quoted = false;
+      size_t scanned = 0;
+      auto row_ended = [&] {
+        for (; scanned < got; ++scanned) {
+          if (buffer[scanned] == '"') quoted = !quoted;
+          if (!quoted && (buffer[scanned] == '\r' || buffer[scanned] == '\n')) return true;
+        }
+        return false;
+      };
+      while (got > 0 && got < sizeof buffer && !row_ended()) {
+        size_t more = text_.Read(buffer + got, sizeof buffer - got);
+        if (more == 0) break;
+        got += more;
+      }
+      csv_set_delim(&parser_, static_cast<unsigned char>(CsvSeparator({buffer, got})));
+    }
     if (got == 0) {
       Finish();
       continue;
     }
-    const char* data = buffer;
-    if (!started_) {
-      started_ = true;
-      if (got >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
-        data += 3;
-        got -= 3;
-      }
-    }
-    Feed(data, got);
+    Feed(buffer, got);
   }
 }
 

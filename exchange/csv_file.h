@@ -1,8 +1,9 @@
 // CSV files (RFC 4180) through libcsv: fields quoted or not, with commas,
-// double quotes and line breaks inside quoted ones, rows ended by CR LF or
-// LF, a UTF-8 byte-order mark at the start passed over. Rows are read as
-// the bytes arrive, so a file of any size takes little memory; a quote left
-// open at the end of the file is found and named by its line.
+// double quotes and line breaks inside quoted ones, rows ended by CR LF, LF,
+// CR or CR CR LF, in UTF-8 or UTF-16 (utf8_text.h), separated by commas,
+// semicolons or tabs as the header row shows. Rows are read as the bytes
+// arrive, so a file of any size takes little memory; a quote left open at
+// the end of the file is found and named by its line.
 #pragma once
 
 #include <csv.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "exchange/utf8_text.h"
 
 namespace exchange {
 
@@ -46,9 +49,9 @@ class CsvReader {
   void NoteOpenQuote();
   void Finish();
 
-  Source source_;
+  Utf8Text text_;
   csv_parser parser_{};
-  bool started_ = false;  // the byte-order mark test is done
+  bool started_ = false;  // the separator is chosen
   bool ended_ = false;
   std::vector<std::string> fields_;
   std::deque<std::vector<std::string>> rows_;
@@ -67,6 +70,13 @@ class CsvReader {
   int64_t quote_line_ = 0;        // where the quote open at the last line end opened
   int64_t unclosed_quote_line_ = 0;
 };
+
+// The separator of a file whose header row starts the text: the one of
+// comma, semicolon and tab that stands most often in it outside quotes, a
+// comma when none does or they are even; the row may be cut short.
+// Spreadsheets write the semicolon where the comma is a decimal point, and
+// the tab in "Unicode text".
+char CsvSeparator(std::string_view text);
 
 // The row as RFC 4180 writes it: every field between double quotes, each
 // double quote inside doubled, commas between, CR LF at the end.

@@ -11,6 +11,7 @@
 #include "exchange/csv_file.h"
 #include "exchange/csv_formula.h"
 #include "exchange/field_names.h"
+#include "tests/exchange/utf16_text.h"
 
 namespace {
 
@@ -120,6 +121,64 @@ TEST(CsvReaderTest, AQuoteNeverClosedIsNamedByItsLine) {
       EXPECT_EQ(rows, c.rows) << "chunk " << chunk;
       EXPECT_EQ(reader.UnclosedQuoteLine(), c.line) << "chunk " << chunk;
     }
+  }
+}
+
+// Files as other programs save them: UTF-16 of either byte order with or
+// without its mark, semicolons or tabs between the fields (as the header
+// row shows), and any line end.
+TEST(CsvReaderTest, EncodingsSeparatorsAndLineEnds) {
+  using exchange_tests::Order;
+  using exchange_tests::Utf16;
+  struct Case {
+    std::string name;
+    std::string text;
+    Rows rows;
+  };
+  const std::string kTabs =
+      "Last Name\tCity\tNotes\r\nL\xC3\xA9"
+      "e\tErie\t\"a\tb; c\"\r\n";
+  const Rows kTabRows = {{"Last Name", "City", "Notes"},
+                         {"L\xC3\xA9"
+                          "e",
+                          "Erie", "a\tb; c"}};
+  const std::string kSemicolons = "Last Name;\"City, Town\"\r\nNg;\"Erie; PA\"\r\n";
+  const Rows kSemicolonRows = {{"Last Name", "City, Town"}, {"Ng", "Erie; PA"}};
+  const Case cases[] = {
+      {"UTF-16LE with its mark, tabs (a spreadsheet's Unicode text)",
+       Utf16(kTabs, Order::kLittle, true), kTabRows},
+      {"UTF-16BE with its mark, tabs", Utf16(kTabs, Order::kBig, true), kTabRows},
+      {"UTF-16LE without a mark", Utf16(kTabs, Order::kLittle, false), kTabRows},
+      {"UTF-16BE without a mark, semicolons", Utf16(kSemicolons, Order::kBig, false),
+       kSemicolonRows},
+      {"UTF-16LE with its mark, commas and a letter beyond U+FFFF",
+       Utf16("Name,Note\r\nAnn,\"\xF0\x9F\x98\x80, ok\"\r\n", Order::kLittle, true),
+       {{"Name", "Note"}, {"Ann", "\xF0\x9F\x98\x80, ok"}}},
+      {"UTF-8, semicolons", kSemicolons, kSemicolonRows},
+      {"UTF-8 with its mark, semicolons", "\xEF\xBB\xBF" + kSemicolons, kSemicolonRows},
+      {"UTF-8, tabs", kTabs, kTabRows},
+      {"a comma and a semicolon: the comma", "a;b,c\r\n1;2,3\r\n", {{"a;b", "c"}, {"1;2", "3"}}},
+      {"more semicolons than commas",
+       "a,b;c;d\r\n1,2;3;4\r\n",
+       {{"a,b", "c", "d"}, {"1,2", "3", "4"}}},
+      {"CR alone", "a,b\r1,2\r3,4", {{"a", "b"}, {"1", "2"}, {"3", "4"}}},
+      {"CR CR LF", "a,b\r\r\n1,\"x\r\r\ny\"\r\r\n", {{"a", "b"}, {"1", "x\r\r\ny"}}},
+      {"UTF-16 cut inside a letter",
+       Utf16("a\r\nb", Order::kLittle, true) + "c",
+       {{"a"}, {"b\xEF\xBF\xBD"}}},
+      {"UTF-16 with a surrogate alone",
+       Utf16("a\r\n", Order::kLittle, true) + std::string("\x00\xD8"
+                                                          "b\x00",
+                                                          4),
+       {{"a"},
+        {"\xEF\xBF\xBD"
+         "b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAll(c.text, 1), c.rows);
+    EXPECT_EQ(ReadAll(c.text), c.rows);
+    EXPECT_EQ(ReadAll(c.text, 1 << 20), c.rows);
   }
 }
 

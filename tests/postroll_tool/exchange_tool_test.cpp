@@ -13,6 +13,7 @@
 #include "jobs/list_check.h"
 #include "platform/directory_lock.h"
 #include "store/catalog.h"
+#include "tests/exchange/utf16_text.h"
 #include "tests/support/output_fixture.h"
 
 namespace {
@@ -217,9 +218,9 @@ TEST_F(ExchangeToolTest, ImportSummaryAndLog) {
 }
 
 // CSV and vCard from the command line: the format by extension or option,
-// the summary's counts and the columns not used, exports read back by
-// independent readers (Python's csv module and vobject), and the duplicates
-// listing.
+// UTF-16, semicolons and tabs, the summary's counts and the columns not
+// used, exports read back by independent readers (Python's csv module and
+// vobject), and the duplicates listing.
 TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   struct Case {
     std::string name;
@@ -233,6 +234,13 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       "Zo\xC3\xAB,Ng,z@example.org,Home,617-555-0100\r\n";
   const std::string kCard =
       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL:a@example.org\r\nEND:VCARD\r\n";
+  const std::string kUnicodeText =
+      "Last Name\tFirst Name\tCity\r\nL\xC3\xA9"
+      "e\tAnn\tErie\r\nNg\tZo\xC3\xAB\t\"Erie, PA\"\r\n";
+  const std::string kSemicolons =
+      "Last Name;First Name;City\r\nLee;Ann;\"Erie; PA\"\r\nNg;Zoe;\r\n";
+  using exchange_tests::Order;
+  using exchange_tests::Utf16;
   const Case cases[] = {
       {"CSV by its extension", "g.csv", kGoogle, "", 0,
        "2 records added to POSTROLL, 1 values cut, 1 letters transliterated\n"
@@ -249,6 +257,11 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
        "0 records added to POSTROLL\n"
        "postroll-tool import: not used: a, b (see ASCII/IMPORT.LOG)\n"
        "postroll-tool import: n.csv line 1: no column of its header row is known\n"},
+      {"a spreadsheet's Unicode text: UTF-16LE with its mark, tabs", "u.csv",
+       Utf16(kUnicodeText, Order::kLittle, true), "", 0, "2 records added to POSTROLL\n"},
+      {"UTF-16BE with its mark, semicolons", "b.csv", Utf16(kSemicolons, Order::kBig, true), "", 0,
+       "2 records added to POSTROLL\n"},
+      {"UTF-8, semicolons", "s.csv", kSemicolons, "", 0, "2 records added to POSTROLL\n"},
       {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
        " --skip-duplicates", 0,
        "1 records added to POSTROLL, 1 duplicates skipped\n"
