@@ -218,9 +218,9 @@ TEST_F(ExchangeToolTest, ImportSummaryAndLog) {
 }
 
 // CSV and vCard from the command line: the format by extension or option,
-// UTF-16, semicolons and tabs, the summary's counts and the columns not
-// used, exports read back by independent readers (Python's csv module and
-// vobject), and the duplicates listing.
+// UTF-16, semicolons, tabs and iOS line ends, the summary's counts and the
+// columns not used, exports read back by independent readers (Python's csv
+// module and vobject), and the duplicates listing.
 TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   struct Case {
     std::string name;
@@ -234,6 +234,9 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       "Zo\xC3\xAB,Ng,z@example.org,Home,617-555-0100\r\n";
   const std::string kCard =
       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL:a@example.org\r\nEND:VCARD\r\n";
+  const std::string kIosCard =
+      "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nN:Lee;Ann;;;\r\r\nEMAIL:a@example.org\r\r\n"
+      "END:VCARD\r\r\n";
   const std::string kUnicodeText =
       "Last Name\tFirst Name\tCity\r\nL\xC3\xA9"
       "e\tAnn\tErie\r\nNg\tZo\xC3\xAB\t\"Erie, PA\"\r\n";
@@ -262,6 +265,15 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       {"UTF-16BE with its mark, semicolons", "b.csv", Utf16(kSemicolons, Order::kBig, true), "", 0,
        "2 records added to POSTROLL\n"},
       {"UTF-8, semicolons", "s.csv", kSemicolons, "", 0, "2 records added to POSTROLL\n"},
+      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"a vCard in UTF-16BE without a mark", "be.vcf", Utf16(kCard, Order::kBig, false), "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"a vCard in UTF-16LE with its mark", "le.vcf", Utf16(kIosCard, Order::kLittle, true), "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
       {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
        " --skip-duplicates", 0,
        "1 records added to POSTROLL, 1 duplicates skipped\n"
