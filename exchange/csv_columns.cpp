@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 
+#include "exchange/csv_formula.h"
 #include "exchange/field_names.h"
 #include "exchange/record_fill.h"
 
@@ -274,7 +275,8 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
   };
   for (size_t i = 0; i < roles.size(); ++i) {
     const ColumnRole& role = roles[i];
-    std::string value = i < row.size() ? row[i] : std::string();
+    // Our own export put an apostrophe before values a spreadsheet would run.
+    std::string value = i < row.size() ? std::string(WithoutFormulaGuard(row[i])) : std::string();
     switch (role.kind) {
       case ColumnRole::kNothing:
       case ColumnRole::kRepeated:

@@ -40,7 +40,8 @@ struct ColumnRole {
 std::vector<ColumnRole> ReadHeader(const std::vector<std::string>& header, ImportReport* report);
 
 // The entry of one row; fields past the end of a short row are empty, and
-// fields past the header's columns are not read.
+// fields past the header's columns are not read. A value loses the
+// apostrophe that an export puts before a formula (csv_formula.h).
 Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::string>& row,
                 const std::vector<std::string>& header);
 

@@ -51,6 +51,12 @@ void ImportReport::Duplicate(std::string_view where, std::string_view record) {
   Line(std::string(where) + ": skipped as a duplicate: " + std::string(record));
 }
 
+void ImportReport::Stopped(std::string_view where, std::string_view why) {
+  counts_.stopped_where = where;
+  counts_.stopped_why = why;
+  Line(std::string(where) + ": " + std::string(why) + "; nothing from there on was imported");
+}
+
 void ImportReport::Note(std::string_view line) {
   Line(std::string(line));
 }
@@ -62,6 +68,7 @@ std::string CountsSuffix(const ImportCounts& counts) {
     suffix += ", " + std::to_string(counts.transliterated) + " letters transliterated";
   }
   if (counts.duplicates) suffix += ", " + std::to_string(counts.duplicates) + " duplicates skipped";
+  if (!counts.stopped_where.empty()) suffix += ", stopped at " + counts.stopped_where;
   return suffix;
 }
 

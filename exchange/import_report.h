@@ -1,7 +1,8 @@
 // What an import could not keep as it came: values cut to their field,
 // letters that code page 437 lacks, columns and card properties that map to
-// nothing, records skipped as duplicates. Each is counted for the summary
-// and written as one line of the import log.
+// nothing, records skipped as duplicates, the place where a file that went
+// wrong stopped it. Each is counted for the summary and written as one line
+// of the import log.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ struct ImportCounts {
   int64_t transliterated = 0;         // letters replaced by others
   int64_t duplicates = 0;             // records skipped
   std::vector<std::string> not_used;  // column or property names, each once, in order met
+  // Where the import stopped before the end of the file ("line 7") and why
+  // ("a quote opened here is never closed"); empty when it read it all.
+  std::string stopped_where, stopped_why;
 };
 
 // Texts given here are UTF-8; where names the place in the file ("line 4",
@@ -39,6 +43,8 @@ class ImportReport {
   // number beyond those it holds, a middle name. Logged, not counted.
   void LeftOver(std::string_view where, std::string_view name, std::string_view value);
   void Duplicate(std::string_view where, std::string_view record);
+  // The file goes wrong at where: nothing from there on is imported.
+  void Stopped(std::string_view where, std::string_view why);
   // Any other line for the log.
   void Note(std::string_view line);
 
@@ -54,7 +60,7 @@ class ImportReport {
 
 // The summary's counts after "N records added to LIST": ", C values cut",
 // ", T letters transliterated", ", S duplicates skipped", each only when
-// not zero.
+// not zero, then ", stopped at WHERE" when the import stopped.
 std::string CountsSuffix(const ImportCounts& counts);
 
 }  // namespace exchange

@@ -1,6 +1,7 @@
-// Reading vCards. Line ends may be CR LF or LF; a line that starts with a
-// blank or a tab continues the one before it, and in a quoted-printable
-// value a line that ends with "=" continues on the next.
+// Reading vCards. Line ends may be CR LF, LF, a CR alone or the CR CR LF
+// that iOS writes; a line that starts with a blank or a tab continues the
+// one before it, and in a quoted-printable value a line that ends with "="
+// continues on the next.
 #include "exchange/vcard_reader.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ bool VcardReader::NextPhysicalLine(std::string& line) {
     if (pos_ >= buffer_.size()) {
       if (ended_) return !line.empty();
       char chunk[16384];
-      size_t got = source_(chunk, sizeof chunk);
+      size_t got = text_.Read(chunk, sizeof chunk);
       buffer_.assign(chunk, got);
       pos_ = 0;
       if (got == 0) {
@@ -108,7 +109,33 @@ bool VcardReader::NextPhysicalLine(std::string& line) {
         return !line.empty();
       }
     }
-    size_t end = buffer_.find('\n', pos_);
+    // A line ended at a CR: the bytes after it tell CR LF and CR CR LF,
+    // each one line end, from a CR alone, which leaves an empty line after
+    // it when another CR follows.
+    if (crs_ > 0) {
+      char next = buffer_[pos_];
+      if (next == '\n') {
+        ++pos_;
+        crs_ = 0;
+        continue;
+      }
+      if (crs_ == 1 && next == '\r') {
+        ++pos_;
+        crs_ = 2;
+        continue;
+      }
+      if (crs_ == 2) {
+        // The second CR stood alone; a third may begin a CR CR LF of its own.
+        if (next == '\r') {
+          ++pos_;
+        } else {
+          crs_ = 0;
+        }
+        return true;
+      }
+      crs_ = 0;
+    }
+    size_t end = buffer_.find_first_of("\r\n", pos_);
     if (end == std::string::npos) {
       line.append(buffer_, pos_, std::string::npos);
       pos_ = buffer_.size();
@@ -116,7 +143,7 @@ bool VcardReader::NextPhysicalLine(std::string& line) {
     }
     line.append(buffer_, pos_, end - pos_);
     pos_ = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (buffer_[end] == '\r') crs_ = 1;
     return true;
   }
 }

@@ -1,7 +1,8 @@
-// vCards of versions 2.1, 3.0 and 4.0, several to a file: folded lines
-// unfolded, quoted-printable values (with their soft line breaks) decoded,
-// the CHARSET parameter honoured, escapes undone, and each card read into
-// an address-book entry.
+// vCards of versions 2.1, 3.0 and 4.0, several to a file, in UTF-8 or
+// UTF-16 (utf8_text.h) with any line ends: folded lines unfolded,
+// quoted-printable values (with their soft line breaks) decoded, the
+// CHARSET parameter honoured, escapes undone, and each card read into an
+// address-book entry.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "exchange/contact.h"
+#include "exchange/utf8_text.h"
 
 namespace exchange {
 
@@ -28,7 +30,7 @@ class VcardReader {
  public:
   // Fills buffer with up to size bytes; 0 at the end of the file.
   using Source = std::function<size_t(char* buffer, size_t size)>;
-  explicit VcardReader(Source source) : source_(std::move(source)) {}
+  explicit VcardReader(Source source) : text_(std::move(source)) {}
 
   // The properties of the next card; false when no card is left. Text
   // outside cards, and the cards nested in a card, are passed over.
@@ -39,10 +41,11 @@ class VcardReader {
   bool NextPhysicalLine(std::string& line);
   bool NextLogicalLine(std::string& line);
 
-  Source source_;
+  Utf8Text text_;
   std::string buffer_;
   size_t pos_ = 0;
   bool ended_ = false;
+  int crs_ = 0;  // CRs that ended the last line, the LF that may follow them unseen
   bool have_pending_ = false;
   std::string pending_;  // a physical line read ahead
   int64_t cards_ = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exchange/csv_file.h"
+#include "exchange/csv_formula.h"
 #include "exchange/field_names.h"
 #include "exchange/vcard_writer.h"
 #include "jobs/listing_walk.h"
@@ -29,9 +30,12 @@ constexpr RecordField kCsvColumns[] = {
     RecordField::kRecordStarted,  RecordField::kRecordRevised, RecordField::kRemarks,
     RecordField::kFileMark};
 
-std::string CsvRecordRow(const records::AddressRecord& record) {
+std::string CsvRecordRow(const records::AddressRecord& record, bool raw) {
   std::vector<std::string> fields;
-  for (RecordField f : kCsvColumns) fields.push_back(cp437::ToUtf8(records::FieldText(record, f)));
+  for (RecordField f : kCsvColumns) {
+    std::string value = cp437::ToUtf8(records::FieldText(record, f));
+    fields.push_back(raw ? value : exchange::FormulaGuarded(value));
+  }
   return exchange::CsvRow(fields);
 }
 
@@ -71,7 +75,8 @@ std::string CsvHeaderRow() {
 int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec,
                              ListingChoices& listing, const std::string& file_name,
                              ExportFormat format, bool bom,
-                             const std::function<void(int32_t)>& progress, bool named_by_user) {
+                             const std::function<void(int32_t)>& progress, bool raw,
+                             bool named_by_user) {
   textfile::TextWriter file;
   CreateExportFile(file, file_name, "ExportContacts", named_by_user);
   if (format == ExportFormat::kCsv) {
@@ -81,7 +86,7 @@ int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec
   int32_t count = 0;
   ListingWalk(store, rec, listing, [&] {
     const records::AddressRecord& record = rec.record;
-    file.Write(format == ExportFormat::kCsv ? CsvRecordRow(record)
+    file.Write(format == ExportFormat::kCsv ? CsvRecordRow(record, raw)
                                             : exchange::RecordToVcard(record));
     ++count;
     if (progress) progress(count);

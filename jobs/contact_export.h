@@ -37,11 +37,13 @@ std::string CsvHeaderRow();
 // Replaces the file with the listing's rows (CSV: the header first; bom puts
 // a UTF-8 byte-order mark before it, for spreadsheets that want one) or
 // cards; the count of records written. An empty listing gives the header
-// alone, or an empty file of cards.
+// alone, or an empty file of cards. A CSV value that a spreadsheet would
+// run as a formula is written after an apostrophe, unless raw asks for the
+// values as they are.
 int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec,
                              ListingChoices& listing, const std::string& file_name,
                              ExportFormat format, bool bom,
-                             const std::function<void(int32_t)>& progress,
+                             const std::function<void(int32_t)>& progress, bool raw = false,
                              bool named_by_user = false);
 
 }  // namespace output

@@ -79,8 +79,19 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
   };
   if (format == ImportFormat::kCsv) {
     exchange::CsvReader reader(counted);
+    // A quote never closed ends the import at the line it opened on.
+    auto unclosed_quote = [&] {
+      if (int64_t line = reader.UnclosedQuoteLine()) {
+        result.incompatible = true;
+        result.stopped_at = line;
+        if (report) {
+          report->Stopped("line " + std::to_string(line), "a quote opened here is never closed");
+        }
+      }
+      return result;
+    };
     std::vector<std::string> header;
-    if (!reader.NextRow(header)) return result;  // an empty file
+    if (!reader.NextRow(header)) return unclosed_quote();  // an empty file, or no header
     std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(header, report);
     bool known = false;
     for (const exchange::ColumnRole& role : roles) {
@@ -97,7 +108,7 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
       AddContact(exchange::ReadRow(roles, row, header), store, rec, today, progress, report,
                  options, where, result);
     }
-    return result;
+    return unclosed_quote();
   }
   exchange::VcardReader reader(counted);
   std::vector<exchange::VcardProperty> card;

@@ -28,8 +28,10 @@ using ByteSource = std::function<size_t(char* buffer, size_t size)>;
 // Adds a record for each row under the header (CSV) or each card (vCard).
 // A CSV file none of whose columns is known, or a file that holds text but
 // no card, is not in the format (nothing is added); an empty file adds
-// nothing and is complete. A row or card that gives no field a value adds
-// no record (the log says so).
+// nothing and is complete. A quote that a CSV file never closes stops the
+// import at the line it opened on, with the rows before it added (the
+// report says where). A row or card that gives no field a value adds no
+// record (the log says so).
 ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
                             records::RecordState& rec, std::string_view today,
                             const std::function<void(int32_t)>& progress,

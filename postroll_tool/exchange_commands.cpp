@@ -130,6 +130,8 @@ bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Op
       options.out = name;
     } else if ((takes & kTakesExport) && arg == "--bom") {
       options.bom = true;
+    } else if ((takes & kTakesExport) && arg == "--raw") {
+      options.raw = true;
     } else if ((takes & kTakesFile) && !options.file && (arg.empty() || arg[0] != '-')) {
       options.file = std::string(arg);
     } else {
@@ -141,6 +143,9 @@ bool ParseOptions(const char* command, std::span<char*> args, unsigned takes, Op
   }
   if (options.bom && options.format != Format::kCsv) {
     return Fail(command, "--bom is for --format csv");
+  }
+  if (options.raw && options.format != Format::kCsv) {
+    return Fail(command, "--raw is for --format csv");
   }
   return true;
 }
@@ -296,7 +301,8 @@ int RunImport(std::span<char*> args) {
     Fail(command, "the details are in ASCII/IMPORT.LOG");
   }
   if (result.incompatible) {
-    std::string_view what = format == output::ImportFormat::kCsv
+    std::string_view what = !counts.stopped_why.empty() ? std::string_view(counts.stopped_why)
+                            : format == output::ImportFormat::kCsv
                                 ? "no column of its header row is known"
                             : format == output::ImportFormat::kVcard
                                 ? "it holds no vCard"
@@ -334,11 +340,12 @@ int RunExport(std::span<char*> args) {
       return kFailed;
     }
   }
-  int32_t count = format == output::ExportFormat::kAscii
-                      ? output::ExportToFile(session.store, session.record, session.listing, name,
-                                             nullptr, named)
-                      : output::ExportContactsToFile(session.store, session.record, session.listing,
-                                                     name, format, options.bom, nullptr, named);
+  int32_t count =
+      format == output::ExportFormat::kAscii
+          ? output::ExportToFile(session.store, session.record, session.listing, name, nullptr,
+                                 named)
+          : output::ExportContactsToFile(session.store, session.record, session.listing, name,
+                                         format, options.bom, nullptr, options.raw, named);
   store::CloseListFiles(session.store.list);
   // With the records on standard output, the summary goes to standard error.
   std::fprintf(name == "-" ? stderr : stdout, "%ld records written to %s\n",

@@ -16,7 +16,7 @@ int RunImport(std::span<char*> args);
 
 // export [--list NAME] [--order name|zip|office|home]
 //        [--scope all|zip=VALUE|office=VALUE|home=VALUE|mark=VALUE]
-//        [--format ascii|csv|vcard] [--out FILE] [--bom]:
+//        [--format ascii|csv|vcard] [--out FILE] [--bom] [--raw]:
 // writes ASCII/NAME.ASC as the E command does (or NAME.CSV, NAME.VCF); by
 // default every record in name order.
 int RunExport(std::span<char*> args);

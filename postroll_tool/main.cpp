@@ -17,7 +17,8 @@ constexpr tool::ToolCommand kCommands[] = {
      tool::RunImport},
     {"export",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom]",
+     "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom] "
+     "[--raw]",
      tool::RunExport},
     {"reindex", "[--list NAME]", tool::RunReindex},
     {"duplicates", "[--list NAME]", tool::RunDuplicates},

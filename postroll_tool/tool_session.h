@@ -24,7 +24,7 @@ enum Takes : unsigned {
   kTakesListing = 2,  // --order, --scope
   kTakesFormat = 4,   // --format
   kTakesImport = 8,   // --skip-duplicates
-  kTakesExport = 16,  // --out, --bom
+  kTakesExport = 16,  // --out, --bom, --raw
 };
 
 enum class Format { kAscii, kCsv, kVcard };
@@ -39,6 +39,7 @@ struct Options {
   bool skip_duplicates = false;
   std::optional<std::string> out;
   bool bom = false;
+  bool raw = false;  // CSV values without the apostrophe before formulas
 };
 
 // What a command keeps in memory while it runs: the parts of POSTROLL's

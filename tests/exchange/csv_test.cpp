@@ -9,7 +9,9 @@
 #include "exchange/contact_record.h"
 #include "exchange/csv_columns.h"
 #include "exchange/csv_file.h"
+#include "exchange/csv_formula.h"
 #include "exchange/field_names.h"
+#include "tests/exchange/utf16_text.h"
 
 namespace {
 
@@ -65,6 +67,121 @@ TEST(CsvReaderTest, Quoting) {
   }
 }
 
+// A quote that the file never closes: the rows before the one it opens in
+// are read, and the line it opened on is named (lines counted from 1 with
+// any line end); a closed value of any length or line count is no fault.
+TEST(CsvReaderTest, AQuoteNeverClosedIsNamedByItsLine) {
+  struct Case {
+    std::string name;
+    std::string text;
+    Rows rows;
+    int64_t line;
+  };
+  const std::string kLong = std::string(70000, 'x') + "\r\n" + std::string(70000, 'y');
+  const Case cases[] = {
+      {"the rows after it are swallowed",
+       "Last Name,City,Remarks\r\nKeep,Town,\"open quote\r\nLost,Village,gone\r\nAlso,Lost,too\r\n",
+       {{"Last Name", "City", "Remarks"}},
+       2},
+      {"lines of closed values count, rows do not",
+       "h\n\"a\nb\nc\",1\n2,\"\"\"q\"\"\"\nk,\"open\n",
+       {{"h"}, {"a\nb\nc", "1"}, {"2", "\"q\""}},
+       6},
+      {"a value closed on a line that opens another", "h\n\"a\nb\",\"c\nd", {{"h"}}, 3},
+      {"a doubled quote inside keeps the value open", "h\n\"a\n\"\"b\n", {{"h"}}, 2},
+      {"CR alone", "h\r1\r\"a\rb\r", {{"h"}, {"1"}}, 3},
+      {"CR CR LF", "h\r\r\n1\r\r\n2,\"a\r\r\nb\r\r\n", {{"h"}, {"1"}}, 3},
+      {"three CRs: a CR alone, then CR CR LF", "h\r\r\r\n\"a", {{"h"}}, 3},
+      {"in the header row", "\"Last Name,City\r\nLee,Erie\r\n", {}, 1},
+      {"the last line without its line end", "h\r\n1,\"a", {{"h"}}, 2},
+      {"closed at the very end", "h\r\n1,\"a\"", {{"h"}, {"1", "a"}}, 0},
+      {"closed, with blanks after it", "h\r\n\"a\"  ", {{"h"}, {"a"}}, 0},
+      {"a long value, closed",
+       "h\r\n\"" + kLong + "\",1\r\n2\r\n",
+       {{"h"}, {kLong, "1"}, {"2"}},
+       0},
+      {"a stray quote inside an unquoted field opens nothing",
+       "h\nO\"Neil,x\n",
+       {{"h"}, {"O\"Neil", "x"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t chunk : {size_t{1}, size_t{5}, size_t{1} << 20}) {
+      size_t at = 0;
+      exchange::CsvReader reader([&](char* buffer, size_t size) {
+        size_t n = std::min({size, chunk, c.text.size() - at});
+        std::memcpy(buffer, c.text.data() + at, n);
+        at += n;
+        return n;
+      });
+      Rows rows;
+      std::vector<std::string> row;
+      while (reader.NextRow(row)) rows.push_back(row);
+      EXPECT_EQ(rows, c.rows) << "chunk " << chunk;
+      EXPECT_EQ(reader.UnclosedQuoteLine(), c.line) << "chunk " << chunk;
+    }
+  }
+}
+
+// Files as other programs save them: UTF-16 of either byte order with or
+// without its mark, semicolons or tabs between the fields (as the header
+// row shows), and any line end.
+TEST(CsvReaderTest, EncodingsSeparatorsAndLineEnds) {
+  using exchange_tests::Order;
+  using exchange_tests::Utf16;
+  struct Case {
+    std::string name;
+    std::string text;
+    Rows rows;
+  };
+  const std::string kTabs =
+      "Last Name\tCity\tNotes\r\nL\xC3\xA9"
+      "e\tErie\t\"a\tb; c\"\r\n";
+  const Rows kTabRows = {{"Last Name", "City", "Notes"},
+                         {"L\xC3\xA9"
+                          "e",
+                          "Erie", "a\tb; c"}};
+  const std::string kSemicolons = "Last Name;\"City, Town\"\r\nNg;\"Erie; PA\"\r\n";
+  const Rows kSemicolonRows = {{"Last Name", "City, Town"}, {"Ng", "Erie; PA"}};
+  const Case cases[] = {
+      {"UTF-16LE with its mark, tabs (a spreadsheet's Unicode text)",
+       Utf16(kTabs, Order::kLittle, true), kTabRows},
+      {"UTF-16BE with its mark, tabs", Utf16(kTabs, Order::kBig, true), kTabRows},
+      {"UTF-16LE without a mark", Utf16(kTabs, Order::kLittle, false), kTabRows},
+      {"UTF-16BE without a mark, semicolons", Utf16(kSemicolons, Order::kBig, false),
+       kSemicolonRows},
+      {"UTF-16LE with its mark, commas and a letter beyond U+FFFF",
+       Utf16("Name,Note\r\nAnn,\"\xF0\x9F\x98\x80, ok\"\r\n", Order::kLittle, true),
+       {{"Name", "Note"}, {"Ann", "\xF0\x9F\x98\x80, ok"}}},
+      {"UTF-8, semicolons", kSemicolons, kSemicolonRows},
+      {"UTF-8 with its mark, semicolons", "\xEF\xBB\xBF" + kSemicolons, kSemicolonRows},
+      {"UTF-8, tabs", kTabs, kTabRows},
+      {"a comma and a semicolon: the comma", "a;b,c\r\n1;2,3\r\n", {{"a;b", "c"}, {"1;2", "3"}}},
+      {"more semicolons than commas",
+       "a,b;c;d\r\n1,2;3;4\r\n",
+       {{"a,b", "c", "d"}, {"1,2", "3", "4"}}},
+      {"CR alone", "a,b\r1,2\r3,4", {{"a", "b"}, {"1", "2"}, {"3", "4"}}},
+      {"CR CR LF", "a,b\r\r\n1,\"x\r\r\ny\"\r\r\n", {{"a", "b"}, {"1", "x\r\r\ny"}}},
+      {"UTF-16 cut inside a letter",
+       Utf16("a\r\nb", Order::kLittle, true) + "c",
+       {{"a"}, {"b\xEF\xBF\xBD"}}},
+      {"UTF-16 with a surrogate alone",
+       Utf16("a\r\n", Order::kLittle, true) + std::string("\x00\xD8"
+                                                          "b\x00",
+                                                          4),
+       {{"a"},
+        {"\xEF\xBF\xBD"
+         "b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAll(c.text, 1), c.rows);
+    EXPECT_EQ(ReadAll(c.text), c.rows);
+    EXPECT_EQ(ReadAll(c.text, 1 << 20), c.rows);
+  }
+}
+
 TEST(CsvReaderTest, RowNumbersCountRowsNotLines) {
   size_t at = 0;
   std::string text = "h\r\n\"a\r\nb\"\r\nc\r\n";
@@ -85,6 +202,46 @@ TEST(CsvWriterTest, EveryFieldQuotedAndReadBack) {
   std::string row = exchange::CsvRow(fields);
   EXPECT_EQ(row, "\"Smith, John\",\"say \"\"hi\"\"\",\"two\r\nlines\",\"\",\"Zo\xC3\xAB\"\r\n");
   EXPECT_EQ(ReadAll(row), Rows{fields});
+}
+
+// What a spreadsheet would run as a formula is written after an apostrophe,
+// telephone-like numbers aside, and our import takes it off again.
+TEST(CsvFormulaTest, AnApostropheBeforeWhatASpreadsheetWouldRun) {
+  struct Case {
+    std::string value, written;
+  };
+  const Case cases[] = {
+      {"=cmd|x", "'=cmd|x"},
+      {"+SUM(A1)", "'+SUM(A1)"},
+      {"-2+3", "-2+3"},  // digits and signs alone: nothing to run
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\r=x", "'\r=x"},
+      {"+33 1 23 45", "+33 1 23 45"},
+      {"+33 1 23 45 67 89;ext=12", "+33 1 23 45 67 89;ext=12"},
+      {"+1 (814) 555-0101 ext. 7", "+1 (814) 555-0101 ext. 7"},
+      {"-0101 x 12", "-0101 x 12"},
+      {"+49 30/123.45", "+49 30/123.45"},
+      {"+1 800 FLOWERS", "'+1 800 FLOWERS"},
+      {"+33 1 23;ext=", "'+33 1 23;ext="},
+      {"+33 1 23 ext 4", "'+33 1 23 ext 4"},
+      {"+33;ext=1;ext=2", "'+33;ext=1;ext=2"},
+      {"=1;ext=2", "'=1;ext=2"},
+      {"-", "'-"},
+      {"+", "'+"},
+      {"'=x", "''=x"},
+      {"''+33 1", "'''+33 1"},
+      {"'+33 1 23 45", "''+33 1 23 45"},
+      {"'Acme", "'Acme"},
+      {"'", "'"},
+      {"a=b", "a=b"},
+      {" =x", " =x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(exchange::FormulaGuarded(c.value), c.written) << c.value;
+    EXPECT_EQ(exchange::WithoutFormulaGuard(c.written), c.value) << c.written;
+  }
 }
 
 // The record as field name to text, for the fields that are not empty.

@@ -1,7 +1,7 @@
 // vCards: version 2.1 with quoted-printable values, soft line breaks and
 // CHARSET; 3.0 and 4.0 with folding and escapes; several ADR and TEL types;
-// a card without N; several cards a file; and the 3.0 writer, whose card
-// read back gives the same record.
+// a card without N; several cards a file; line ends and UTF-16; and the
+// 3.0 writer, whose card read back gives the same record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,15 +10,17 @@
 #include "exchange/field_names.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
+#include "tests/exchange/utf16_text.h"
 
 namespace {
 
 using records::RecordField;
 
-std::vector<std::vector<exchange::VcardProperty>> Cards(const std::string& text) {
+// Small chunks cross line ends.
+std::vector<std::vector<exchange::VcardProperty>> Cards(const std::string& text, size_t chunk = 7) {
   size_t at = 0;
   exchange::VcardReader reader([&](char* buffer, size_t size) {
-    size_t n = std::min<size_t>({size, 7, text.size() - at});  // small chunks cross line ends
+    size_t n = std::min<size_t>({size, chunk, text.size() - at});
     std::memcpy(buffer, text.data() + at, n);
     at += n;
     return n;
@@ -45,6 +47,47 @@ std::map<std::string, std::string> RecordOf(const std::vector<exchange::VcardPro
     }
   }
   return filled;
+}
+
+// Cards as phones and programs save them: any line end (iOS ends its lines
+// with CR CR LF), UTF-16 of either byte order with or without its mark.
+TEST(VcardReaderTest, LineEndsAndEncodings) {
+  using exchange_tests::Order;
+  using exchange_tests::Utf16;
+  const std::string kCards =
+      "BEGIN:VCARD\nVERSION:3.0\nN:Ng;Zo\xC3\xAB;;;\nNOTE:folded\n  note\nEND:VCARD\n"
+      "BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE:Lee=\n;Ann\nEND:VCARD\n";
+  auto ended = [&](std::string_view end) {
+    std::string text;
+    for (char c : kCards) c == '\n' ? text += end : text += c;
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"LF", kCards},
+      {"CR LF", ended("\r\n")},
+      {"CR alone", ended("\r")},
+      {"CR CR LF", ended("\r\r\n")},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + ended("\r\n")},
+      {"UTF-16BE without a mark", Utf16(ended("\r\n"), Order::kBig, false)},
+      {"UTF-16LE with its mark", Utf16(ended("\r\n"), Order::kLittle, true)},
+      {"UTF-16LE with its mark, CR CR LF", Utf16(ended("\r\r\n"), Order::kLittle, true)},
+  };
+  const std::map<std::string, std::string> kFirst = {
+      {"Last Name", "Ng"}, {"First Name", "Zo\x89"}, {"Remarks", "folded note"}};
+  const std::map<std::string, std::string> kSecond = {{"Last Name", "Lee"}, {"First Name", "Ann"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t chunk : {size_t{1}, size_t{7}}) {
+      auto cards = Cards(c.text, chunk);
+      ASSERT_EQ(cards.size(), 2u) << "chunk " << chunk;
+      EXPECT_EQ(RecordOf(cards[0]), kFirst) << "chunk " << chunk;
+      EXPECT_EQ(RecordOf(cards[1]), kSecond) << "chunk " << chunk;
+    }
+  }
 }
 
 TEST(VcardReaderTest, VersionsAndTheirEncodings) {

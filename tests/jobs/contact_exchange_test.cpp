@@ -92,6 +92,8 @@ TEST_F(ContactExchangeTest, WhatIsNotAFileOfTheFormat) {
       {"text without a card", output::ImportFormat::kVcard, "hello\r\n", true, 0},
       {"a row that fills no field", output::ImportFormat::kCsv,
        "Last Name,E-mail\r\n,a@b\r\nLee,\r\n", false, 1},
+      {"a quote never closed", output::ImportFormat::kCsv,
+       "Last Name,Remarks\r\nLee,\"a\r\nb\"\r\nNg,\"open\r\nKim,x\r\n", true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

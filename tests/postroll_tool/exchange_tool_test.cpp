@@ -13,6 +13,7 @@
 #include "jobs/list_check.h"
 #include "platform/directory_lock.h"
 #include "store/catalog.h"
+#include "tests/exchange/utf16_text.h"
 #include "tests/support/output_fixture.h"
 
 namespace {
@@ -217,9 +218,9 @@ TEST_F(ExchangeToolTest, ImportSummaryAndLog) {
 }
 
 // CSV and vCard from the command line: the format by extension or option,
-// the summary's counts and the columns not used, exports read back by
-// independent readers (Python's csv module and vobject), and the duplicates
-// listing.
+// UTF-16, semicolons, tabs and iOS line ends, the summary's counts and the
+// columns not used, exports read back by independent readers (Python's csv
+// module and vobject), and the duplicates listing.
 TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   struct Case {
     std::string name;
@@ -233,6 +234,16 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       "Zo\xC3\xAB,Ng,z@example.org,Home,617-555-0100\r\n";
   const std::string kCard =
       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL:a@example.org\r\nEND:VCARD\r\n";
+  const std::string kIosCard =
+      "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nN:Lee;Ann;;;\r\r\nEMAIL:a@example.org\r\r\n"
+      "END:VCARD\r\r\n";
+  const std::string kUnicodeText =
+      "Last Name\tFirst Name\tCity\r\nL\xC3\xA9"
+      "e\tAnn\tErie\r\nNg\tZo\xC3\xAB\t\"Erie, PA\"\r\n";
+  const std::string kSemicolons =
+      "Last Name;First Name;City\r\nLee;Ann;\"Erie; PA\"\r\nNg;Zoe;\r\n";
+  using exchange_tests::Order;
+  using exchange_tests::Utf16;
   const Case cases[] = {
       {"CSV by its extension", "g.csv", kGoogle, "", 0,
        "2 records added to POSTROLL, 1 values cut, 1 letters transliterated\n"
@@ -249,6 +260,20 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
        "0 records added to POSTROLL\n"
        "postroll-tool import: not used: a, b (see ASCII/IMPORT.LOG)\n"
        "postroll-tool import: n.csv line 1: no column of its header row is known\n"},
+      {"a spreadsheet's Unicode text: UTF-16LE with its mark, tabs", "u.csv",
+       Utf16(kUnicodeText, Order::kLittle, true), "", 0, "2 records added to POSTROLL\n"},
+      {"UTF-16BE with its mark, semicolons", "b.csv", Utf16(kSemicolons, Order::kBig, true), "", 0,
+       "2 records added to POSTROLL\n"},
+      {"UTF-8, semicolons", "s.csv", kSemicolons, "", 0, "2 records added to POSTROLL\n"},
+      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"a vCard in UTF-16BE without a mark", "be.vcf", Utf16(kCard, Order::kBig, false), "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"a vCard in UTF-16LE with its mark", "le.vcf", Utf16(kIosCard, Order::kLittle, true), "", 0,
+       "1 records added to POSTROLL\n"
+       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
       {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
        " --skip-duplicates", 0,
        "1 records added to POSTROLL, 1 duplicates skipped\n"
@@ -267,6 +292,121 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
             "Import of d.csv into POSTROLL\r\nrow 3: skipped as a duplicate: Lee, Ann\r\n"
             "1 records added to POSTROLL, 1 duplicates skipped\r\n");
+}
+
+// A quote a CSV file never closes stops the import at the line it opened
+// on: the rows before it are added, the summary, standard error and the log
+// say where. A closed value, however long, is cut to its field.
+TEST_F(ExchangeToolTest, ACsvQuoteNeverClosedStopsTheImport) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int code;
+    std::string output;
+    std::vector<std::string> log;         // the log's lines after its first
+    std::vector<std::string> last_names;  // of the list's records, in name order
+  };
+  const std::string kLong = "one\r\ntwo\r\n" + std::string(70, 'x');
+  const std::string kShown = "one two " + std::string(70, 'x');  // line breaks as blanks
+  const std::string kKept = kShown.substr(0, 60);
+  const Case cases[] = {
+      {"the rows after it are not swallowed",
+       "Last Name,City,Remarks\r\nKeep,Town,\"open quote\r\nLost,Village,gone\r\n"
+       "Also,Lost,too\r\n",
+       1,
+       "0 records added to POSTROLL, stopped at line 2\n"
+       "postroll-tool import: in.csv line 2: a quote opened here is never closed\n",
+       {"line 2: a quote opened here is never closed; nothing from there on was imported",
+        "0 records added to POSTROLL, stopped at line 2"},
+       {}},
+      {"lines counted with the header and the closed values' lines",
+       "Last Name,City,Remarks\r\nAbel,Erie,\r\nCole,Erie,\"" + kLong +
+           "\"\r\nDunn,Erie,\"a \"\"b\"\"\"\r\nEast,Erie,\"open\r\nLost,Town,gone",
+       1,
+       "3 records added to POSTROLL, 1 values cut, stopped at line 7\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"
+       "postroll-tool import: in.csv line 7: a quote opened here is never closed\n",
+       {"row 3: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
+        "line 7: a quote opened here is never closed; nothing from there on was imported",
+        "3 records added to POSTROLL, 1 values cut, stopped at line 7"},
+       {"Abel", "Cole", "Dunn"}},
+      {"a long value closed is cut and the import goes on",
+       "Last Name,Remarks\r\nCole,\"" + kLong + "\"\r\nDunn,x\r\n",
+       0,
+       "2 records added to POSTROLL, 1 values cut\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n",
+       {"row 2: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
+        "2 records added to POSTROLL, 1 values cut"},
+       {"Cole", "Dunn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "POSTROLL");
+    Write("in.csv", c.bytes);
+    Outcome in = Tool("import in.csv");
+    EXPECT_EQ(in.code, c.code);
+    EXPECT_EQ(in.output, c.output);
+    std::string log = ReadFile("ASCII/IMPORT.LOG");
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      lines.push_back(log.substr(at, end - at));
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), c.log);
+    ASSERT_EQ(Tool("export").code, 0);
+    std::string exported = ReadFile("ASCII/POSTROLL.ASC");
+    std::vector<std::string> last_names;
+    for (size_t at = 0; (at = exported.find("\",\"", at)) != std::string::npos;) {
+      size_t end = exported.find('"', at + 3);
+      last_names.push_back(exported.substr(at + 3, end - at - 3));
+      at = exported.find('\n', end);
+      if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(last_names, c.last_names);
+    ExpectSoundDirectory();
+  }
+}
+
+// A CSV export puts an apostrophe before a value a spreadsheet would run
+// (telephone-like numbers aside), --raw writes the values as they are, and
+// our import reads the guarded file back as the same records.
+TEST_F(ExchangeToolTest, CsvExportGuardsFormulas) {
+  Write("in.asc",
+        "\"@SUM(1+1)\",\"=cmd|' /C calc'!A0\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
+        "\"+33 1 23 45 67 89;ext=12\",\"-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+        "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n\x1A");
+  ASSERT_EQ(Tool("import in.asc").code, 0);
+  struct Case {
+    std::string options;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"",
+       "\"'=cmd|' /C calc'!A0\",\"'@SUM(1+1)\",\"'-\",\"''=x\",\"+33 1 23 45\",\"'Acme\","
+       "\"+33 1 23 45 67 89;ext=12\",\"'-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+      {" --raw",
+       "\"=cmd|' /C calc'!A0\",\"@SUM(1+1)\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
+       "\"+33 1 23 45 67 89;ext=12\",\"-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    Outcome out = Tool("export --format csv --out out.csv" + c.options);
+    EXPECT_EQ(out.code, 0) << out.output;
+    std::string csv = ReadFile("out.csv");
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), c.row);
+  }
+
+  ASSERT_EQ(Tool("export --format csv --out guarded.csv").code, 0);
+  AddToCatalog("SECOND");
+  Outcome in = Tool("import guarded.csv --list SECOND");
+  EXPECT_EQ(in.code, 0) << in.output;
+  EXPECT_EQ(in.output, "1 records added to SECOND\n");
+  ASSERT_EQ(Tool("export --out first.asc").code, 0);
+  ASSERT_EQ(Tool("export --list SECOND --out second.asc").code, 0);
+  EXPECT_EQ(ReadFile("second.asc"), ReadFile("first.asc"));
+  ExpectSoundDirectory();
 }
 
 TEST_F(ExchangeToolTest, ExportsReadByIndependentReaders) {
@@ -370,6 +510,10 @@ TEST_F(ExchangeToolTest, UsageErrors) {
       "import a.csv --bom",
       "export --bom",
       "export --format vcard --bom",
+      "export --raw",
+      "export --format vcard --raw",
+      "export --format ascii --raw",
+      "import a.csv --raw",
       "export --out",
       "export --skip-duplicates",
       "duplicates extra",
