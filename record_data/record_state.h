@@ -1,6 +1,6 @@
-// The record subsystem's share of the program-wide state: the record buffer,
-// the DataRef of the record in it, the five key buffers as BuildKeys last
-// made them, and the order the record cursor walks.
+// The record subsystem's share of the program-wide state: the record buffer
+// and its second half, the DataRef of the record in it, the five key buffers
+// as BuildKeys last made them, and the order the record cursor walks.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "engine/index_page.h"
 #include "record_data/address_record.h"
 #include "record_data/index_table.h"
+#include "record_data/second_half.h"
 
 namespace records {
 
@@ -53,6 +54,7 @@ inline std::string_view KeyOf(const RecordKeys& keys, ListIndex index) {
 
 struct RecordState {
   AddressRecord record;
+  SecondHalf half;  // goes with record wherever it is read, written or carried
   DataRef current = 0;
   RecordKeys keys;
   IndexOrder order = IndexOrder::kName;

@@ -41,4 +41,10 @@ bool DeleteRecord(ListFileSet& list, records::RecordState& state) {
   return out;
 }
 
+void ReadRecord(ListFileSet& list, records::DataRef ref, records::RecordState& state) {
+  engine::GetRec(list.data, ref, &state.record);
+  state.half = records::SecondHalf{};
+  state.current = ref;
+}
+
 }  // namespace store

@@ -34,4 +34,8 @@ bool ReplaceRecord(ListFileSet& list, records::RecordState& state,
 // deleted chain. The buffer keeps its values; state.current names a free slot.
 bool DeleteRecord(ListFileSet& list, records::RecordState& state);
 
+// Reads the record at ref into state.record with its second half (empty
+// when the list keeps none for it); state.current becomes ref.
+void ReadRecord(ListFileSet& list, records::DataRef ref, records::RecordState& state);
+
 }  // namespace store
