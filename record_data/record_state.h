@@ -35,21 +35,45 @@ struct RecordKeys {
   CountedString<FactsOf(ListIndex::kHome).key_capacity> home_phone;
 };
 
-// The key a record gives one index.
-inline std::string_view KeyOf(const RecordKeys& keys, ListIndex index) {
-  switch (index) {
-    case ListIndex::kName:
-      return keys.name.View();
-    case ListIndex::kZip:
-      return keys.zip.View();
-    case ListIndex::kMark:
-      return keys.mark.View();
-    case ListIndex::kOffice:
-      return keys.office_phone.View();
-    case ListIndex::kHome:
+// The index an order walks.
+constexpr ListIndex IndexOfOrder(IndexOrder order) {
+  switch (order) {
+    case IndexOrder::kOfficePhone:
+      return ListIndex::kOffice;
+    case IndexOrder::kHomePhone:
+      return ListIndex::kHome;
+    case IndexOrder::kMark:
+      return ListIndex::kMark;
+    case IndexOrder::kZip:
+      return ListIndex::kZip;
+    case IndexOrder::kName:
       break;
   }
-  return keys.home_phone.View();
+  return ListIndex::kName;
+}
+
+// Calls f with the key buffer of one index (the buffers differ in capacity,
+// so in type); answers what f answers.
+template <typename Keys, typename F>
+decltype(auto) VisitKey(Keys& keys, ListIndex index, F&& f) {
+  switch (index) {
+    case ListIndex::kZip:
+      return f(keys.zip);
+    case ListIndex::kMark:
+      return f(keys.mark);
+    case ListIndex::kOffice:
+      return f(keys.office_phone);
+    case ListIndex::kHome:
+      return f(keys.home_phone);
+    case ListIndex::kName:
+      break;
+  }
+  return f(keys.name);
+}
+
+// The key a record gives one index.
+inline std::string_view KeyOf(const RecordKeys& keys, ListIndex index) {
+  return VisitKey(keys, index, [](const auto& key) { return key.View(); });
 }
 
 struct RecordState {

@@ -5,10 +5,9 @@
 #include "store/index_order.h"
 
 #include "engine/engine_state.h"
+#include "store/list_files.h"
 
 namespace store {
-
-using records::IndexOrder;
 
 namespace {
 
@@ -16,69 +15,26 @@ namespace {
 // DataRef and the key buffer change only when the operation delivers a key.
 template <typename Operation>
 void StepWithKey(ListFileSet& list, records::RecordState& record, Operation op) {
-  auto run = [&](auto& key_buffer) {
+  const records::ListIndex index = records::IndexOfOrder(record.order);
+  records::VisitKey(record.keys, index, [&](auto& key_buffer) {
     KeyString key(key_buffer.View());
     engine::DataRef ref = record.current;
-    op(OrderIndex(list, record.order), ref, key);
+    op(ListIndexFile(list, index), ref, key);
     if (engine::EngineOk()) {
       record.current = ref;
       key_buffer.Assign(key.View());
     }
-  };
-  records::RecordKeys& keys = record.keys;
-  switch (record.order) {
-    case IndexOrder::kOfficePhone:
-      run(keys.office_phone);
-      break;
-    case IndexOrder::kHomePhone:
-      run(keys.home_phone);
-      break;
-    case IndexOrder::kMark:
-      run(keys.mark);
-      break;
-    case IndexOrder::kZip:
-      run(keys.zip);
-      break;
-    case IndexOrder::kName:
-    default:
-      run(keys.name);
-      break;
-  }
+  });
 }
 
 }  // namespace
 
 std::string OrderKey(const records::RecordState& record) {
-  const records::RecordKeys& keys = record.keys;
-  switch (record.order) {
-    case IndexOrder::kOfficePhone:
-      return keys.office_phone.Str();
-    case IndexOrder::kHomePhone:
-      return keys.home_phone.Str();
-    case IndexOrder::kMark:
-      return keys.mark.Str();
-    case IndexOrder::kZip:
-      return keys.zip.Str();
-    case IndexOrder::kName:
-    default:
-      return keys.name.Str();
-  }
+  return std::string(records::KeyOf(record.keys, records::IndexOfOrder(record.order)));
 }
 
-engine::KeyIndex& OrderIndex(ListFileSet& list, IndexOrder order) {
-  switch (order) {
-    case IndexOrder::kOfficePhone:
-      return list.office;
-    case IndexOrder::kHomePhone:
-      return list.home;
-    case IndexOrder::kMark:
-      return list.mark;
-    case IndexOrder::kZip:
-      return list.zip;
-    case IndexOrder::kName:
-    default:
-      return list.name;
-  }
+engine::KeyIndex& OrderIndex(ListFileSet& list, records::IndexOrder order) {
+  return ListIndexFile(list, records::IndexOfOrder(order));
 }
 
 void RewindAllIndexes(ListFileSet& list) {
