@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/engine_state.h"
 #include "jobs/printer_port.h"
@@ -14,7 +15,30 @@
 #include "shell/startup.h"
 #include "shell/terminal.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: postroll\n"
+    "  POSTROLL, the mailing-list manager, takes no arguments: it works on the lists\n"
+    "  of the current directory, on an 80x25 terminal (NO_COLOR=1 for monochrome).\n"
+    "  Its files go below that directory: NAMEFILE.DTA and .INX (the catalog),\n"
+    "  POSTROLL/ (the lists), ASCII/ (exports, imports' log), MERGE/ (merge files),\n"
+    "  LABELS/ (label sheets), LPT1 (the printer), POSTROLL.CFG (your settings).\n"
+    "  postroll-tool does the same work from scripts; see postroll(1).\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("postroll %s\n", POSTROLL_VERSION);
+    return 0;
+  }
   if (argc > 1) {
     std::fprintf(stderr,
                  "usage: %s\n  POSTROLL takes no arguments; it works in the current directory.\n",
