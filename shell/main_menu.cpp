@@ -1,6 +1,8 @@
 // The main menu's screen, its key-bar table and its loop.
 #include "shell/main_menu.h"
 
+#include <string_view>
+
 #include "engine/engine_state.h"
 #include "record_data/address_record.h"
 #include "records/record_form.h"
@@ -9,9 +11,11 @@
 #include "screen/colours.h"
 #include "screen/command_reader.h"
 #include "screen/help_viewer.h"
+#include "screen/hot_zones.h"
 #include "screen/key_bar_table.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/screen_text.h"
 #include "screen/text_cursor.h"
 #include "screen/title_panel.h"
 #include "screen/windows.h"
@@ -41,7 +45,17 @@ constexpr KeyCell kMenuCells[] = {
     {8, CellPart::kUpper, 'E', {"{E}xport"}},
     {8, CellPart::kLower, 'I', {"", "", "{I}mport"}},
 };
-constexpr screen::KeyBar kMenuBar{screen::KeyBarFrame::kMenu, kMenuCells};
+// P, the print set-up, has no cell of its own in the full key bar: it is
+// named on the last work-area line, beside the status panel's last line, and
+// a click on its words acts as P.
+constexpr int kPrintSetupRow = 16;  // work-area row (screen row 19)
+constexpr int kPrintSetupCol = 2;
+constexpr std::string_view kPrintSetupWords = "-Print set-up";  // after the hot P
+constexpr screen::HotZone kMenuZones[] = {
+    {kPrintSetupRow + 2, kPrintSetupRow + 2, kPrintSetupCol - 1,
+     kPrintSetupCol - 1 + static_cast<int>(kPrintSetupWords.size()), 'P'},
+};
+constexpr screen::KeyBar kMenuBar{screen::KeyBarFrame::kMenu, kMenuCells, kMenuZones};
 
 // Neither a right click nor both buttons leave the menu: it shows again.
 constexpr screen::MouseRules kMenuMouse{.right_click = screen::MouseAnswer::kShowAgain,
@@ -60,6 +74,14 @@ void LoadFirstRecord(SessionState& session) {
     session.record.current = 0;
     records::ClearRecord(session.record.record);
   }
+}
+
+void DrawPrintSetupLine(con::Console& console, const screen::ScreenState& scr) {
+  screen::SelectWorkArea(console);
+  screen::WriteAt(console, scr, kPrintSetupCol, kPrintSetupRow, ColourRole::kHotLetter, "P");
+  screen::WriteAt(console, scr, screen::kAtCursor, kPrintSetupRow, ColourRole::kLabel,
+                  kPrintSetupWords);
+  screen::SelectColours(console, scr, ColourRole::kNormal);
 }
 
 void RedrawTitleAndForm(con::Console& console, SessionState& session) {
@@ -98,6 +120,7 @@ bool MainMenuPass(con::Console& console, SessionState& session) {
   LoadFirstRecord(session);
   DrawMenuKeyBar(console, session);
   records::ShowStatusAndRecord(console, session.screen, session.store, session.record);
+  DrawPrintSetupLine(console, session.screen);
 
   screen::Command command =
       screen::ReadCommand(console, session.screen.mouse, kMenuBar, kMenuMouse);

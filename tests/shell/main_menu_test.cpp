@@ -67,6 +67,13 @@ c
   EXPECT_EQ(console_->TextAt(17, 25, 42), "Memory Available: ");
   EXPECT_EQ(console_->AttrAt(43, 17), 0x70);
   EXPECT_EQ(console_->TextAt(4, 11, 15), "Allen");
+  // The print set-up, named on the last work-area line: P in the hot-letter
+  // colours, its words in the key bar's, the rest of the line up to the
+  // status panel's last line blank.
+  EXPECT_EQ(console_->TextAt(19, 1, 42), " P-Print set-up" + std::string(27, ' '));
+  EXPECT_EQ(console_->AttrAt(2, 19), 0x6E);
+  EXPECT_EQ(console_->AttrAt(3, 19), 0x0A);
+  EXPECT_EQ(console_->AttrAt(15, 19), 0x0A);
 }
 
 // Every zone and border of the key bar, as one table: the key a click there
@@ -125,6 +132,7 @@ TEST_F(MainMenuTest, EveryCommandCellRunsItsCommand) {
       {50, 58, {20, 21, 22}, " MAIL LIST FILE DESCRIPTION             ", "R"},   // files screen
       {60, 68, {20, 21, 22}, "INDEXING FINISHED SUCCESSFULLY", ""},
       {70, 78, {20}, "This screen permits you to select either:", "R"},  // export: order
+      {1, 14, {18}, "PRINTER:", "R"},  // the print set-up's line, screen row 19
       {70,
        78,
        {22},
