@@ -51,6 +51,14 @@ void ShowLabelProgress(con::Console& console, screen::ScreenState& scr, store::S
   screen::WriteAt(console, scr, screen::kAtCursor, 10, ColourRole::kHeading, " RECORDS");
 }
 
+void ShowLabelCount(con::Console& console, screen::ScreenState& scr, int32_t labels) {
+  screen::SelectWorkArea(console);
+  char count[16];
+  std::snprintf(count, sizeof count, "%7d", static_cast<int>(labels));
+  screen::WriteAt(console, scr, 10, 10, ColourRole::kValue, count);
+  screen::SelectColours(console, scr, ColourRole::kHeading);
+}
+
 namespace {
 
 // Keys typed while the labels print; Esc asks for the run to end.

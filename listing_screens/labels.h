@@ -67,6 +67,10 @@ bool TestPrinter(con::Console& console, screen::ScreenState& scr, PrinterPort& p
 // line and the count of labels so far.
 void ShowLabelProgress(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                        int32_t labels);
+// Only the count of a progress screen ShowLabelProgress has drawn: a run
+// that draws the screen once and then its count is seen whole at every
+// moment the terminal is brought up to date, however fast it goes.
+void ShowLabelCount(con::Console& console, screen::ScreenState& scr, int32_t labels);
 
 // The whole run: title panel, printer check, set-up bytes, then the labels
 // of the listing with a running count; Esc between labels ends it.

@@ -84,9 +84,12 @@ void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::St
   dos::MakeDir("LABELS");
   std::string path = SheetLabelsFileName(store, dos::CurrentDir());
   bool esc = false;
+  // The progress screen once, then only its count: redrawn whole for every
+  // label, the screen would be caught half drawn at every refresh.
+  ShowLabelProgress(console, scr, store, 0);
   SheetLabelsRun run =
       WriteSheetLabels(store, rec, listing, *sheet, placement, path, [&](int32_t labels) {
-        ShowLabelProgress(console, scr, store, labels);
+        ShowLabelCount(console, scr, labels);
         while (!esc && console.KeyPressed()) esc = console.ReadKey() == screen::kEsc;
         return !esc;
       });

@@ -4,7 +4,13 @@
 // labels in their cells, and the same bytes at the queue's device.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/engine_state.h"
 #include "sheets/sheet_database.h"
+#include "shell/session_state.h"
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/pdf_words.h"
@@ -92,6 +98,53 @@ TEST_F(SheetLabelsJourneyTest, ChooseASheetAndPrintOnIt) {
   tmux.Text("r");
   EXPECT_EQ(tmux.WaitForExit(), 0);
   ExpectSound();
+}
+
+// A sheet run on a large list is seen as it goes: the title panel and the
+// running count stand whole on the screen at every look, never a screen
+// caught half drawn.
+TEST_F(SheetLabelsJourneyTest, ALargeSheetRunIsShownWhileItRuns) {
+  constexpr int kRecords = 30000;
+  std::vector<journey::SeedRecord> seeds;
+  for (int i = 0; i < kRecords; ++i) {
+    seeds.push_back({.last = "Name" + std::to_string(i),
+                     .zip = std::to_string(10000 + i % 8999),
+                     .city = "Erie"});
+  }
+  session_ = std::make_unique<shell::SessionState>();
+  engine::EngineStartUp();
+  Start();
+  Seed(seeds);
+  store::CloseListFiles(session_->store.list);
+  std::ofstream(dir_ / "POSTROLL.CFG")
+      << "labels.printer=sheet\nlabels.sheet=Avery 5160\nlabels.send=file\n";
+
+  journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   30003")) << tmux.Screen();
+  tmux.Text("l");
+  ASSERT_TRUE(tmux.WaitFor("NAME ORDER:")) << tmux.Screen();
+  tmux.Text("n");
+  ASSERT_TRUE(tmux.WaitFor("This screen permits you to limit listing to:")) << tmux.Screen();
+  tmux.Text("a");
+  int seen_mid_run = 0, half_drawn = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string screen = tmux.Screen();
+    if (screen.find("LABELS ON") != std::string::npos) break;  // the run has ended
+    size_t at = screen.find("PRINTED ");
+    if (at == std::string::npos) continue;
+    if (screen.find("Tabrack PostRoll Ver.: 1.01") == std::string::npos) ++half_drawn;
+    long n = std::strtol(screen.c_str() + at + 8, nullptr, 10);
+    if (n > 0 && n < kRecords) ++seen_mid_run;
+  }
+  EXPECT_GE(seen_mid_run, 1) << "the count never showed while the labels were set";
+  EXPECT_EQ(half_drawn, 0) << "a look found the progress screen without its title panel";
+  ASSERT_TRUE(tmux.WaitFor("30003 LABELS ON 1001 SHEETS", std::chrono::seconds(60)))
+      << tmux.Screen();
+  tmux.Text(" ");
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   30003")) << tmux.Screen();
+  tmux.Text("r");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 }  // namespace
