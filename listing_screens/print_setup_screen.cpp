@@ -279,6 +279,10 @@ class SetupScreen {
     field.Assign(cp437::FromUtf8(now));
     screen::SelectWorkArea(console_);
     screen::SelectColours(console_, scr_, kText);
+    // The field editor shows its mode on the hint row, where the last help
+    // line stands: the line makes way while the prompt is up.
+    console_.GotoXY(1, screen::kHintRow);
+    console_.ClrEol();
     console_.GotoXY(2, kPromptRow);
     console_.ClrEol();
     console_.Write(prompt);

@@ -317,6 +317,22 @@ TEST_F(PrintSetupTest, ASpoolerThatCannotBeReachedKeepsTheLabelsAndNamesThem) {
   EXPECT_EQ(At(15, 1, done), done);
 }
 
+// At each prompt the field editor's mode stands alone on its row: the help
+// line there makes way while the prompt is up and comes back after it.
+TEST_F(PrintSetupTest, TheEditorsModeNeverOverwritesAHelpLine) {
+  const std::string help = "  E: the list's own ASCII file, CSV for spreadsheets, or vCards.";
+  for (const char* letter : {"s", "q", "o"}) {
+    SCOPED_TRACE(letter);
+    console_->PushText(letter);  // the prompt waits for its field
+    EXPECT_THROW(output::PrintSetupScreen(*console_, session_->screen, session_->store,
+                                          session_->record, session_->listing, session_->settings),
+                 con::ScriptExhausted);
+    EXPECT_EQ(console_->TextAt(18, 1, 80), " [OVERWRITE]" + std::string(68, ' '));
+    Configure("");  // shown again, and left with R
+    EXPECT_EQ(At(18, 1, help), help);
+  }
+}
+
 // The table of options, changed one at a time from a set-up with a sheet:
 // only that option's key changes in the settings file, to the text that
 // POSTROLL.CFG has always held for it, and the file reads back as the set-up.
