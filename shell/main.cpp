@@ -8,7 +8,10 @@
 #include "engine/engine_state.h"
 #include "jobs/printer_port.h"
 #include "platform/directory_lock.h"
+#include "platform/dos_files.h"
+#include "platform/program_path.h"
 #include "screen/engine_error_box.h"
+#include "screen/help_viewer.h"
 #include "shell/hangup.h"
 #include "shell/main_menu.h"
 #include "shell/session_state.h"
@@ -62,6 +65,11 @@ int main(int argc, char** argv) {
   engine::SetFatalHandler([&console](const engine::FatalReport& report) {
     screen::ShowEngineErrorBox(*console, report.text, report.logged);
   });
+  // The help file: the data directory's first (the help viewer looks there
+  // itself), then the one installed beside this program, wherever its prefix
+  // is, then the one of the prefix it was built for.
+  const std::string beside = platform::ProgramDirectory() + "/../share/postroll/POSTROLL.HLP";
+  if (dos::FileExists(beside)) screen::SetInstalledHelpFile(beside);
   engine::EngineStartUp();
   output::OpenPrinterAtEntry(session.printer);
   shell::DetectDisplay(*console, session.screen);

@@ -190,6 +190,27 @@ TEST_F(TerminalJourneyTest, ClosingTheTerminalLeavesTheListWhole) {
 
 // The reindex of a large list is seen as it goes: the warning line and the
 // running count while it works, then its finish line.
+// An installed POSTROLL whose prefix is not the one it was built for (or
+// that was moved) finds the help file installed beside it, in
+// ../share/postroll, when the data directory has none.
+TEST_F(TerminalJourneyTest, HelpComesFromBesideTheProgramWhereverItIsInstalled) {
+  const std::filesystem::path prefix = dir_ / "elsewhere";
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share" / "postroll");
+  std::filesystem::copy_file(POSTROLL_BINARY, prefix / "bin" / "postroll");
+  std::filesystem::rename(dir_ / "POSTROLL.HLP", prefix / "share" / "postroll" / "POSTROLL.HLP");
+  journey::TmuxSession tmux(dir_.string(), (prefix / "bin" / "postroll").string());
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       2")) << tmux.Screen();
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitFor("MAIN MENU - WHAT YOU SEE")) << tmux.Screen();
+  tmux.Keys("Space");
+  tmux.Keys("Space");
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:")) << tmux.Screen();
+  tmux.Text("r");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+}
+
 TEST_F(TerminalJourneyTest, ALargeReindexIsShownWhileItRuns) {
   constexpr int kRecords = 40000;
   session_ = std::make_unique<shell::SessionState>();
