@@ -1,0 +1,37 @@
+// Runs of slots read with one positioned read each, the live ones handed on.
+#include "engine/record_runs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "engine/file_layout.h"
+#include "platform/dos_files.h"
+
+namespace engine {
+
+void ForEachLiveRecord(RecordFile& file,
+                       const std::function<bool(DataRef, std::span<const uint8_t>)>& live) {
+  TraceScope trace("GetRec");
+  if (file.Handle == dos::kNoHandle || file.RecSize == 0) return;
+  const size_t slot = file.RecSize;
+  const int32_t per_run = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / slot));
+  std::vector<uint8_t> run(static_cast<size_t>(per_run) * slot);
+  for (DataRef first = 1; first < file.SlotCount; first += per_run) {
+    const int32_t count = std::min(per_run, file.SlotCount - first);
+    const size_t want = static_cast<size_t>(count) * slot;
+    size_t done = 0;
+    uint16_t code =
+        dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(slot),
+                    run.data(), want, done);
+    if (code == 0 && done < want) code = kDiskReadError;
+    StoreResult(code);
+    CheckResult(file, first);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* bytes = run.data() + static_cast<size_t>(i) * slot;
+      if (SlotIsLive(bytes) && !live(first + i, std::span<const uint8_t>(bytes, slot))) return;
+    }
+  }
+}
+
+}  // namespace engine
