@@ -9,8 +9,10 @@
 #include "pakout/data_descriptor.h"
 #include "pakout/decode_ahead.h"
 #include "pakout/extract_member.h"
+#include "pakout/listing.h"
 #include "pakout/member.h"
 #include "pakout/member_name.h"
+#include "pakout/member_pattern.h"
 #include "pakout/output_tree.h"
 #include "pakout/zip64_fields.h"
 #include "pakout/zip_records.h"
@@ -93,18 +95,51 @@ Read SkipRecord(DosRoutines& dos, dos::Handle archive, uint8_t* fixed, int fixed
   return SkipForward(dos, archive, variable) ? Read::kWhole : Read::kFailed;
 }
 
+// Passes over the data of a member that is not extracted (not chosen, or
+// listed), and its data descriptor: by its size, or, when the size follows
+// the data, by decoding it into nothing. False when the walk cannot go on.
+bool PassOver(DosRoutines& dos, OutputTree& tree, dos::Handle archive, MessageOut& screen,
+              MemberHeader& header) {
+  if (header.sizes_known) {
+    if (header.compressed_size > static_cast<uint64_t>(INT64_MAX / 2) ||
+        !SkipForward(dos, archive, static_cast<int64_t>(header.compressed_size))) {
+      return false;
+    }
+  } else {
+    NullMessages quiet;
+    PasswordSource none;
+    WalkSettings test;
+    test.action = Action::kTest;
+    if (ExtractMember(dos, tree, archive, quiet, header, none, nullptr, test) ==
+        MemberResult::kStopProgram) {
+      screen.Line(" Skipped: " + ShownName(MemberFileName(header.name, header.flags)) +
+                  " ... its size follows its data, and the archive has no directory to give it.");
+      return false;
+    }
+  }
+  if (header.flags & flag::kDataDescriptor) {
+    DataDescriptor descriptor;
+    ReadDataDescriptor(dos, archive, header.zip64, header.crc32, header.compressed_size, true,
+                       descriptor);
+  }
+  return true;
+}
+
 constexpr const char* kEndsEarly =
     " The archive ends before its end record: members may be missing.";
 
 }  // namespace
 
 bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                 std::string_view archive_name, PasswordSource& passwords) {
+                 std::string_view archive_name, PasswordSource& passwords,
+                 const WalkSettings& settings) {
   CentralDirectory directory;
   directory.Read(dos, archive);
-  DecodeAhead ahead(dos.files(), archive, directory, DecodeAhead::DefaultWorkers());
+  const bool listing = settings.action == Action::kList;
+  DecodeAhead ahead(dos.files(), archive, directory, listing ? 0 : DecodeAhead::DefaultWorkers(),
+                    settings.chooser);
   if (dos.Seek(archive, 0, dos::SeekFrom::kStart) < 0) return false;
-  OutputTree tree(dos);
+  OutputTree tree(dos, settings.top);
   bool all_extracted = true;
   bool at_start = true;
   // Local headers met, to compare with the end record's count.
@@ -134,9 +169,29 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
         if (h != Read::kWhole) return ends_early(h);
         ++members;
         CompleteFromDirectory(directory, header_position, header);
+        const std::string file_name = MemberFileName(header.name, header.flags);
+        const bool chosen = settings.chooser == nullptr || settings.chooser->Choose(file_name);
+        if (!chosen || listing) {
+          if (!PassOver(dos, tree, archive, screen, header)) return false;
+          if (chosen && settings.listing) {
+            ListedMember m;
+            m.name = file_name;
+            m.size = header.uncompressed_size;
+            m.packed = header.compressed_size;
+            m.method = header.method;
+            m.flags = header.flags;
+            m.dos_date = header.dos_date;
+            m.dos_time = header.dos_time;
+            m.crc32 = header.crc32;
+            m.offset = header_position;
+            m.directory = IsDirectoryEntry(file_name);
+            settings.listing->Add(m);
+          }
+          break;
+        }
         std::unique_ptr<Predecoded> decoded = ahead.Take(header_position, header);
         MemberResult result =
-            ExtractMember(dos, tree, archive, screen, header, passwords, decoded.get());
+            ExtractMember(dos, tree, archive, screen, header, passwords, decoded.get(), settings);
         if (result == MemberResult::kStopProgram) return false;
         if (header.flags & flag::kDataDescriptor) {
           DataDescriptor descriptor;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "pakout/member_name.h"
 #include "pakout/methods.h"
 #include "pakout/zip_records.h"
 
@@ -78,8 +79,13 @@ int DecodeAhead::DefaultWorkers() {
 }
 
 DecodeAhead::DecodeAhead(FileServices& files, dos::Handle archive,
-                         const CentralDirectory& directory, int workers)
-    : files_(files), archive_(archive), directory_(directory), workers_(workers) {}
+                         const CentralDirectory& directory, int workers,
+                         const MemberChooser* chooser)
+    : files_(files),
+      archive_(archive),
+      directory_(directory),
+      workers_(workers),
+      chooser_(chooser) {}
 
 DecodeAhead::~DecodeAhead() {
   {
@@ -143,7 +149,8 @@ void DecodeAhead::QueueAfter(int64_t header_position) {
     const int64_t position = positions[next_];
     const CentralEntry& entry = *directory_.At(position);
     const Method* method = AheadMethod(entry);
-    if (method == nullptr) {
+    if (method == nullptr ||
+        (chooser_ && !chooser_->Matches(MemberFileName(entry.name, entry.flags)))) {
       ++next_;
       continue;
     }

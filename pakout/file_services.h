@@ -49,6 +49,8 @@ class FileServices {
   // Renames from to to inside dir, replacing a file, link or FIFO called to.
   virtual uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) = 0;
   virtual uint16_t Erase(dos::Handle dir, std::string_view name) = 0;
+  // True when anything (a file, a directory, a link) has the name inside dir.
+  virtual bool Exists(dos::Handle dir, std::string_view name) = 0;
 };
 
 // The host's files through the platform layer.
@@ -66,6 +68,7 @@ class HostFileServices : public FileServices {
   uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
   uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
   uint16_t Erase(dos::Handle dir, std::string_view name) override;
+  bool Exists(dos::Handle dir, std::string_view name) override;
 };
 
 }  // namespace pakout

@@ -1,5 +1,10 @@
 // HostFileServices: each call goes straight to the platform layer's DOS file
 // services, which own every contact with the host's file system.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
 #include "pakout/file_services.h"
 
 namespace pakout {
@@ -46,6 +51,12 @@ uint16_t HostFileServices::Rename(dos::Handle dir, std::string_view from, std::s
 
 uint16_t HostFileServices::Erase(dos::Handle dir, std::string_view name) {
   return dos::EraseAt(dir, name);
+}
+
+bool HostFileServices::Exists(dos::Handle dir, std::string_view name) {
+  struct stat st;
+  const int fd = dir == dos::kCurrentDirectory ? AT_FDCWD : dir;
+  return ::fstatat(fd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace pakout

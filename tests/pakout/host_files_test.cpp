@@ -179,7 +179,7 @@ TEST_F(PakoutHostFiles, TheProgram) {
   };
   std::string out;
   EXPECT_EQ(run("", out), pakout::kExitCannotStart);
-  EXPECT_NE(out.find("Usage:  PakOut [--password-file FILE] FILE[.zip]\r\n"), std::string::npos)
+  EXPECT_NE(out.find("Usage:  PakOut [OPTIONS] FILE[.zip] [MEMBER...]\r\n"), std::string::npos)
       << out;
   EXPECT_EQ(run("MISSING", out), pakout::kExitCannotStart);
   EXPECT_EQ(out, "Can't open archive: MISSING.ZIP (file not found)\r\n");

@@ -328,21 +328,28 @@ TEST_F(PakoutMadeArchives, AnEncryptedMemberRefusedAfterItsPasswordCheckKeepsThe
   EXPECT_EQ(screen.text().find("Invalid"), std::string::npos) << screen.text();
 }
 
-TEST_F(PakoutMadeArchives, OptionsComeBeforeTheArchiveAndNoPasswordIsAnArgument) {
+TEST_F(PakoutMadeArchives, NoPasswordIsAnArgumentAndOptionsMayFollowTheArchive) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--password", "secret"},
-        std::vector<std::string>{"--password=secret"}, std::vector<std::string>{"-p", "secret"},
+        std::vector<std::string>{"--password=secret"}, std::vector<std::string>{"-P", "secret"},
         std::vector<std::string>{"--password-file"}}) {
     EXPECT_EQ(Extract("crypt.zip", args), pakout::kExitCannotStart) << args[0];
     EXPECT_NE(screen_.find("Usage:"), std::string::npos) << args[0];
     EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
   }
-  // After the archive name an option is one argument too many.
-  fs::current_path(dir_);
+  // After the archive name an option is still an option.
+  fs::remove_all(dir_ / "out");
+  fs::create_directories(dir_ / "out");
+  fs::current_path(dir_ / "out");
+  std::ofstream(dir_ / "right.txt") << "secret\n";
   pakout::HostFileServices files;
   pakout::CapturedMessages screen;
-  EXPECT_EQ(pakout::RunPakOut({"crypt.zip", "--password-file", "right.txt"}, files, screen),
-            pakout::kExitCannotStart);
+  EXPECT_EQ(pakout::RunPakOut(
+                {(dir_ / "crypt.zip").string(), "--password-file", (dir_ / "right.txt").string()},
+                files, screen),
+            pakout::kExitAllExtracted)
+      << screen.text();
+  EXPECT_TRUE(Read(dir_ / "out" / "text.txt") == Read(dir_ / "src" / "text.txt"));
 }
 
 // Runs PAKOUT on a pseudo-terminal in dir, answering its question with

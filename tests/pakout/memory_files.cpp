@@ -179,4 +179,10 @@ uint16_t MemoryFiles::Erase(dos::Handle dir, std::string_view name) {
   return files_.erase(path) ? dos::kOk : dos::kFileNotFound;
 }
 
+bool MemoryFiles::Exists(dos::Handle dir, std::string_view name) {
+  std::string path;
+  if (!PathIn(dir, name, path)) return false;
+  return files_.count(path) || directories_.count(path) || links_.count(path);
+}
+
 }  // namespace pakout_test

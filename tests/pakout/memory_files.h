@@ -62,6 +62,7 @@ class MemoryFiles : public pakout::FileServices {
   uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
   uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
   uint16_t Erase(dos::Handle dir, std::string_view name) override;
+  bool Exists(dos::Handle dir, std::string_view name) override;
 
  private:
   struct OpenFile {
