@@ -22,8 +22,9 @@ namespace {
 
 // What ends the member's line: "  done." or the reason it is not whole.
 std::string Ending(const Member& member) {
-  const int64_t out = member.OutTotal();
-  const int64_t size = member.UncompressedSize();
+  // Sizes are unsigned, as the archive holds them.
+  const uint64_t out = static_cast<uint64_t>(member.OutTotal());
+  const uint64_t size = member.UncompressedSize();
   switch (member.fault()) {
     case MemberFault::kReadError:
       return "  read error: member incomplete.";
@@ -79,6 +80,10 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
   if (header.name.empty()) return skip("(no name)", "the member has no name.");
   if (extracting && LeavesCurrentDirectory(header.name)) {
     return skip(shown, "the name points outside the current directory.");
+  }
+  if (extracting && HasLongPart(header.name)) {
+    // No file system takes it: the member is passed over, the walk goes on.
+    return skip(shown, "a part of the name is longer than 255 bytes.");
   }
   constexpr const char* kThroughLink = "the name passes through a symbolic link.";
   if (IsDirectoryEntry(header.name)) {

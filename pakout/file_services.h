@@ -16,11 +16,16 @@
 
 namespace pakout {
 
+// PAKOUT's own code, beyond DOS's: the name is a FIFO, a device or a socket,
+// not a file that can be read as an archive.
+inline constexpr uint16_t kNotARegularFile = 1930;
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
 
-  // Opens an existing file for reading (deny-none sharing).
+  // Opens an existing file for reading (deny-none sharing); kNotARegularFile
+  // for a FIFO, a device or a socket, which is not opened at all.
   virtual uint16_t Open(std::string_view path, dos::Handle& handle) = 0;
   // Reads up to count bytes; done < count only at the end of the file.
   virtual uint16_t Read(dos::Handle handle, void* buffer, size_t count, size_t& done) = 0;

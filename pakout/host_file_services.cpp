@@ -10,7 +10,25 @@
 namespace pakout {
 
 uint16_t HostFileServices::Open(std::string_view path, dos::Handle& handle) {
-  return dos::Open(path, dos::OpenMode::kRead, handle);
+  // Opening a FIFO would wait for a writer, and a device may have effects:
+  // they are refused before the open, and again after it should one have
+  // come to the name meanwhile.
+  std::string host(path);
+  for (char& c : host) {
+    if (c == '\\') c = '/';
+  }
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    handle = dos::kNoHandle;
+    return kNotARegularFile;
+  }
+  uint16_t code = dos::Open(path, dos::OpenMode::kRead, handle);
+  if (code == dos::kOk && ::fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) {
+    dos::Close(handle);
+    handle = dos::kNoHandle;
+    return kNotARegularFile;
+  }
+  return code;
 }
 
 uint16_t HostFileServices::Read(dos::Handle handle, void* buffer, size_t count, size_t& done) {

@@ -47,7 +47,10 @@ uint16_t OpenTarget(FileServices& files, const std::string& path, dos::Handle& h
 }  // namespace
 
 std::string ArchiveName(const std::string& argument) {
-  if (argument.find('.') != std::string::npos) return argument;
+  // Only the last name part counts: "../ARCH" and "V1.2/ARCH" get ".ZIP".
+  const size_t separator = argument.find_last_of("/\\");
+  const size_t last_part = separator == std::string::npos ? 0 : separator + 1;
+  if (argument.find('.', last_part) != std::string::npos) return argument;
   return argument + ".ZIP";
 }
 

@@ -20,8 +20,8 @@ inline constexpr int kExitNotAll = 1;        // some member was not, members may
 inline constexpr int kExitCannotStart = 2;   // usage error, or the archive cannot be opened or read
 
 // The archive name for the command-line argument: ".ZIP" is added when the
-// argument holds no full stop anywhere. When no file has that name, the run
-// tries the argument with ".zip".
+// last part of the argument (after its last "/" or "\") holds no full stop.
+// When no file has that name, the run tries the argument with ".zip".
 std::string ArchiveName(const std::string& argument);
 
 // Asks for the password of the named archive: the answer, or nullopt.

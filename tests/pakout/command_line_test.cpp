@@ -36,7 +36,7 @@ TEST(PakoutCommandLine, NoArchiveShowsUsageAndOpensNothing) {
   }
 }
 
-TEST(PakoutCommandLine, ZipIsAddedOnlyWhenNoFullStopAppears) {
+TEST(PakoutCommandLine, ZipIsAddedOnlyWhenTheLastNamePartHasNoFullStop) {
   struct Case {
     const char* argument;
     const char* opened;
@@ -44,9 +44,14 @@ TEST(PakoutCommandLine, ZipIsAddedOnlyWhenNoFullStopAppears) {
       {"DATA", "DATA.ZIP"},
       {"DATA.ARC", "DATA.ARC"},
       {"data.zip", "data.zip"},
-      {"OLD.DIR/DATA", "OLD.DIR/DATA"},  // the full stop is in a directory part
-      {"OLD.DIR\\DATA", "OLD.DIR\\DATA"},
+      {"OLD.DIR/DATA", "OLD.DIR/DATA.ZIP"},  // a full stop in a directory part does not count
+      {"OLD.DIR\\DATA", "OLD.DIR\\DATA.ZIP"},
+      {"../DATA", "../DATA.ZIP"},
+      {"/x/v1.2/DATA", "/x/v1.2/DATA.ZIP"},
+      {"./DATA", "./DATA.ZIP"},
+      {"/x/v1.2/DATA.ARC", "/x/v1.2/DATA.ARC"},
       {"SUB/DATA", "SUB/DATA.ZIP"},
+      {"SUB/.DATA", "SUB/.DATA"},
   };
   for (const Case& c : cases) EXPECT_EQ(pakout::ArchiveName(c.argument), c.opened) << c.argument;
 
@@ -55,6 +60,15 @@ TEST(PakoutCommandLine, ZipIsAddedOnlyWhenNoFullStopAppears) {
   pakout::CapturedMessages screen;
   EXPECT_EQ(pakout::RunPakOut({"DATA"}, files, screen), kExitAllExtracted);
   EXPECT_EQ(screen.text(), " Extract: A.TXT ...  done.\r\n");
+  // In a directory whose name has a full stop, both extensions are tried.
+  for (const char* present : {"V1.2/DATA.ZIP", "V1.2/DATA.zip"}) {
+    MemoryFiles in_dir;
+    in_dir.AddDirectory("V1.2");
+    in_dir.Put(present, BuildZip({StoredMember("A.TXT", "alpha")}));
+    pakout::CapturedMessages s;
+    EXPECT_EQ(pakout::RunPakOut({"V1.2/DATA"}, in_dir, s), kExitAllExtracted) << present;
+    EXPECT_EQ(s.text(), " Extract: A.TXT ...  done.\r\n") << present;
+  }
 }
 
 TEST(PakoutCommandLine, MissingArchiveSaysSo) {

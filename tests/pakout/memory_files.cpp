@@ -38,6 +38,7 @@ uint16_t MemoryFiles::Open(std::string_view path, dos::Handle& handle) {
   }
   std::string name = Normal(path);
   if (directories_.count(name)) return dos::kAccessDenied;
+  if (specials_.count(name)) return pakout::kNotARegularFile;
   if (!files_.count(name)) return ParentExists(name) ? dos::kFileNotFound : dos::kPathNotFound;
   handle = next_handle_++;
   open_[handle] = {name, 0};
