@@ -25,7 +25,7 @@ StreamEnd Inflate64Stream(StreamIo& io, uint16_t, int64_t) {
   return Inflate64(io, true);
 }
 StreamEnd Bunzip2Stream(StreamIo& io, uint16_t, int64_t) {
-  return Bunzip2(io);
+  return Bunzip2InBlocks(io);
 }
 StreamEnd UnlzmaStream(StreamIo& io, uint16_t flags, int64_t size) {
   return Unlzma(io, (flags & flag::kLzmaEndMarker) != 0, size);
