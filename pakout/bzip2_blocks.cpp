@@ -17,6 +17,7 @@ namespace {
 constexpr uint64_t kBlockMark = 0x314159265359;
 constexpr uint64_t kEndMark = 0x177245385090;
 constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
+constexpr unsigned kDecodeStep = 256 * 1024;  // output room given to libbz2 at a time
 
 // The bits [from, from + count) of data, most significant first, as a number.
 uint64_t Bits(const uint8_t* data, uint64_t from, int count) {
@@ -85,9 +86,9 @@ bool DecodeOne(const std::vector<uint8_t>& stream, uint64_t max_output, std::vec
   bool ok = false;
   for (;;) {
     const size_t had = out.size();
-    out.resize(had + 256 * 1024);
+    out.resize(had + kDecodeStep);
     bz.next_out = reinterpret_cast<char*>(out.data() + had);
-    bz.avail_out = 256 * 1024;
+    bz.avail_out = kDecodeStep;
     const int rc = BZ2_bzDecompress(&bz);
     out.resize(out.size() - bz.avail_out);
     if (out.size() > max_output) break;
@@ -201,6 +202,8 @@ std::vector<uint8_t> BlockStream(const uint8_t* data, uint8_t level, uint64_t fr
 
 BlockResult DecodeCapped(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out) {
   out.clear();
+  // The room the decoder may fill, once: growing would double it.
+  out.reserve(kMaxBlockOutput + kDecodeStep);
   if (DecodeOne(stream, kMaxBlockOutput, out)) return BlockResult::kOk;
   return out.size() > kMaxBlockOutput ? BlockResult::kTooLarge : BlockResult::kFailed;
 }

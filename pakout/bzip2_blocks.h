@@ -25,7 +25,7 @@ bool Bunzip2Blocks(const uint8_t* data, size_t size, uint64_t max_output,
 // decoded on up to eight threads, and their output passed on in order, so
 // that the memory held stays bounded (kBlocksInFlight blocks of compressed
 // data, under 1 MB each, and their output, at most kMaxBlockOutput each:
-// about 80 MiB in all). A block whose output would pass kMaxBlockOutput (long
+// under 100 MiB in all). A block whose output would pass kMaxBlockOutput (long
 // runs) is decoded by itself straight to the output. A cut at a false mark
 // (the mark's 48 bits inside a block's data) joins the pieces again. A stream
 // whose first block does not follow its header is decoded as one.
