@@ -1,7 +1,8 @@
 // A pool of `workers` threads takes the queued jobs, the largest first. At
 // most 64 jobs are queued, holding at most kMaxBytesInFlight of compressed and
 // decoded bytes. A member is decoded ahead only when the directory gives its
-// sizes, it is not encrypted, and neither size passes kMaxMember.
+// sizes, it is not encrypted, neither size passes kMaxMember and its output
+// is at least kMinMember.
 #include "pakout/decode_ahead.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace pakout {
 namespace {
 
 constexpr uint64_t kMaxMember = 64u << 20;
+// A member smaller than this is decoded by the walk: handing it to another
+// thread costs more than decoding it.
+constexpr uint64_t kMinMember = 32u << 10;
 constexpr uint64_t kMaxBytesInFlight = 256u << 20;
 
 // The method the member is decoded ahead with, or nullptr when it is not.
@@ -21,7 +25,8 @@ const Method* AheadMethod(const CentralEntry& e) {
   const Method* method = FindMethod(e.method);
   if (method == nullptr || !method->SelfEnding() ||
       (e.flags & (flag::kEncrypted | flag::kStrongEncryption)) ||
-      e.uncompressed_size > kMaxMember || e.compressed_size > kMaxMember) {
+      e.uncompressed_size > kMaxMember || e.compressed_size > kMaxMember ||
+      e.uncompressed_size < kMinMember) {
     return nullptr;
   }
   return method;

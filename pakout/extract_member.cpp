@@ -183,9 +183,10 @@ MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archi
   }
   member.SetOutput(output);
   if (extracting || testing) {
-    screen.Write(lead);
-    screen.Write(shown);
-    screen.Write(" ...");
+    // One piece, so that the line costs one write.
+    std::string opening = lead;
+    opening.append(shown).append(" ...");
+    screen.Write(opening);
   }
   if (!method->SelfEnding()) {
     method->decode(member);

@@ -11,10 +11,12 @@ class MessageOut {
  public:
   virtual ~MessageOut() = default;
   virtual void Write(std::string_view text) = 0;
-  // Writes text and ends the line.
+  // Writes text and ends the line, in one piece.
   void Line(std::string_view text) {
-    Write(text);
-    Write("\r\n");
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    Write(line);
   }
 };
 
