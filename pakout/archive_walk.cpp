@@ -55,6 +55,7 @@ Read ReadLocalHeader(DosRoutines& dos, dos::Handle archive, MemberHeader& header
   header.uncompressed_size = Get32(fixed + local_header::kUncompressedSize);
   uint16_t name_length = Get16(fixed + local_header::kNameLength);
   uint16_t extra_length = Get16(fixed + local_header::kExtraLength);
+  header.extra_length = extra_length;
   header.name.assign(name_length, '\0');
   if (name_length > 0) {
     if (Read r = ReadExactly(dos, archive, header.name.data(), name_length); r != Read::kWhole) {
@@ -217,9 +218,10 @@ bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
         // over, by its compressed size when that one fits, else to the next
         // local header (or the directory) that the directory gives. (Without
         // a directory, data that runs past the end is an archive cut short.)
-        const int64_t data_start = dos.Seek(archive, 0, dos::SeekFrom::kCurrent);
         const int64_t next_known = NextKnown(directory, header_position);
-        const bool past_end = header.sizes_known && data_start >= 0 && next_known >= 0 &&
+        const int64_t data_start = header_position + kSignatureSize + local_header::kSize +
+                                   static_cast<int64_t>(header.name.size()) + header.extra_length;
+        const bool past_end = header.sizes_known && next_known >= 0 &&
                               header.compressed_size > static_cast<uint64_t>(std::max<int64_t>(
                                                            0, archive_size - data_start));
         const bool too_large =
