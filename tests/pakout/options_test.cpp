@@ -179,6 +179,13 @@ TEST(PakoutOptions, PipeSendsTheBytesAloneToStandardOutput) {
   EXPECT_EQ(r.exit_code, kExitAllExtracted);
   EXPECT_EQ(r.out, std::string(9000, 'b'));
   EXPECT_EQ(r.errors, "");
+  // A member larger than the buffers on the way comes whole and in order.
+  std::string large;
+  for (int i = 0; i < 300000; ++i) large += static_cast<char>('a' + i % 23);
+  files.Put("L.ZIP", BuildZip({StoredMember("ONE", large), StoredMember("TWO", "end")}));
+  r = RunWith(files, {"-p", "L.ZIP"});
+  EXPECT_EQ(r.exit_code, kExitAllExtracted);
+  EXPECT_TRUE(r.out == large + "end") << r.out.size();
   // An archive that cannot be opened: the line on standard error.
   r = RunWith(files, {"-p", "NONE"});
   EXPECT_EQ(r.exit_code, kExitCannotStart);
