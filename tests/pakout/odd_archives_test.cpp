@@ -77,6 +77,20 @@ TEST(PakoutOddArchives, MemberCountsOfEveryEndRecordAreChecked) {
   }
 }
 
+TEST(PakoutOddArchives, ADirectoryOfTwoWhoseSecondLocalHeaderIsMissing) {
+  for (bool zip64 : {true, false}) {
+    ZipLayout layout;
+    layout.zip64_end = zip64;
+    Bytes zip = BuildZip({StoredMember("A", "alpha"), StoredMember("B", "beta")}, layout);
+    // B's local header and data: 30 + 1 + 4 bytes after A's 30 + 1 + 5.
+    zip.erase(zip.begin() + 36, zip.begin() + 36 + 35);
+    RunResult r = RunOn(zip);
+    EXPECT_EQ(r.screen, " Extract: A ...  done.\r\n The archive lists 2 members; 1 were found.\r\n")
+        << zip64;
+    EXPECT_EQ(r.exit_code, kExitNotAll) << zip64;
+  }
+}
+
 // A ZIP64 extra field with both sizes, the header's fields all ones.
 ZipMember WithZip64Sizes(const std::string& name, const std::string& text, uint64_t size,
                          uint64_t packed) {
