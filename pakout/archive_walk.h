@@ -9,6 +9,7 @@
 #include "pakout/dos_routines.h"
 #include "pakout/message_out.h"
 #include "pakout/password_source.h"
+#include "pakout/walk_settings.h"
 
 namespace pakout {
 
@@ -16,8 +17,11 @@ namespace pakout {
 // extracted whole and the walk reached an end record whose count of entries
 // is the number of members met. A walk that ends before the end record, a
 // file that holds no ZIP record and a count that differs are said in a line.
-// Encrypted members ask passwords for the password.
+// Encrypted members ask passwords for the password. settings says what is
+// done with the members it chooses (the others are passed over): with a
+// listing, each is listed and its data passed over.
 bool WalkArchive(DosRoutines& dos, dos::Handle archive, MessageOut& screen,
-                 std::string_view archive_name, PasswordSource& passwords);
+                 std::string_view archive_name, PasswordSource& passwords,
+                 const WalkSettings& settings = {});
 
 }  // namespace pakout

@@ -35,6 +35,7 @@ class BufferedFileServices : public FileServices {
   uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
   uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
   uint16_t Erase(dos::Handle dir, std::string_view name) override;
+  bool Exists(dos::Handle dir, std::string_view name) override { return base_.Exists(dir, name); }
 
  private:
   // Hands the read-ahead back: the base file is moved to the logical position.

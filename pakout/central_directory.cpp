@@ -84,10 +84,12 @@ bool FindDirectory(DosRoutines& dos, dos::Handle archive, Place& place) {
 bool CentralDirectory::Read(DosRoutines& dos, dos::Handle archive) {
   entries_.clear();
   positions_.clear();
+  start_ = -1;
   Place place;
   if (!FindDirectory(dos, archive, place)) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(place.size));
   if (!ReadAt(dos, archive, place.start, bytes.data(), bytes.size())) return false;
+  start_ = place.start;
 
   constexpr size_t kFixed = kSignatureSize + central_header::kSize;
   size_t at = 0;
@@ -102,6 +104,7 @@ bool CentralDirectory::Read(DosRoutines& dos, dos::Handle archive) {
     entry.flags = Get16(h + central_header::kFlags);
     entry.method = Get16(h + central_header::kMethod);
     entry.crc32 = Get32(h + central_header::kCrc32);
+    entry.name.assign(reinterpret_cast<const char*>(bytes.data() + at + kFixed), name_length);
     Zip64Values v;
     v.compressed_size = Get32(h + central_header::kCompressedSize);
     v.uncompressed_size = Get32(h + central_header::kUncompressedSize);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct CentralEntry {
   uint32_t crc32 = 0;
   uint64_t compressed_size = 0;
   uint64_t uncompressed_size = 0;
+  std::string name;  // as stored
 };
 
 class CentralDirectory {
@@ -31,10 +33,13 @@ class CentralDirectory {
   size_t size() const { return entries_.size(); }
   // The positions of the entries' local headers, in ascending order.
   const std::vector<int64_t>& positions() const { return positions_; }
+  // Where the directory starts in the file (-1 when none was read).
+  int64_t start() const { return start_; }
 
  private:
   std::unordered_map<int64_t, CentralEntry> entries_;
   std::vector<int64_t> positions_;
+  int64_t start_ = -1;
 };
 
 }  // namespace pakout

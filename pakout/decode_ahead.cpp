@@ -1,11 +1,13 @@
 // A pool of `workers` threads takes the queued jobs, the largest first. At
 // most 64 jobs are queued, holding at most kMaxBytesInFlight of compressed and
 // decoded bytes. A member is decoded ahead only when the directory gives its
-// sizes, it is not encrypted, and neither size passes kMaxMember.
+// sizes, it is not encrypted, neither size passes kMaxMember and its output
+// is at least kMinMember.
 #include "pakout/decode_ahead.h"
 
 #include <algorithm>
 
+#include "pakout/member_name.h"
 #include "pakout/methods.h"
 #include "pakout/zip_records.h"
 
@@ -13,6 +15,9 @@ namespace pakout {
 namespace {
 
 constexpr uint64_t kMaxMember = 64u << 20;
+// A member smaller than this is decoded by the walk: handing it to another
+// thread costs more than decoding it.
+constexpr uint64_t kMinMember = 32u << 10;
 constexpr uint64_t kMaxBytesInFlight = 256u << 20;
 
 // The method the member is decoded ahead with, or nullptr when it is not.
@@ -20,7 +25,8 @@ const Method* AheadMethod(const CentralEntry& e) {
   const Method* method = FindMethod(e.method);
   if (method == nullptr || !method->SelfEnding() ||
       (e.flags & (flag::kEncrypted | flag::kStrongEncryption)) ||
-      e.uncompressed_size > kMaxMember || e.compressed_size > kMaxMember) {
+      e.uncompressed_size > kMaxMember || e.compressed_size > kMaxMember ||
+      e.uncompressed_size < kMinMember) {
     return nullptr;
   }
   return method;
@@ -78,8 +84,13 @@ int DecodeAhead::DefaultWorkers() {
 }
 
 DecodeAhead::DecodeAhead(FileServices& files, dos::Handle archive,
-                         const CentralDirectory& directory, int workers)
-    : files_(files), archive_(archive), directory_(directory), workers_(workers) {}
+                         const CentralDirectory& directory, int workers,
+                         const MemberChooser* chooser)
+    : files_(files),
+      archive_(archive),
+      directory_(directory),
+      workers_(workers),
+      chooser_(chooser) {}
 
 DecodeAhead::~DecodeAhead() {
   {
@@ -143,7 +154,8 @@ void DecodeAhead::QueueAfter(int64_t header_position) {
     const int64_t position = positions[next_];
     const CentralEntry& entry = *directory_.At(position);
     const Method* method = AheadMethod(entry);
-    if (method == nullptr) {
+    if (method == nullptr ||
+        (chooser_ && !chooser_->Matches(MemberFileName(entry.name, entry.flags)))) {
       ++next_;
       continue;
     }

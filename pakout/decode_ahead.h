@@ -18,6 +18,7 @@
 #include "pakout/central_directory.h"
 #include "pakout/file_services.h"
 #include "pakout/member.h"
+#include "pakout/member_pattern.h"
 #include "pakout/methods.h"
 #include "pakout/stream_decoder.h"
 
@@ -33,8 +34,9 @@ class DecodeAhead {
   // Reads through files (without error lines: a member whose data cannot be
   // read here is decoded by the walk, which reports the failure). workers 0
   // decodes nothing ahead.
+  // Only the members chooser chooses (nullptr: all) are decoded ahead.
   DecodeAhead(FileServices& files, dos::Handle archive, const CentralDirectory& directory,
-              int workers);
+              int workers, const MemberChooser* chooser = nullptr);
   ~DecodeAhead();
   DecodeAhead(const DecodeAhead&) = delete;
   DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -67,6 +69,7 @@ class DecodeAhead {
   dos::Handle archive_;
   const CentralDirectory& directory_;
   const int workers_;
+  const MemberChooser* chooser_;
   size_t next_ = 0;          // the next of the directory's positions to look at
   uint64_t bytes_held_ = 0;  // by the jobs queued, compressed and decoded
 

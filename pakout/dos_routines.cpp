@@ -15,6 +15,8 @@ std::string DosErrorReason(uint16_t code) {
       return "too many open files";
     case dos::kAccessDenied:
       return "access denied";
+    case kNotARegularFile:
+      return "not a regular file";
     default:
       return std::to_string(code);
   }

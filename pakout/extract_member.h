@@ -9,6 +9,7 @@
 #include "pakout/message_out.h"
 #include "pakout/output_tree.h"
 #include "pakout/password_source.h"
+#include "pakout/walk_settings.h"
 
 namespace pakout {
 
@@ -24,9 +25,12 @@ enum class MemberResult {
 // tree reaches. An encrypted member asks passwords for the password. A member
 // whose sizes were not known gets them, and its CRC, from its data descriptor
 // (which is left for the walk to read past). A member decoded ahead (decoded,
-// else nullptr) takes its output from there.
+// else nullptr) takes its output from there. settings says whether the member
+// is extracted, tested (decoded into nothing, with a line that ends in "ok."
+// or the reason) or piped (decoded to standard output, a line only when it is
+// not whole); a listing never comes here.
 MemberResult ExtractMember(DosRoutines& dos, OutputTree& tree, dos::Handle archive,
                            MessageOut& screen, MemberHeader& header, PasswordSource& passwords,
-                           const Predecoded* decoded = nullptr);
+                           const Predecoded* decoded = nullptr, const WalkSettings& settings = {});
 
 }  // namespace pakout

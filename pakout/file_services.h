@@ -16,11 +16,16 @@
 
 namespace pakout {
 
+// PAKOUT's own code, beyond DOS's: the name is a FIFO, a device or a socket,
+// not a file that can be read as an archive.
+inline constexpr uint16_t kNotARegularFile = 1930;
+
 class FileServices {
  public:
   virtual ~FileServices() = default;
 
-  // Opens an existing file for reading (deny-none sharing).
+  // Opens an existing file for reading (deny-none sharing); kNotARegularFile
+  // for a FIFO, a device or a socket, which is not opened at all.
   virtual uint16_t Open(std::string_view path, dos::Handle& handle) = 0;
   // Reads up to count bytes; done < count only at the end of the file.
   virtual uint16_t Read(dos::Handle handle, void* buffer, size_t count, size_t& done) = 0;
@@ -49,6 +54,8 @@ class FileServices {
   // Renames from to to inside dir, replacing a file, link or FIFO called to.
   virtual uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) = 0;
   virtual uint16_t Erase(dos::Handle dir, std::string_view name) = 0;
+  // True when anything (a file, a directory, a link) has the name inside dir.
+  virtual bool Exists(dos::Handle dir, std::string_view name) = 0;
 };
 
 // The host's files through the platform layer.
@@ -66,6 +73,7 @@ class HostFileServices : public FileServices {
   uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
   uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
   uint16_t Erase(dos::Handle dir, std::string_view name) override;
+  bool Exists(dos::Handle dir, std::string_view name) override;
 };
 
 }  // namespace pakout

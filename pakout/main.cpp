@@ -1,5 +1,5 @@
-// PAKOUT: extracts every member of a ZIP archive (stored, shrunk, reduced or
-// imploded) into the current directory. The work is in RunPakOut.
+// PAKOUT: extracts, lists, tests or pipes the members of a ZIP archive. The
+// work is in RunPakOut.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   pakout::HostFileServices files;
-  pakout::StdoutMessages screen;
-  return pakout::RunPakOut(arguments, files, screen);
+  pakout::StdoutMessages out;
+  pakout::StderrMessages errors;
+  return pakout::RunPakOut(arguments, files, out, errors);
 }

@@ -27,7 +27,8 @@ struct MemberHeader {
   // False when the sizes follow the data (flag bit 3) and no central
   // directory gave them: the member's data is read until its stream ends.
   bool sizes_known = true;
-  bool zip64 = false;  // the local header has a ZIP64 field
+  bool zip64 = false;         // the local header has a ZIP64 field
+  uint16_t extra_length = 0;  // of the local header's extra field
   std::string name;
 };
 

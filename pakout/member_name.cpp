@@ -38,6 +38,15 @@ bool LeavesCurrentDirectory(std::string_view name) {
   return false;
 }
 
+bool HasLongPart(std::string_view name) {
+  size_t run = 0;
+  for (char c : name) {
+    run = IsSeparator(c) ? 0 : run + 1;
+    if (run > kMaxNamePart) return true;
+  }
+  return false;
+}
+
 std::string MemberFileName(std::string_view raw, uint16_t flags) {
   std::string name = DosName(raw);
   if (flags & flag::kUtf8Name) return name;

@@ -20,6 +20,11 @@ bool IsDirectoryEntry(std::string_view name);
 // starts at the root or a drive ("/x", "\x", "C:x"), or a part of it is "..".
 bool LeavesCurrentDirectory(std::string_view name);
 
+// The longest part of a name (between separators) that a file system takes.
+inline constexpr size_t kMaxNamePart = 255;
+// True when a part of the name is longer than kMaxNamePart bytes.
+bool HasLongPart(std::string_view name);
+
 // The file name for a member's stored name: its DOS form, in UTF-8. A name
 // is in code page 437 unless the member's flag bit 11 says it is UTF-8
 // already; CP437's letters and signs from 80h up become their UTF-8 form,

@@ -1,4 +1,4 @@
-// Where PAKOUT's messages go: standard output for the program, a string for
+// Where PAKOUT's messages go: standard output (or error) for the program, a string for
 // tests and the benchmark. Lines end with CR LF, as on DOS.
 #pragma once
 
@@ -11,10 +11,12 @@ class MessageOut {
  public:
   virtual ~MessageOut() = default;
   virtual void Write(std::string_view text) = 0;
-  // Writes text and ends the line.
+  // Writes text and ends the line, in one piece.
   void Line(std::string_view text) {
-    Write(text);
-    Write("\r\n");
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    Write(line);
   }
 };
 
@@ -23,6 +25,19 @@ class MessageOut {
 class StdoutMessages : public MessageOut {
  public:
   void Write(std::string_view text) override;
+};
+
+// Standard error (DOS handle 2): the messages of --pipe and --json, and the
+// faults of the command line.
+class StderrMessages : public MessageOut {
+ public:
+  void Write(std::string_view text) override;
+};
+
+// Takes everything and keeps nothing.
+class NullMessages : public MessageOut {
+ public:
+  void Write(std::string_view) override {}
 };
 
 // Keeps everything written, for tests and the benchmark.

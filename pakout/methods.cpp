@@ -25,7 +25,7 @@ StreamEnd Inflate64Stream(StreamIo& io, uint16_t, int64_t) {
   return Inflate64(io, true);
 }
 StreamEnd Bunzip2Stream(StreamIo& io, uint16_t, int64_t) {
-  return Bunzip2(io);
+  return Bunzip2InBlocks(io);
 }
 StreamEnd UnlzmaStream(StreamIo& io, uint16_t flags, int64_t size) {
   return Unlzma(io, (flags & flag::kLzmaEndMarker) != 0, size);
@@ -38,26 +38,27 @@ bool Bunzip2Whole(const uint8_t* data, size_t count, uint64_t max_output,
 }
 
 // Each entry has one decoder, of its kind.
-constexpr Method Decoded(uint16_t number, const char* label, MemberDecoder decode) {
-  return Method{number, label, decode, nullptr, nullptr};
+constexpr Method Decoded(uint16_t number, const char* label, const char* name,
+                         MemberDecoder decode) {
+  return Method{number, label, name, decode, nullptr, nullptr};
 }
-constexpr Method Streamed(uint16_t number, const char* label, StreamDecoder stream,
-                          WholeDecoder whole = nullptr) {
-  return Method{number, label, nullptr, stream, whole};
+constexpr Method Streamed(uint16_t number, const char* label, const char* name,
+                          StreamDecoder stream, WholeDecoder whole = nullptr) {
+  return Method{number, label, name, nullptr, stream, whole};
 }
 
 constexpr std::array kMethods = {
-    Decoded(0, " Extract: ", CopyStored),
-    Decoded(1, "UnShrink: ", Unshrink),
-    Decoded(2, "  Expand: ", ExpandBy<1>),
-    Decoded(3, "  Expand: ", ExpandBy<2>),
-    Decoded(4, "  Expand: ", ExpandBy<3>),
-    Decoded(5, "  Expand: ", ExpandBy<4>),
-    Decoded(6, " Explode: ", Explode),
-    Streamed(8, " Inflate: ", InflateStream),
-    Streamed(9, "Inflate64: ", Inflate64Stream),
-    Streamed(12, " Bunzip2: ", Bunzip2Stream, Bunzip2Whole),
-    Streamed(14, "  UnLZMA: ", UnlzmaStream),
+    Decoded(0, " Extract: ", "stored", CopyStored),
+    Decoded(1, "UnShrink: ", "shrunk", Unshrink),
+    Decoded(2, "  Expand: ", "reduced1", ExpandBy<1>),
+    Decoded(3, "  Expand: ", "reduced2", ExpandBy<2>),
+    Decoded(4, "  Expand: ", "reduced3", ExpandBy<3>),
+    Decoded(5, "  Expand: ", "reduced4", ExpandBy<4>),
+    Decoded(6, " Explode: ", "imploded", Explode),
+    Streamed(8, " Inflate: ", "deflated", InflateStream),
+    Streamed(9, "Inflate64: ", "deflate64", Inflate64Stream),
+    Streamed(12, " Bunzip2: ", "bzip2", Bunzip2Stream, Bunzip2Whole),
+    Streamed(14, "  UnLZMA: ", "lzma", UnlzmaStream),
 };
 
 constexpr bool NumbersUnique() {
@@ -77,6 +78,11 @@ const Method* FindMethod(uint16_t number) {
     if (m.number == number) return &m;
   }
   return nullptr;
+}
+
+const char* MethodName(uint16_t number) {
+  const Method* m = FindMethod(number);
+  return m ? m->name : "unknown";
 }
 
 }  // namespace pakout

@@ -28,6 +28,8 @@ struct Method {
   uint16_t number;
   // Written before the member's name on its line.
   const char* label;
+  // The method's name in a listing.
+  const char* name;
   // Exactly one of decode and stream is set. A method whose data does not
   // end itself has decode: it needs the member's size, and runs in the walk
   // only. One whose data ends itself has stream: its member is read also
@@ -41,5 +43,9 @@ struct Method {
 
 // The method of this number, or nullptr when PAKOUT knows none.
 const Method* FindMethod(uint16_t number);
+
+// The name a listing gives the method of this number: the table's, or
+// "unknown".
+const char* MethodName(uint16_t number);
 
 }  // namespace pakout

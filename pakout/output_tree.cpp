@@ -32,7 +32,7 @@ std::vector<Part> DirectoryParts(std::string_view name, bool whole) {
 
 }  // namespace
 
-OutputTree::OutputTree(DosRoutines& dos) : dos_(dos) {}
+OutputTree::OutputTree(DosRoutines& dos, dos::Handle top) : dos_(dos), top_(top), dir_(top) {}
 
 OutputTree::~OutputTree() {
   BackToTop();
@@ -45,14 +45,14 @@ std::string_view OutputTree::Leaf(std::string_view name) {
 }
 
 void OutputTree::Enter(dos::Handle handle, std::string component) {
-  if (dir_ != dos::kCurrentDirectory) dos_.Close(dir_);
+  if (dir_ != top_) dos_.Close(dir_);
   dir_ = handle;
   path_.push_back(std::move(component));
 }
 
 void OutputTree::BackToTop() {
-  if (dir_ != dos::kCurrentDirectory) dos_.Close(dir_);
-  dir_ = dos::kCurrentDirectory;
+  if (dir_ != top_) dos_.Close(dir_);
+  dir_ = top_;
   path_.clear();
 }
 

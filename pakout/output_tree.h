@@ -1,4 +1,4 @@
-// Where members are written: the directory tree below the current directory,
+// Where members are written: the directory tree below the target directory,
 // walked one name at a time from an open directory, never through a symbolic
 // link. The directory the last member reached stays open with the names that
 // lead to it, so that the members of one directory, or of one below it, cost
@@ -15,7 +15,8 @@ namespace pakout {
 
 class OutputTree {
  public:
-  explicit OutputTree(DosRoutines& dos);
+  // top is the directory the tree starts from (it stays open: the caller's).
+  explicit OutputTree(DosRoutines& dos, dos::Handle top = dos::kCurrentDirectory);
   ~OutputTree();
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
@@ -42,7 +43,8 @@ class OutputTree {
   void BackToTop();
 
   DosRoutines& dos_;
-  dos::Handle dir_ = dos::kCurrentDirectory;
+  const dos::Handle top_;
+  dos::Handle dir_;
   std::vector<std::string> path_;  // the names from the current directory to dir_
 };
 

@@ -1,64 +1,79 @@
-// Command line, archive open with its three attempts, walk, exit code.
+// Command line, archive open with its three attempts, target directory, walk,
+// exit code.
 #include "pakout/pakout_run.h"
+
+#include <memory>
 
 #include "pakout/archive_walk.h"
 #include "pakout/buffered_file_services.h"
+#include "pakout/command_line.h"
 #include "pakout/dos_routines.h"
+#include "pakout/listing.h"
 #include "pakout/member_name.h"
+#include "pakout/member_pattern.h"
+#include "pakout/output_sinks.h"
 
 namespace pakout {
 namespace {
 
 constexpr int kOpenAttempts = 3;
 
-void WriteUsage(MessageOut& screen) {
-  screen.Line("");
-  screen.Line("PAKOUT 1.01  ZIP archive extractor");
-  screen.Line("Extracts the members of an archive into the current directory: stored,");
-  screen.Line("shrunk, reduced, imploded, deflated, deflate64, bzip2 and LZMA members,");
-  screen.Line("and those with the traditional encryption when the password is given.");
-  screen.Line("  --password-file FILE   the password is the first line of FILE; without it");
-  screen.Line("                         PAKOUT asks on the terminal at the first encrypted");
-  screen.Line("                         member (an empty answer skips them)");
-  screen.Line("Free to copy and to pass on.");
-  screen.Line("");
-  screen.Line("Usage:  PakOut [--password-file FILE] FILE[.zip]");
-}
-
-struct CommandLine {
-  std::string archive;
-  std::optional<std::string> password_file;
-};
-
-// Options, then exactly one archive name; false for anything else.
-bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
-  size_t i = 0;
-  for (; i < arguments.size() && arguments[i].size() > 1 && arguments[i][0] == '-'; ++i) {
-    if (arguments[i] == "--password-file" && i + 1 < arguments.size()) {
-      line.password_file = arguments[++i];
-    } else {
-      return false;  // no other option; a password is never an argument
-    }
+// Opens the directory path names, making each missing part: the handle, or
+// a DOS error code. The path is the user's own, so a link in it is followed.
+uint16_t OpenTarget(FileServices& files, const std::string& path, dos::Handle& handle) {
+  dos::Handle dir = dos::kCurrentDirectory;
+  size_t at = 0;
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+    if (uint16_t code = files.OpenDirectory(dos::kCurrentDirectory, "/", false, dir)) return code;
+    at = 1;
   }
-  if (i + 1 != arguments.size()) return false;
-  line.archive = arguments[i];
-  return true;
+  while (at < path.size()) {
+    size_t end = path.find_first_of("/\\", at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    at = end + 1;
+    if (part.empty()) continue;
+    dos::Handle sub = dos::kNoHandle;
+    uint16_t code = files.OpenDirectory(dir, part, true, sub);
+    if (code == dos::kSymbolicLink) code = files.OpenDirectory(dir, part + "/.", false, sub);
+    if (dir != dos::kCurrentDirectory) files.Close(dir);
+    if (code != dos::kOk) return code;
+    dir = sub;
+  }
+  handle = dir;
+  return dos::kOk;
 }
 
 }  // namespace
 
 std::string ArchiveName(const std::string& argument) {
-  if (argument.find('.') != std::string::npos) return argument;
+  // Only the last name part counts: "../ARCH" and "V1.2/ARCH" get ".ZIP".
+  const size_t separator = argument.find_last_of("/\\");
+  const size_t last_part = separator == std::string::npos ? 0 : separator + 1;
+  if (argument.find('.', last_part) != std::string::npos) return argument;
   return argument + ".ZIP";
 }
 
-int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& screen,
-              const PasswordQuestion& ask) {
-  CommandLine line;
-  if (!ParseCommandLine(arguments, line)) {
-    WriteUsage(screen);
-    return kExitCannotStart;
+int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& out,
+              MessageOut& errors, const PasswordQuestion& ask) {
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  switch (parsed.outcome) {
+    case ParsedCommandLine::Outcome::kHelp:
+      for (const std::string& line : UsageLines()) out.Line(line);
+      return kExitAllExtracted;
+    case ParsedCommandLine::Outcome::kVersion:
+      out.Line(kVersionLine);
+      return kExitAllExtracted;
+    case ParsedCommandLine::Outcome::kUsageError:
+      if (!parsed.error.empty()) errors.Line(ShownName(parsed.error));
+      for (const std::string& line : UsageLines()) out.Line(line);
+      return kExitCannotStart;
+    case ParsedCommandLine::Outcome::kRun:
+      break;
   }
+  const Options& line = parsed.options;
+  // Standard output carries the piped bytes or the JSON document alone.
+  MessageOut& screen = line.action == Action::kPipe || line.json ? errors : out;
   std::string name = ArchiveName(line.archive);
   PasswordSource passwords([&] { return ask ? ask(ShownName(name)) : std::nullopt; });
   if (line.password_file) {
@@ -70,7 +85,8 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
     passwords = PasswordSource::Given(*password);
   }
 
-  BufferedFileServices buffered(files);
+  OutputSinks sinks(files, line.action == Action::kPipe ? &out : nullptr);
+  BufferedFileServices buffered(sinks);
   DosRoutines dos(buffered, screen);
   auto open = [&](const std::string& candidate) {
     dos::Handle handle = -1;
@@ -95,8 +111,32 @@ int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, Me
                 ")");
     return kExitCannotStart;
   }
-  bool all_extracted = WalkArchive(dos, archive, screen, name, passwords);
+  WalkSettings settings;
+  settings.action = line.action;
+  settings.keep_existing = line.keep_existing;
+  if (line.directory) {
+    if (uint16_t code = OpenTarget(buffered, *line.directory, settings.top)) {
+      screen.Line("Can't make the directory: " + ShownName(*line.directory) + " (" +
+                  DosErrorReason(code) + ")");
+      dos.Close(archive);
+      return kExitCannotStart;
+    }
+  }
+  MemberChooser chooser(line.members);
+  if (!line.members.empty()) settings.chooser = &chooser;
+  std::unique_ptr<Listing> listing;
+  if (line.action == Action::kList) {
+    listing = line.json ? MakeJsonListing(out, name) : MakeTextListing(out);
+    settings.listing = listing.get();
+  }
+  bool all_extracted = WalkArchive(dos, archive, screen, name, passwords, settings);
+  if (listing) listing->End();
   dos.Close(archive);
+  if (settings.top != dos::kCurrentDirectory) buffered.Close(settings.top);
+  for (const std::string& pattern : chooser.Unmatched()) {
+    errors.Line("pakout: no member matches " + ShownName(pattern));
+    all_extracted = false;
+  }
   if (dos.input_errors() > 0) return kExitCannotStart;
   if (dos.errors_reported() > 0) all_extracted = false;
   return all_extracted ? kExitAllExtracted : kExitNotAll;

@@ -20,19 +20,28 @@ inline constexpr int kExitNotAll = 1;        // some member was not, members may
 inline constexpr int kExitCannotStart = 2;   // usage error, or the archive cannot be opened or read
 
 // The archive name for the command-line argument: ".ZIP" is added when the
-// argument holds no full stop anywhere. When no file has that name, the run
-// tries the argument with ".zip".
+// last part of the argument (after its last "/" or "\") holds no full stop.
+// When no file has that name, the run tries the argument with ".zip".
 std::string ArchiveName(const std::string& argument);
 
 // Asks for the password of the named archive: the answer, or nullopt.
 using PasswordQuestion = std::function<std::optional<std::string>(const std::string& archive)>;
 
-// Runs PAKOUT with the arguments after the program name; files are created
-// relative to the current directory of files. The arguments are options,
-// then the archive name: --password-file FILE gives the password of the
+// Runs PAKOUT with the arguments after the program name (see command_line.h);
+// files are created relative to the current directory of files, or below
+// the directory -d names. --password-file FILE gives the password of the
 // encrypted members; without it, ask is asked (by default: on the terminal,
-// when standard input is one).
-int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& screen,
-              const PasswordQuestion& ask = AskPasswordOnTerminal);
+// when standard input is one). out is standard output: the lines of an
+// extraction, a test or a listing, the usage, and the bytes of --pipe;
+// errors is standard error: the command line's faults, the patterns that
+// matched nothing, and the lines of --pipe and --json.
+int RunPakOut(const std::vector<std::string>& arguments, FileServices& files, MessageOut& out,
+              MessageOut& errors, const PasswordQuestion& ask = AskPasswordOnTerminal);
+
+// The same with both kinds of message in one place.
+inline int RunPakOut(const std::vector<std::string>& arguments, FileServices& files,
+                     MessageOut& screen, const PasswordQuestion& ask = AskPasswordOnTerminal) {
+  return RunPakOut(arguments, files, screen, screen, ask);
+}
 
 }  // namespace pakout

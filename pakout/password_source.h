@@ -45,7 +45,9 @@ std::optional<std::string> ReadPasswordFile(const std::string& path);
 
 // When standard input is a terminal: writes the question to standard error,
 // reads a line from standard input with echo off, and ends the question's
-// line. nullopt when standard input is no terminal or nothing could be read.
+// line. A signal that ends the program meanwhile (Ctrl-C, Ctrl-\, SIGTERM,
+// SIGHUP, SIGALRM, SIGUSR1, SIGUSR2) puts the terminal's mode back first. nullopt when standard
+// input is no terminal or nothing could be read.
 std::optional<std::string> AskPasswordOnTerminal(const std::string& archive);
 
 }  // namespace pakout

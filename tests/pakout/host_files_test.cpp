@@ -179,7 +179,7 @@ TEST_F(PakoutHostFiles, TheProgram) {
   };
   std::string out;
   EXPECT_EQ(run("", out), pakout::kExitCannotStart);
-  EXPECT_NE(out.find("Usage:  PakOut [--password-file FILE] FILE[.zip]\r\n"), std::string::npos)
+  EXPECT_NE(out.find("Usage:  PakOut [OPTIONS] FILE[.zip] [MEMBER...]\r\n"), std::string::npos)
       << out;
   EXPECT_EQ(run("MISSING", out), pakout::kExitCannotStart);
   EXPECT_EQ(out, "Can't open archive: MISSING.ZIP (file not found)\r\n");
@@ -197,6 +197,30 @@ TEST_F(PakoutHostFiles, TheProgram) {
   EXPECT_EQ(run("BAD.ZIP", out), pakout::kExitNotAll);
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape"));
   EXPECT_EQ(Read("OK"), "y");
+  // The options, in the process: --help and --version succeed, an unknown
+  // option is named, a FIFO or a device is refused as the archive at once.
+  EXPECT_EQ(run("--help", out), pakout::kExitAllExtracted);
+  EXPECT_NE(out.find("Usage:  PakOut [OPTIONS] FILE[.zip] [MEMBER...]\r\n"), std::string::npos);
+  EXPECT_EQ(run("--version", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(out, "PAKOUT 1.01\r\n");
+  EXPECT_EQ(run("--foo GOOD", out), pakout::kExitCannotStart);
+  EXPECT_EQ(out.substr(0, 30), "pakout: unknown option --foo\r\n");
+  ASSERT_EQ(mkfifo("FIFO.ZIP", 0600), 0);
+  EXPECT_EQ(run("FIFO", out), pakout::kExitCannotStart);
+  EXPECT_EQ(out, "Can't open archive: FIFO.ZIP (not a regular file)\r\n");
+  EXPECT_EQ(run("-t FIFO.ZIP", out), pakout::kExitCannotStart);
+  EXPECT_EQ(out, "Can't open archive: FIFO.ZIP (not a regular file)\r\n");
+  EXPECT_EQ(run("-d new/dir GOOD", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(Read("new/dir/G.TXT"), std::string(9000, 'g'));
+  EXPECT_EQ(run("-p GOOD.ZIP", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(out, std::string(9000, 'g'));
+  EXPECT_EQ(run("-n GOOD", out), pakout::kExitAllExtracted);
+  EXPECT_EQ(out, "    Kept: G.TXT ...  the file exists.\r\n");
+  // A link in the directory's own path is followed: it is the user's.
+  fs::create_directories("real");
+  fs::create_directory_symlink("real", "via");
+  EXPECT_EQ(run("-d via/x GOOD", out), pakout::kExitAllExtracted) << out;
+  EXPECT_EQ(Read("real/x/G.TXT"), std::string(9000, 'g'));
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -328,21 +330,28 @@ TEST_F(PakoutMadeArchives, AnEncryptedMemberRefusedAfterItsPasswordCheckKeepsThe
   EXPECT_EQ(screen.text().find("Invalid"), std::string::npos) << screen.text();
 }
 
-TEST_F(PakoutMadeArchives, OptionsComeBeforeTheArchiveAndNoPasswordIsAnArgument) {
+TEST_F(PakoutMadeArchives, NoPasswordIsAnArgumentAndOptionsMayFollowTheArchive) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--password", "secret"},
-        std::vector<std::string>{"--password=secret"}, std::vector<std::string>{"-p", "secret"},
+        std::vector<std::string>{"--password=secret"}, std::vector<std::string>{"-P", "secret"},
         std::vector<std::string>{"--password-file"}}) {
     EXPECT_EQ(Extract("crypt.zip", args), pakout::kExitCannotStart) << args[0];
     EXPECT_NE(screen_.find("Usage:"), std::string::npos) << args[0];
     EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
   }
-  // After the archive name an option is one argument too many.
-  fs::current_path(dir_);
+  // After the archive name an option is still an option.
+  fs::remove_all(dir_ / "out");
+  fs::create_directories(dir_ / "out");
+  fs::current_path(dir_ / "out");
+  std::ofstream(dir_ / "right.txt") << "secret\n";
   pakout::HostFileServices files;
   pakout::CapturedMessages screen;
-  EXPECT_EQ(pakout::RunPakOut({"crypt.zip", "--password-file", "right.txt"}, files, screen),
-            pakout::kExitCannotStart);
+  EXPECT_EQ(pakout::RunPakOut(
+                {(dir_ / "crypt.zip").string(), "--password-file", (dir_ / "right.txt").string()},
+                files, screen),
+            pakout::kExitAllExtracted)
+      << screen.text();
+  EXPECT_TRUE(Read(dir_ / "out" / "text.txt") == Read(dir_ / "src" / "text.txt"));
 }
 
 // Runs PAKOUT on a pseudo-terminal in dir, answering its question with
@@ -399,6 +408,66 @@ TEST_F(PakoutMadeArchives, TheQuestionOnATerminalDoesNotEcho) {
   EXPECT_EQ(code, pakout::kExitNotAll) << shown;
   EXPECT_NE(shown.find("encrypted; a password is needed."), std::string::npos) << shown;
   EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
+}
+
+// Runs PAKOUT on a pseudo-terminal in dir and, once its question shows,
+// does act (types a key, sends a signal); the signal that ended it (0 when
+// it exited) and whether the terminal echoes again afterwards.
+std::pair<int, bool> EndTheQuestion(const fs::path& dir, const std::string& archive,
+                                    const std::function<void(int master, pid_t pid)>& act) {
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(PAKOUT_PROGRAM, PAKOUT_PROGRAM, archive.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string shown;
+  bool acted = false;
+  char buffer[4096];
+  for (;;) {
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) {
+      ADD_FAILURE() << "no end after 30 s:\n" << shown;
+      kill(pid, SIGKILL);
+      break;
+    }
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<size_t>(n));
+    if (!acted && shown.find("(empty to skip): ") != std::string::npos) {
+      act(master, pid);
+      acted = true;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  termios mode{};
+  const bool echoes = tcgetattr(master, &mode) == 0 && (mode.c_lflag & ECHO);
+  close(master);
+  EXPECT_TRUE(acted) << shown;
+  return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, echoes};
+}
+
+TEST_F(PakoutMadeArchives, ASignalAtTheQuestionLeavesTheTerminalEchoing) {
+  struct Case {
+    const char* what;
+    std::function<void(int, pid_t)> act;
+    int signal_number;
+  } cases[] = {
+      {"Ctrl-C", [](int master, pid_t) { EXPECT_EQ(write(master, "\x03", 1), 1); }, SIGINT},
+      {"Ctrl-\\", [](int master, pid_t) { EXPECT_EQ(write(master, "\x1C", 1), 1); }, SIGQUIT},
+      {"SIGTERM", [](int, pid_t pid) { kill(pid, SIGTERM); }, SIGTERM},
+      {"SIGHUP", [](int, pid_t pid) { kill(pid, SIGHUP); }, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ / "out");
+    fs::create_directories(dir_ / "out");
+    auto [signal_number, echoes] =
+        EndTheQuestion(dir_ / "out", (dir_ / "crypt.zip").string(), c.act);
+    EXPECT_EQ(signal_number, c.signal_number) << c.what << ": the signal still ends the program";
+    EXPECT_TRUE(echoes) << c.what;
+  }
 }
 
 TEST_F(PakoutMadeArchives, DamagedDeflateStreamsStopTheirMembersOnly) {

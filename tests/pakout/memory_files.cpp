@@ -38,6 +38,7 @@ uint16_t MemoryFiles::Open(std::string_view path, dos::Handle& handle) {
   }
   std::string name = Normal(path);
   if (directories_.count(name)) return dos::kAccessDenied;
+  if (specials_.count(name)) return pakout::kNotARegularFile;
   if (!files_.count(name)) return ParentExists(name) ? dos::kFileNotFound : dos::kPathNotFound;
   handle = next_handle_++;
   open_[handle] = {name, 0};
@@ -177,6 +178,12 @@ uint16_t MemoryFiles::Erase(dos::Handle dir, std::string_view name) {
   std::string path;
   if (!PathIn(dir, name, path)) return dos::kInvalidHandle;
   return files_.erase(path) ? dos::kOk : dos::kFileNotFound;
+}
+
+bool MemoryFiles::Exists(dos::Handle dir, std::string_view name) {
+  std::string path;
+  if (!PathIn(dir, name, path)) return false;
+  return files_.count(path) || directories_.count(path) || links_.count(path);
 }
 
 }  // namespace pakout_test

@@ -29,6 +29,8 @@ class MemoryFiles : public pakout::FileServices {
   void AddDirectory(const std::string& name) { directories_.insert(Normal(name)); }
   // A name that stands for a symbolic link: never opened as a directory.
   void AddLink(const std::string& name) { links_.insert(Normal(name)); }
+  // A name that stands for a FIFO or a device: opening it is refused.
+  void AddSpecial(const std::string& name) { specials_.insert(Normal(name)); }
   bool Has(const std::string& name) const { return files_.count(Normal(name)) != 0; }
   const File& Get(const std::string& name) const { return files_.at(Normal(name)); }
   const std::map<std::string, File>& files() const { return files_; }
@@ -62,6 +64,7 @@ class MemoryFiles : public pakout::FileServices {
   uint16_t CreateNew(dos::Handle dir, std::string_view name, dos::Handle& handle) override;
   uint16_t Rename(dos::Handle dir, std::string_view from, std::string_view to) override;
   uint16_t Erase(dos::Handle dir, std::string_view name) override;
+  bool Exists(dos::Handle dir, std::string_view name) override;
 
  private:
   struct OpenFile {
@@ -77,6 +80,7 @@ class MemoryFiles : public pakout::FileServices {
   std::map<std::string, File> files_;
   std::set<std::string> directories_;
   std::set<std::string> links_;
+  std::set<std::string> specials_;
   std::map<dos::Handle, OpenFile> open_;
   std::map<dos::Handle, std::string> open_directories_;
   dos::Handle next_handle_ = 5;

@@ -272,6 +272,73 @@ TEST(PakoutStreamDecoders, Bzip2AndLzmaFromTheirLibraries) {
   }
 }
 
+Bytes Bzip2(const Bytes& data, int level) {
+  Bytes bz(data.size() + data.size() / 100 + 700);
+  unsigned bz_size = static_cast<unsigned>(bz.size());
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(
+                reinterpret_cast<char*>(bz.data()), &bz_size,
+                const_cast<char*>(data.empty() ? "" : reinterpret_cast<const char*>(data.data())),
+                static_cast<unsigned>(data.size()), level, 0, 0),
+            BZ_OK);
+  bz.resize(bz_size);
+  return bz;
+}
+
+StreamEnd Bunzip2InBlocks(pakout::StreamIo& io) {
+  return pakout::Bunzip2InBlocks(io);
+}
+
+TEST(PakoutStreamDecoders, Bzip2BlocksSideBySideInAStreamOfAnyLength) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    int level;
+  } cases[] = {
+      {"empty", {}, 9},
+      {"one block", Sample("text", 5000), 9},
+      {"40 blocks of 100 kB", Sample("mixed", 4000000, 7), 1},
+      {"more blocks than in flight, random", Sample("random", 2500000, 8), 1},
+      {"runs, a block of 20 MB output", Bytes(20000000, 'z'), 9},
+      {"runs and text",
+       [] {
+         Bytes b(9000000, 0);
+         Bytes t = Sample("text", 700000, 9);
+         b.insert(b.end(), t.begin(), t.end());
+         b.insert(b.end(), 6000000, 'q');
+         return b;
+       }(),
+       1},
+  };
+  for (const Case& c : cases) {
+    const Bytes bz = Bzip2(c.data, c.level);
+    for (size_t piece : {size_t{512}, size_t{7}, bz.size() + 100}) {
+      if (piece == 7 && bz.size() > 2000000) continue;
+      ExpectDecodes(Bunzip2InBlocks, bz, c.data, piece, c.what);
+    }
+    if (c.data.size() < 100000) continue;
+    // Damaged in the middle: found, whatever block it is in.
+    Bytes bad = bz;
+    bad[bad.size() / 2] ^= 0x10;
+    MemoryStream damaged(bad, 512);
+    EXPECT_EQ(pakout::Bunzip2InBlocks(damaged), StreamEnd::kDamaged) << c.what;
+    // Cut short.
+    MemoryStream cut(Bytes(bz.begin(), bz.begin() + static_cast<long>(bz.size() * 2 / 3)), 512);
+    const StreamEnd e = pakout::Bunzip2InBlocks(cut);
+    EXPECT_TRUE(e == StreamEnd::kTruncated || e == StreamEnd::kDamaged) << c.what;
+    EXPECT_LT(cut.output.size(), c.data.size()) << c.what;
+    // The output stops where it must.
+    MemoryStream capped(bz, 512);
+    capped.output_cap = c.data.size() / 2;
+    EXPECT_EQ(pakout::Bunzip2InBlocks(capped), StreamEnd::kStopped) << c.what;
+  }
+  // A stream whose first block does not follow its header is decoded as one;
+  // what is no bzip2 is damaged.
+  MemoryStream not_bzip2(Bytes{'B', 'Z', 'x', '9', 0, 0, 0, 0, 0, 0, 0, 0}, 512);
+  EXPECT_EQ(pakout::Bunzip2InBlocks(not_bzip2), StreamEnd::kDamaged);
+  MemoryStream short_stream(Bytes{'B', 'Z'}, 512);
+  EXPECT_NE(pakout::Bunzip2InBlocks(short_stream), StreamEnd::kEnd);
+}
+
 TEST(PakoutStreamDecoders, CutOrDamagedStreamsEndWithoutHarm) {
   const Bytes data = Sample("mixed", 200000, 3);
   const Bytes deflated = RawDeflate(data, 9);

@@ -110,10 +110,34 @@ Bytes BuildZip(const std::vector<ZipMember>& members, const ZipLayout& layout) {
   if (!layout.central_directory) return out;
   uint32_t directory_offset = static_cast<uint32_t>(out.size()) - base;
   Append(out, directory);
+  if (layout.zip64_end) {
+    const uint64_t entries = layout.zip64_entries >= 0 ? static_cast<uint64_t>(layout.zip64_entries)
+                                                       : static_cast<uint64_t>(members.size());
+    const uint32_t end64_offset = static_cast<uint32_t>(out.size()) - base;
+    auto put64 = [&](uint64_t v) {
+      Put32(out, static_cast<uint32_t>(v));
+      Put32(out, static_cast<uint32_t>(v >> 32));
+    };
+    Put32(out, 0x06064B50);
+    put64(44);  // the size of what follows
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, 0);
+    Put32(out, 0);
+    put64(entries);
+    put64(entries);
+    put64(directory.size());
+    put64(directory_offset);
+    Put32(out, 0x07064B50);  // the locator
+    Put32(out, 0);
+    put64(end64_offset);
+    Put32(out, 1);
+  }
   Put32(out, 0x06054B50);
   Put16(out, 0);
   Put16(out, 0);
   const uint32_t listed = layout.listed_entries >= 0 ? static_cast<uint32_t>(layout.listed_entries)
+                          : layout.zip64_end         ? 0xFFFF
                                                      : static_cast<uint32_t>(members.size());
   Put16(out, listed);
   Put16(out, listed);

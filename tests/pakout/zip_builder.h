@@ -50,6 +50,11 @@ struct ZipLayout {
   bool offsets_from_archive = false;
   // When >= 0, the end record's count of entries instead of the members'.
   int listed_entries = -1;
+  // A ZIP64 end record and its locator before the end record, whose count
+  // is then 0FFFFh (unless listed_entries says otherwise); zip64_entries,
+  // when >= 0, is the ZIP64 record's count instead of the members'.
+  bool zip64_end = false;
+  int64_t zip64_entries = -1;
 };
 
 inline ZipLayout WithoutDirectory() {
