@@ -85,6 +85,9 @@ class Console {
   // hold as they are arrive transliterated (the terminal's business; the
   // virtual console's script is already CP437).
   virtual void SetTextEntry(bool) {}
+  // Whether the key ReadKey gave last came from text pasted into the
+  // terminal (bracketed paste) rather than typed.
+  virtual bool LastKeyPasted() const { return false; }
   virtual bool KeyPressed() = 0;
 
   // BIOS cursor shape: start and end scan lines; start bit 5 hides it.

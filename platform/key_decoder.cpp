@@ -143,6 +143,7 @@ void KeyDecoder::FeedChar(char32_t ch) {
         Emit(kEsc);  // the first of two Esc presses read together
       } else if (ch == '[' || ch == 'O') {
         state_ = State::kSequence;
+        params_.clear();
       } else {
         state_ = State::kPlain;  // Alt and a key: the PC program has no use for it
       }
@@ -152,6 +153,10 @@ void KeyDecoder::FeedChar(char32_t ch) {
       // from 40h to 7Eh ends it.
       if (ch >= 0x40 && ch <= 0x7E) {
         state_ = State::kPlain;
+        if (ch == '~' && params_ == "200") pasting_ = true;
+        if (ch == '~' && params_ == "201") pasting_ = false;
+      } else if (ch >= 0x30 && ch <= 0x3F) {
+        if (params_.size() < 16) params_ += static_cast<char>(ch);
       } else if (ch < 0x20 || ch > 0x3F) {
         state_ = State::kPlain;  // not a sequence after all
         FeedChar(ch);
@@ -179,14 +184,17 @@ void KeyDecoder::Idle() {
 }
 
 int KeyDecoder::PopKey() {
-  int key = keys_.front();
+  Key key = keys_.front();
   keys_.pop_front();
-  return key;
+  last_pasted_ = key.pasted;
+  return key.byte;
 }
 
 void KeyDecoder::Clear() {
   keys_.clear();
   state_ = State::kPlain;
+  pasting_ = false;
+  last_pasted_ = false;
 }
 
 }  // namespace con

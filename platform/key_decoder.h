@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
 
 namespace con {
 
@@ -43,17 +44,27 @@ class KeyDecoder {
   bool HasKey() const { return !keys_.empty(); }
   // The next byte of the PC key stream (0 is always followed by a scan code).
   int PopKey();
+  // Whether the byte PopKey gave last came from inside a bracketed paste
+  // (the terminal marks pasted text with ESC [200~ and ESC [201~).
+  bool LastKeyPasted() const { return last_pasted_; }
   void Clear();
 
  private:
   enum class State { kPlain, kEscape, kSequence };
-  void Emit(int byte) { keys_.push_back(byte); }
+  struct Key {
+    int byte;
+    bool pasted;
+  };
+  void Emit(int byte) { keys_.push_back({byte, pasting_}); }
   void EmitExtended(int scan_code);
   void PlainChar(char32_t ch);
 
   State state_ = State::kPlain;
   bool text_entry_ = false;
-  std::deque<int> keys_;
+  bool pasting_ = false;      // between ESC [200~ and ESC [201~
+  bool last_pasted_ = false;  // of the key PopKey gave last
+  std::string params_;        // the parameter bytes of the sequence being read
+  std::deque<Key> keys_;
 };
 
 }  // namespace con

@@ -27,6 +27,11 @@
 namespace con {
 namespace {
 
+// The terminal marks pasted text with ESC [200~ and ESC [201~ while this is
+// on (xterm's bracketed paste); terminals without it ignore both.
+constexpr const char* kBracketedPasteOn = "\033[?2004h";
+constexpr const char* kBracketedPasteOff = "\033[?2004l";
+
 constexpr int kEsc = 0x1B;
 constexpr int kEscDelayMs = 25;
 // How long a mouse poll waits for input when none is waiting.
@@ -173,6 +178,7 @@ bool TerminalConsole::Start(std::string* error) {
   AppendCapability(reset, "cnorm");
   AppendCapability(reset, "rmkx");
   if (mouse_present_) reset += "\033[?1006l\033[?1002l\033[?1000l";
+  reset += kBracketedPasteOff;
   AppendCapability(reset, "rmcup");
   terminal_signals::Install();
   terminal_signals::ArmCrashRestore(reset, saved_modes);
@@ -180,6 +186,9 @@ bool TerminalConsole::Start(std::string* error) {
     if (g_active != nullptr) g_active->Restore();
   });
 
+  // Pasted text comes marked, so that a paste stays in the field it went to.
+  std::fputs(kBracketedPasteOn, stdout);
+  std::fflush(stdout);
   CheckSize();
   Render();
   return true;
@@ -194,6 +203,7 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::Restore() {
   if (restored_ || screen_ == nullptr) return;
   restored_ = true;
+  std::fputs(kBracketedPasteOff, stdout);
   mousemask(0, nullptr);
   curs_set(1);
   endwin();

@@ -84,6 +84,7 @@ class TerminalConsole : public GridConsole {
   void Refresh() override;
   int ReadKey() override;
   void SetTextEntry(bool on) override { decoder_.SetTextEntry(on); }
+  bool LastKeyPasted() const override { return decoder_.LastKeyPasted(); }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;

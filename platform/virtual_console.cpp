@@ -39,6 +39,10 @@ void VirtualConsole::PushText(std::string_view bytes) {
   for (char c : bytes) PushKey(static_cast<uint8_t>(c));
 }
 
+void VirtualConsole::PushPaste(std::string_view bytes) {
+  for (char c : bytes) script_.push_back(Input{false, static_cast<uint8_t>(c), {}, true});
+}
+
 void VirtualConsole::PushExtended(int scan_code) {
   PushKey(0);
   PushKey(scan_code);
@@ -66,7 +70,10 @@ int VirtualConsole::ReadKey() {
     if (script_.empty()) Exhausted();
     Input in = script_.front();
     script_.pop_front();
-    if (!in.is_mouse) return in.key;
+    if (!in.is_mouse) {
+      last_pasted_ = in.pasted;
+      return in.key;
+    }
     mouse_ = in.mouse;  // a mouse state passed while the program reads keys
   }
 }

@@ -30,9 +30,10 @@ class VirtualConsole : public GridConsole {
   explicit VirtualConsole(int video_mode = kColourTextMode, bool mouse_present = true);
 
   // --- the script ---
-  void PushKey(int key);                  // one byte as ReadKey delivers it
-  void PushText(std::string_view bytes);  // CP437 bytes, one key each
-  void PushExtended(int scan_code);       // 0 then the scan code
+  void PushKey(int key);                   // one byte as ReadKey delivers it
+  void PushText(std::string_view bytes);   // CP437 bytes, one key each
+  void PushPaste(std::string_view bytes);  // the same, as pasted into the terminal
+  void PushExtended(int scan_code);        // 0 then the scan code
   // A mouse state: button bits (1 left, 2 right) at a 0-based text cell. It
   // holds until the next mouse state in the script.
   void PushMouse(int buttons, int col, int row);
@@ -69,6 +70,7 @@ class VirtualConsole : public GridConsole {
   void Write(std::string_view text) override;
   void Refresh() override { Show(ShowReason::kRefresh); }
   int ReadKey() override;
+  bool LastKeyPasted() const override { return last_pasted_; }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;
@@ -109,11 +111,13 @@ class VirtualConsole : public GridConsole {
     bool is_mouse;
     int key;
     MouseReading mouse;
+    bool pasted = false;
   };
   void Exhausted();
   void Show(ShowReason reason);
 
   std::deque<Input> script_;
+  bool last_pasted_ = false;
   std::function<void()> on_exhausted_;
   MouseReading mouse_{};
   int video_mode_;

@@ -177,3 +177,33 @@ TEST(KeyDecoderTest, ExtraSequencesAreDistinctAndNameKeysThePcHas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text between ESC [200~ and ESC [201~ is pasted: each of its keys says so,
+// the marks themselves are no keys, and what is typed after is typed.
+TEST(KeyDecoderTest, BracketedPasteMarksItsKeys) {
+  con::KeyDecoder decoder;
+  auto feed = [&](std::u32string_view text) {
+    for (char32_t ch : text) decoder.FeedChar(ch);
+  };
+  feed(U"a\x1B[200~bc\r\x1B[201~d");
+  decoder.Idle();
+  std::vector<std::pair<int, bool>> keys;
+  while (decoder.HasKey()) {
+    int key = decoder.PopKey();
+    keys.push_back({key, decoder.LastKeyPasted()});
+  }
+  const std::vector<std::pair<int, bool>> expected = {
+      {'a', false}, {'b', true}, {'c', true}, {'\r', true}, {'d', false}};
+  EXPECT_EQ(keys, expected);
+  // Other sequences with parameters are dropped whole, as before.
+  feed(U"\x1B[1;5Ax\x1B[2004~y");
+  decoder.Idle();
+  std::vector<int> rest;
+  while (decoder.HasKey()) rest.push_back(decoder.PopKey());
+  EXPECT_EQ(rest, (std::vector<int>{'x', 'y'}));
+  EXPECT_FALSE(decoder.LastKeyPasted());
+}
+
+}  // namespace
