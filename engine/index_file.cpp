@@ -70,6 +70,32 @@ void FlushIndex(KeyIndex& index) {
   FlushFile(index.File);
 }
 
+void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const> indexes) {
+  for (RecordFile* file : files) {
+    TraceScope trace("FlushFile");
+    WriteHeaderSlot(*file);
+    dos::StartCommit(file->Handle);
+  }
+  for (KeyIndex* index : indexes) {
+    TraceScope trace("FlushIndex");
+    DropPages(*index, /*keep_clean=*/true);
+    TraceScope file_trace("FlushFile");
+    WriteHeaderSlot(index->File);
+    dos::StartCommit(index->File.Handle);
+  }
+  for (RecordFile* file : files) {
+    TraceScope trace("FlushFile");
+    StoreResult(dos::Commit(file->Handle));
+    CheckResult(*file, 0);
+  }
+  for (KeyIndex* index : indexes) {
+    TraceScope trace("FlushIndex");
+    TraceScope file_trace("FlushFile");
+    StoreResult(dos::Commit(index->File.Handle));
+    CheckResult(index->File, 0);
+  }
+}
+
 void RemoveIndex(KeyIndex& index) {
   CloseIndex(index);
   // Not checked here: the next checked DOS result takes it up.

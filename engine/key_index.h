@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/counted_string.h"
@@ -45,6 +46,11 @@ void OpenIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_
 void CloseIndex(KeyIndex& index);
 // As CloseIndex, but commits the file and leaves it open; the position stays.
 void FlushIndex(KeyIndex& index);
+// FlushFile of each data file and FlushIndex of each index, in that order,
+// in two passes: every header and dirty page is written and its way to the
+// disk started, then each file is committed, so that the disk works on all
+// of them at once instead of one commit after another.
+void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const> indexes);
 // CloseIndex, then erases the file. An erase failure is reported by the next
 // engine operation that checks a DOS result.
 void RemoveIndex(KeyIndex& index);

@@ -116,12 +116,9 @@ void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes) {
 }
 
 void FlushListFiles(ListFileSet& list) {
-  engine::FlushFile(list.data);
-  engine::FlushIndex(list.name);
-  engine::FlushIndex(list.mark);
-  engine::FlushIndex(list.office);
-  engine::FlushIndex(list.home);
-  engine::FlushIndex(list.zip);
+  engine::RecordFile* const files[] = {&list.data};
+  engine::KeyIndex* const indexes[] = {&list.name, &list.mark, &list.office, &list.home, &list.zip};
+  engine::FlushTogether(files, indexes);
 }
 
 void CloseListFiles(ListFileSet& list) {

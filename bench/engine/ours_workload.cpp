@@ -14,6 +14,15 @@
 namespace bench {
 namespace {
 
+// The flush a list's files get: the data file and the five indexes together.
+template <typename Indexes>
+void FlushAll(engine::RecordFile& data, Indexes& index) {
+  engine::RecordFile* const files[] = {&data};
+  std::vector<engine::KeyIndex*> indexes;
+  for (auto& ix : index) indexes.push_back(&ix);
+  engine::FlushTogether(files, indexes);
+}
+
 using Clock = std::chrono::steady_clock;
 
 double PerSecond(uint64_t count, Clock::time_point start) {
@@ -98,8 +107,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
       engine::AddKey(index[k], ref, key);
     }
   }
-  engine::FlushFile(data);
-  for (auto& ix : index) engine::FlushIndex(ix);
+  FlushAll(data, index);
   rates.per_s[0] = PerSecond(n, start);
   io.Report("add+flush", n, n);
 
@@ -140,8 +148,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
     engine::DeleteRec(data, slot);
     ++deleted;
   }
-  engine::FlushFile(data);
-  for (auto& ix : index) engine::FlushIndex(ix);
+  FlushAll(data, index);
   rates.per_s[3] = PerSecond(deleted, start);
   io.Report("delete", n, deleted);
 
