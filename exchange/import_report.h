@@ -31,8 +31,14 @@ class ImportReport {
   using LineSink = std::function<void(std::string_view line)>;
   explicit ImportReport(LineSink sink = {}) : sink_(std::move(sink)) {}
 
+  // value holds the whole value, or at least its first 80 characters when
+  // characters (its whole length) is more. A value of more than 80
+  // characters is shown by its first 80 and its length, so that a log line
+  // stays short however long the value.
   void Cut(std::string_view where, std::string_view field, std::string_view value,
            std::string_view kept);
+  void Cut(std::string_view where, std::string_view field, std::string_view value,
+           std::string_view kept, uint64_t characters);
   void Transliterated(std::string_view where, std::string_view field, std::string_view letter,
                       std::string_view as);
   // A column or property that maps to nothing: counted and logged once by
