@@ -61,8 +61,10 @@ void ImportReport::Transliterated(std::string_view where, std::string_view field
 
 void ImportReport::NotUsed(std::string_view name) {
   if (named_.contains(name)) return;
-  named_.emplace(name);
-  counts_.not_used.emplace_back(name);
+  if (named_.size() < kMostNames) {
+    named_.emplace(name);
+    counts_.not_used.emplace_back(name);
+  }
   Line("not used: " + Quoted(name));
 }
 

@@ -42,7 +42,9 @@ class ImportReport {
   void Transliterated(std::string_view where, std::string_view field, std::string_view letter,
                       std::string_view as);
   // A column or property that maps to nothing: counted and logged once by
-  // name. With a value (a card's property), each value is logged.
+  // name. With a value (a card's property), each value is logged. Only the
+  // first kMostNames names are remembered, so that a file of endless new
+  // names keeps memory bounded; later ones are logged each time.
   void NotUsed(std::string_view name);
   void NotUsedValue(std::string_view where, std::string_view name, std::string_view value);
   // A part of a value that the record has no room for: an address or a
@@ -55,6 +57,8 @@ class ImportReport {
   void Note(std::string_view line);
 
   const ImportCounts& Counts() const { return counts_; }
+
+  static constexpr size_t kMostNames = 1000;
 
  private:
   void Line(const std::string& line);
