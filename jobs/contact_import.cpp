@@ -118,6 +118,11 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
   std::vector<exchange::VcardProperty> card;
   while (reader.NextCard(card)) {
     std::string where = "card " + std::to_string(reader.CardNumber());
+    if (report && reader.PropertiesPassedOver() > 0) {
+      report->Note(where + ": " + std::to_string(reader.PropertiesPassedOver()) +
+                   " properties past its first " +
+                   std::to_string(exchange::VcardReader::kMostProperties) + " not read");
+    }
     AddContact(exchange::CardToContact(card), store, rec, today, progress, report, options, where,
                result);
   }
