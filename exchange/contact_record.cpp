@@ -52,9 +52,10 @@ class Filler {
   Filler(records::AddressRecord& record, ImportReport* report, std::string_view where)
       : record_(record), report_(report), where_(where) {}
 
-  void Put(RecordField field, std::string_view utf8) {
+  // beyond: characters of the value that its reader did not keep.
+  void Put(RecordField field, std::string_view utf8, uint64_t beyond = 0) {
     StoreValue(record_, field, IncomingText(utf8, FieldName(field), report_, where_), report_,
-               where_, true);
+               where_, true, beyond);
   }
   bool Has(RecordField field) const { return !records::FieldText(record_, field).empty(); }
   void NotUsed(std::string_view name, std::string_view value) {
@@ -137,19 +138,23 @@ void ContactToRecord(const Contact& contact, records::AddressRecord& record, Imp
     const std::optional<std::string>& value = contact.Get(field);
     if (!value) continue;
     if (field == RecordField::kAddress1) {
-      // A line break inside the street moves the rest to Address 2.
+      // A line break inside the street moves the rest to Address 2, and
+      // with it what was not kept.
       std::vector<std::string> lines = Lines(*value);
-      fill.Put(field, lines.empty() ? std::string() : lines.front());
-      if (lines.size() > 1) {
+      uint64_t beyond = contact.Beyond(field);
+      if (lines.size() <= 1) {
+        fill.Put(field, lines.empty() ? std::string() : lines.front(), beyond);
+      } else {
+        fill.Put(field, lines.front());
         std::string rest = Joined(lines, 1, ", ");
         const std::optional<std::string>& second = contact.Get(RecordField::kAddress2);
         if (second && !second->empty()) rest += ", " + *second;
-        fill.Put(RecordField::kAddress2, rest);
+        fill.Put(RecordField::kAddress2, rest, beyond + contact.Beyond(RecordField::kAddress2));
         ++i;  // Address 2 is done
       }
       continue;
     }
-    fill.Put(field, *value);
+    fill.Put(field, *value, contact.Beyond(field));
   }
 
   if (!fill.Has(RecordField::kFirstName) && !fill.Has(RecordField::kLastName)) {
@@ -158,10 +163,10 @@ void ContactToRecord(const Contact& contact, records::AddressRecord& record, Imp
     if (!name.empty() && !(org && TrimBlanks(*org) == name)) {
       size_t blank = name.find_last_of(' ');
       if (blank == std::string::npos) {
-        fill.Put(RecordField::kLastName, name);
+        fill.Put(RecordField::kLastName, name, contact.full_name_beyond);
       } else {
         fill.Put(RecordField::kFirstName, TrimBlanks(name.substr(0, blank)));
-        fill.Put(RecordField::kLastName, name.substr(blank + 1));
+        fill.Put(RecordField::kLastName, name.substr(blank + 1), contact.full_name_beyond);
       }
     }
   }
@@ -173,14 +178,19 @@ void ContactToRecord(const Contact& contact, records::AddressRecord& record, Imp
   }
   const PostalAddress* chosen = address_given ? nullptr : ChosenAddress(contact.addresses);
   if (chosen) {
+    using A = PostalAddress;
     std::vector<std::string> lines = Lines(chosen->street);
     for (const std::string& line : Lines(chosen->street2)) lines.push_back(line);
-    if (!lines.empty()) fill.Put(RecordField::kAddress1, lines.front());
-    if (lines.size() > 1) fill.Put(RecordField::kAddress2, Joined(lines, 1, ", "));
-    fill.Put(RecordField::kCity, chosen->city);
-    fill.Put(RecordField::kStateProv, chosen->region);
-    fill.Put(RecordField::kZipCode, chosen->postal_code);
-    fill.Put(RecordField::kCountry, chosen->country);
+    // What was not kept of the street goes with its last line.
+    uint64_t street_beyond = chosen->beyond[A::kStreet] + chosen->beyond[A::kStreet2];
+    if (!lines.empty()) {
+      fill.Put(RecordField::kAddress1, lines.front(), lines.size() == 1 ? street_beyond : 0);
+    }
+    if (lines.size() > 1) fill.Put(RecordField::kAddress2, Joined(lines, 1, ", "), street_beyond);
+    fill.Put(RecordField::kCity, chosen->city, chosen->beyond[A::kCity]);
+    fill.Put(RecordField::kStateProv, chosen->region, chosen->beyond[A::kRegion]);
+    fill.Put(RecordField::kZipCode, chosen->postal_code, chosen->beyond[A::kPostalCode]);
+    fill.Put(RecordField::kCountry, chosen->country, chosen->beyond[A::kCountry]);
   }
   for (const PostalAddress& a : contact.addresses) {
     if (&a != chosen && !a.Empty()) fill.LeftOver(a.source, AddressText(a));
@@ -194,14 +204,16 @@ void ContactToRecord(const Contact& contact, records::AddressRecord& record, Imp
   auto put_phone = [&](const PhoneSlot& slot, const Phone& phone) {
     SplitPhone split = SplitPhoneNumber(phone.number);
     fill.Put(slot.area, split.area);
-    fill.Put(slot.number, split.number);
+    fill.Put(slot.number, split.number, phone.beyond);
   };
   std::vector<bool> used(contact.phones.size(), false);
   auto take = [&](const PhoneSlot& slot, std::initializer_list<PhoneKind> kinds) {
     for (PhoneKind kind : kinds) {
       for (size_t i = 0; i < contact.phones.size(); ++i) {
         const Phone& phone = contact.phones[i];
-        if (used[i] || phone.kind != kind || TrimBlanks(phone.number).empty()) continue;
+        if (used[i] || phone.kind != kind || (TrimBlanks(phone.number).empty() && !phone.beyond)) {
+          continue;
+        }
         if (!free(slot)) return;
         put_phone(slot, phone);
         used[i] = true;

@@ -248,13 +248,14 @@ std::vector<ColumnRole> ReadHeader(const std::vector<std::string>& header, Impor
 }
 
 Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::string>& row,
-                const std::vector<std::string>& header) {
+                const std::vector<std::string>& header, const std::vector<uint64_t>* beyond) {
   using P = ColumnRole::Part;
   Contact contact;
   std::map<std::string, size_t> address_of;  // group to its index in contact.addresses
   std::map<std::string, Place> place_of;     // a group's type column
   struct GroupPhone {
     std::string type, value, source;
+    uint64_t beyond = 0;
   };
   std::map<std::string, GroupPhone> phones;
   std::vector<std::string> phone_order;
@@ -277,6 +278,7 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
     const ColumnRole& role = roles[i];
     // Our own export put an apostrophe before values a spreadsheet would run.
     std::string value = i < row.size() ? std::string(WithoutFormulaGuard(row[i])) : std::string();
+    uint64_t not_kept = beyond && i < beyond->size() ? (*beyond)[i] : 0;
     switch (role.kind) {
       case ColumnRole::kNothing:
       case ColumnRole::kRepeated:
@@ -284,35 +286,46 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
       case ColumnRole::kField: {
         const std::optional<std::string>& given = contact.Get(role.field);
         // The first of two columns for one field wins unless it is empty.
-        if (!given || given->empty()) contact.Set(role.field, value);
+        if (!given || given->empty()) contact.Set(role.field, value, not_kept);
         break;
       }
       case ColumnRole::kFullName:
-        if (contact.full_name.empty()) contact.full_name = value;
+        if (contact.full_name.empty()) {
+          contact.full_name = value;
+          contact.full_name_beyond = not_kept;
+        }
         break;
       case ColumnRole::kAddressPart: {
         PostalAddress& a = address(role, i);
+        using A = PostalAddress;
         switch (role.part) {
           case P::kStreet:
             append_line(a.street, value);
+            a.beyond[A::kStreet] += not_kept;
             break;
           case P::kStreet2:
             append_line(a.street2, value);
+            a.beyond[A::kStreet2] += not_kept;
             break;
           case P::kPoBox:
             if (!value.empty()) append_line(a.street2, "PO Box " + value);
+            a.beyond[A::kStreet2] += not_kept;
             break;
           case P::kCity:
             a.city = value;
+            a.beyond[A::kCity] = not_kept;
             break;
           case P::kRegion:
             a.region = value;
+            a.beyond[A::kRegion] = not_kept;
             break;
           case P::kPostalCode:
             a.postal_code = value;
+            a.beyond[A::kPostalCode] = not_kept;
             break;
           case P::kCountry:
             a.country = value;
+            a.beyond[A::kCountry] = not_kept;
             break;
         }
         break;
@@ -321,7 +334,7 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
         place_of[role.group] = PlaceOf(value);
         break;
       case ColumnRole::kPhone:
-        if (!value.empty()) contact.phones.push_back({role.phone, value, header[i]});
+        if (!value.empty()) contact.phones.push_back({role.phone, value, header[i], not_kept});
         break;
       case ColumnRole::kPhoneValue:
       case ColumnRole::kPhoneType: {
@@ -332,6 +345,7 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
         } else {
           it->second.value = value;
           it->second.source = header[i];
+          it->second.beyond = not_kept;
         }
         break;
       }
@@ -339,7 +353,10 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
   }
   for (PostalAddress& a : contact.addresses) {
     // A PO box stands as the street when there is no street.
-    if (a.street.empty() && !a.street2.empty()) std::swap(a.street, a.street2);
+    if (a.street.empty() && !a.street2.empty()) {
+      std::swap(a.street, a.street2);
+      std::swap(a.beyond[PostalAddress::kStreet], a.beyond[PostalAddress::kStreet2]);
+    }
   }
   for (const auto& [group, index] : address_of) {
     auto it = place_of.find(group);
@@ -352,8 +369,12 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
     while (!rest.empty()) {
       size_t at = rest.find(":::");
       std::string number = TrimBlanks(rest.substr(0, at));
-      if (!number.empty()) contact.phones.push_back({PhoneKindOf(p.type), number, p.source});
       rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 3);
+      // What was not kept belongs to the last number.
+      uint64_t not_kept = rest.empty() ? p.beyond : 0;
+      if (!number.empty() || not_kept > 0) {
+        contact.phones.push_back({PhoneKindOf(p.type), number, p.source, not_kept});
+      }
     }
   }
   return contact;

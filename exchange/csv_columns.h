@@ -41,9 +41,11 @@ std::vector<ColumnRole> ReadHeader(const std::vector<std::string>& header, Impor
 
 // The entry of one row; fields past the end of a short row are empty, and
 // fields past the header's columns are not read. A value loses the
-// apostrophe that an export puts before a formula (csv_formula.h).
+// apostrophe that an export puts before a formula (csv_formula.h). beyond,
+// when given, holds each field's characters that the reader did not keep.
 Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::string>& row,
-                const std::vector<std::string>& header);
+                const std::vector<std::string>& header,
+                const std::vector<uint64_t>* beyond = nullptr);
 
 // The place or telephone kind that a type column's text names ("Work",
 // "* Home", "Work Fax", "Mobile").

@@ -1,14 +1,21 @@
-// Reading and writing CSV rows with libcsv. The parser runs in its relaxed
-// mode: a stray double quote inside an unquoted field is taken as text, as
-// spreadsheets write it, rather than failing the whole file. That mode also
-// takes a quote that is never closed as a value running to the end of the
-// file, so the bytes go to the parser a line at a time: after a line end
-// the parser's quoted flag is set only while a quoted value is open.
+// Reading CSV rows with a state machine of our own, and writing them with
+// libcsv. libcsv gathers each whole field in memory before it hands it on,
+// so a value of 300 MB took gigabytes; this reader keeps what a field can
+// use and counts the rest. It reads as libcsv's relaxed mode did: blanks
+// around an unquoted value go, a stray double quote inside an unquoted
+// field is text (as spreadsheets write it), text after a closing quote
+// carries on the quoted value, and each CR or LF outside quotes ends a row.
 #include "exchange/csv_file.h"
+
+#include <csv.h>
 
 namespace exchange {
 
 namespace {
+
+// A row keeps no more fields than this; the import reads none past the
+// header's columns, and a row of millions of empty fields stays small.
+constexpr size_t kMostFields = 1024;
 
 // Where the first line end outside quotes stands in text; npos when the
 // text holds none.
@@ -39,101 +46,157 @@ char CsvSeparator(std::string_view text) {
   return ',';
 }
 
-CsvReader::CsvReader(Source source) : text_(std::move(source)) {
-  csv_init(&parser_, 0);
+CsvReader::CsvReader(Source source, size_t kept_bytes)
+    : text_(std::move(source)), kept_bytes_(kept_bytes), field_(kept_bytes) {}
+
+void CsvReader::Hold(char c) {
+  if (held_.size() < kept_bytes_) held_.push_back(c);
+  ++held_count_;
 }
 
-CsvReader::~CsvReader() {
-  csv_free(&parser_);
+void CsvReader::ReleaseHeld() {
+  for (char c : held_) field_.Put(c);
+  // Those not held were blanks, past what the field keeps.
+  for (uint64_t i = held_.size(); i < held_count_; ++i) field_.Put(' ');
+  held_.clear();
+  held_count_ = 0;
 }
 
-void CsvReader::OnField(void* data, size_t length, void* self) {
-  auto* reader = static_cast<CsvReader*>(self);
-  ++reader->fields_on_line_;
-  // An empty field may come without data.
-  if (data == nullptr || length == 0) {
-    reader->fields_.emplace_back();
-  } else {
-    reader->fields_.emplace_back(static_cast<const char*>(data), length);
+void CsvReader::EndField() {
+  held_.clear();
+  held_count_ = 0;
+  if (row_.fields.size() < kMostFields || kept_bytes_ == KeptValue::kWhole) {
+    row_.fields.push_back(field_.Text());
+    row_.beyond.push_back(field_.Beyond());
   }
+  field_.Clear();
+  quoted_ = false;
+  state_ = State::kFieldNotBegun;
 }
 
-void CsvReader::OnRow(int, void* self) {
-  auto* reader = static_cast<CsvReader*>(self);
-  reader->rows_.push_back(std::move(reader->fields_));
-  reader->fields_.clear();
+void CsvReader::EndRow() {
+  rows_.push_back(std::move(row_));
+  row_ = {};
+  state_ = State::kRowNotBegun;
 }
 
-void CsvReader::Feed(const char* data, size_t size) {
-  while (size > 0) {
-    size_t text = 0;
-    while (text < size && data[text] != '\r' && data[text] != '\n') ++text;
-    if (text > 0 && !line_begun_) {
-      line_ += pending_crs_;
-      pending_crs_ = 0;
-      line_begun_ = true;
-      text_line_ = line_;
-      line_was_quoted_ = parser_.quoted != 0;
-      fields_on_line_ = 0;
-    }
-    bool ends_line = text < size;
-    size_t take = ends_line ? text + 1 : text;
-    csv_parse(&parser_, data, take, OnField, OnRow, this);
-    after_line_end_ = ends_line;
-    if (ends_line) LineEnd(data[text]);
-    data += take;
-    size -= take;
+void CsvReader::Take(char c) {
+  bool blank = (c == ' ' || c == '\t') && c != separator_;
+  bool line_end = c == '\r' || c == '\n';
+  switch (state_) {
+    case State::kRowNotBegun:
+    case State::kFieldNotBegun:
+      if (blank) return;
+      if (line_end) {
+        // An empty line is no row; a line end after a separator ends an
+        // empty field and the row.
+        if (state_ == State::kFieldNotBegun) {
+          EndField();
+          EndRow();
+        }
+      } else if (c == separator_) {
+        EndField();
+      } else if (c == '"') {
+        state_ = State::kInField;
+        quoted_ = true;
+        quote_line_ = line_;
+      } else {
+        state_ = State::kInField;
+        field_.Put(c);
+      }
+      return;
+    case State::kInField:
+      if (quoted_) {
+        if (c == '"') {
+          Hold(c);
+          state_ = State::kAfterClosingQuote;
+        } else {
+          field_.Put(c);
+        }
+      } else if (c == separator_ || line_end) {
+        EndField();
+        if (line_end) EndRow();
+      } else if (blank) {
+        Hold(c);
+      } else {
+        ReleaseHeld();
+        field_.Put(c);
+      }
+      return;
+    case State::kAfterClosingQuote:
+      if (c == separator_ || line_end) {
+        EndField();
+        if (line_end) EndRow();
+      } else if (blank) {
+        Hold(c);
+      } else if (c == '"' && held_count_ == 1) {
+        // A doubled quote: one quote of text.
+        held_.clear();
+        held_count_ = 0;
+        field_.Put(c);
+        state_ = State::kInField;
+      } else if (c == '"') {
+        // After blanks: they and the quote before them are text, and this
+        // quote may be the closing one.
+        ReleaseHeld();
+        Hold(c);
+      } else {
+        ReleaseHeld();
+        field_.Put(c);
+        state_ = State::kInField;
+      }
+      return;
   }
 }
 
 // CR LF, CR CR LF, LF and a CR alone each end one line: a CR waits for what
 // follows it.
-void CsvReader::LineEnd(char end) {
-  if (end == '\n') {
-    ++line_;
-    pending_crs_ = 0;
-  } else if (pending_crs_ == 2) {
-    ++line_;  // the first of three CRs stood alone
-  } else {
-    ++pending_crs_;
+void CsvReader::Feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    char c = data[i];
+    if (c == '\n') {
+      ++line_;
+      pending_crs_ = 0;
+    } else if (c == '\r') {
+      if (pending_crs_ == 2) {
+        ++line_;  // the first of three CRs stood alone
+      } else {
+        ++pending_crs_;
+      }
+    } else {
+      line_ += pending_crs_;
+      pending_crs_ = 0;
+    }
+    Take(c);
   }
-  line_begun_ = false;
-  NoteOpenQuote();
-}
-
-// A value still open at a line end opened on the line just ended when that
-// line began outside it, or ended a field before it (the value open at its
-// start closed there); otherwise it is the one open before.
-void CsvReader::NoteOpenQuote() {
-  if (parser_.quoted && (!line_was_quoted_ || fields_on_line_ > 0)) quote_line_ = text_line_;
 }
 
 void CsvReader::Finish() {
   ended_ = true;
-  if (!after_line_end_) {
-    // A last line without its line end gets one, to learn whether its
-    // quote is closed; the parser's own end would take the row either way.
-    csv_parse(&parser_, "\n", 1, OnField, OnRow, this);
-    NoteOpenQuote();
-  }
-  if (parser_.quoted) {
+  if (state_ == State::kInField && quoted_) {
     unclosed_quote_line_ = quote_line_;
-    fields_.clear();  // the row it opened in is no row
+    row_ = {};  // the row it opened in is no row
     return;
   }
-  csv_fini(&parser_, OnField, OnRow, this);
+  if (state_ != State::kRowNotBegun) {
+    EndField();
+    EndRow();
+  }
 }
 
-bool CsvReader::NextRow(std::vector<std::string>& row) {
+bool CsvReader::NextRow(std::vector<std::string>& row, std::vector<uint64_t>* beyond) {
   for (;;) {
     while (!rows_.empty()) {
-      std::vector<std::string> next = std::move(rows_.front());
+      Row next = std::move(rows_.front());
       rows_.pop_front();
       ++rows_parsed_;
       bool holds_anything = false;
-      for (const std::string& field : next) holds_anything |= !field.empty();
+      for (size_t i = 0; i < next.fields.size(); ++i) {
+        holds_anything |= !next.fields[i].empty() || next.beyond[i] > 0;
+      }
       if (!holds_anything) continue;
-      row = std::move(next);
+      row = std::move(next.fields);
+      if (beyond) *beyond = std::move(next.beyond);
       row_number_ = rows_parsed_;
       return true;
     }
@@ -157,7 +220,7 @@ bool CsvReader::NextRow(std::vector<std::string>& row) {
         if (more == 0) break;
         got += more;
       }
-      csv_set_delim(&parser_, static_cast<unsigned char>(CsvSeparator({buffer, got})));
+      separator_ = CsvSeparator({buffer, got});
     }
     if (got == 0) {
       Finish();

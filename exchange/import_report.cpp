@@ -9,6 +9,27 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+constexpr uint64_t kShownCharacters = 80;
+
+bool StartsLetter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+uint64_t Utf8Characters(std::string_view text) {
+  uint64_t n = 0;
+  for (char c : text) n += StartsLetter(c);
+  return n;
+}
+
+// The text's first characters, up to count.
+std::string_view FirstCharacters(std::string_view text, uint64_t count) {
+  uint64_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (StartsLetter(text[i]) && seen++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
 }  // namespace
 
 void ImportReport::Line(const std::string& line) {
@@ -17,8 +38,17 @@ void ImportReport::Line(const std::string& line) {
 
 void ImportReport::Cut(std::string_view where, std::string_view field, std::string_view value,
                        std::string_view kept) {
+  Cut(where, field, value, kept, Utf8Characters(value));
+}
+
+void ImportReport::Cut(std::string_view where, std::string_view field, std::string_view value,
+                       std::string_view kept, uint64_t characters) {
   ++counts_.cut;
-  Line(std::string(where) + ": " + std::string(field) + " cut: " + Quoted(value) + " kept as " +
+  std::string shown = characters <= kShownCharacters
+                          ? Quoted(value)
+                          : "\"" + std::string(FirstCharacters(value, kShownCharacters)) +
+                                "...\" (" + std::to_string(characters) + " characters)";
+  Line(std::string(where) + ": " + std::string(field) + " cut: " + shown + " kept as " +
        Quoted(kept));
 }
 
@@ -31,8 +61,10 @@ void ImportReport::Transliterated(std::string_view where, std::string_view field
 
 void ImportReport::NotUsed(std::string_view name) {
   if (named_.contains(name)) return;
-  named_.emplace(name);
-  counts_.not_used.emplace_back(name);
+  if (named_.size() < kMostNames) {
+    named_.emplace(name);
+    counts_.not_used.emplace_back(name);
+  }
   Line("not used: " + Quoted(name));
 }
 

@@ -31,12 +31,20 @@ class ImportReport {
   using LineSink = std::function<void(std::string_view line)>;
   explicit ImportReport(LineSink sink = {}) : sink_(std::move(sink)) {}
 
+  // value holds the whole value, or at least its first 80 characters when
+  // characters (its whole length) is more. A value of more than 80
+  // characters is shown by its first 80 and its length, so that a log line
+  // stays short however long the value.
   void Cut(std::string_view where, std::string_view field, std::string_view value,
            std::string_view kept);
+  void Cut(std::string_view where, std::string_view field, std::string_view value,
+           std::string_view kept, uint64_t characters);
   void Transliterated(std::string_view where, std::string_view field, std::string_view letter,
                       std::string_view as);
   // A column or property that maps to nothing: counted and logged once by
-  // name. With a value (a card's property), each value is logged.
+  // name. With a value (a card's property), each value is logged. Only the
+  // first kMostNames names are remembered, so that a file of endless new
+  // names keeps memory bounded; later ones are logged each time.
   void NotUsed(std::string_view name);
   void NotUsedValue(std::string_view where, std::string_view name, std::string_view value);
   // A part of a value that the record has no room for: an address or a
@@ -49,6 +57,8 @@ class ImportReport {
   void Note(std::string_view line);
 
   const ImportCounts& Counts() const { return counts_; }
+
+  static constexpr size_t kMostNames = 1000;
 
  private:
   void Line(const std::string& line);

@@ -20,16 +20,23 @@ std::string CleanField(std::string_view text) {
 }
 
 void StoreValue(records::AddressRecord& record, records::RecordField field, std::string_view value,
-                ImportReport* report, std::string_view where, bool trim_cut) {
+                ImportReport* report, std::string_view where, bool trim_cut, uint64_t beyond) {
   std::string stored = records::VisitField(record, field, [&](auto& target) {
     target.Assign(CleanField(value));
     if (trim_cut) target.Assign(TrimBlanks(target.View()));
     return std::string(target.View());
   });
   if (!report) return;
-  std::string whole = TrimBlanks(value);
-  if (whole.size() > stored.size()) {
-    report->Cut(where, FieldName(field), cp437::ToUtf8(whole), cp437::ToUtf8(stored));
+  // Blanks at the end of the kept part are inside the value when more of
+  // it follows.
+  std::string whole =
+      beyond == 0 ? TrimBlanks(value)
+                  : std::string(value.substr(std::min(value.find_first_not_of(' '), value.size())));
+  uint64_t characters = whole.size() + beyond;  // code page 437: a byte a character
+  if (characters > stored.size()) {
+    // The log shows no more than the first 80 characters.
+    report->Cut(where, FieldName(field), cp437::ToUtf8(std::string_view(whole).substr(0, 81)),
+                cp437::ToUtf8(stored), characters);
   }
 }
 

@@ -34,7 +34,7 @@ void AsciiLineFields::Start() {
   for (std::string& f : fields_) f.clear();
   lengths_.fill(0);
   last_.fill(0);
-  blank_tail_.fill(true);
+  tails_.fill({});
   field_ = 0;
   held_ = 0;
   length_ = 0;
@@ -45,24 +45,28 @@ void AsciiLineFields::Start() {
 void AsciiLineFields::Put(char c) {
   if (field_ >= records::kRecordFieldCount) return;  // past the last field
   std::string& text = fields_[field_];
-  if (text.size() < kKeptFieldBytes) {
+  Tail& tail = tails_[field_];
+  bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+  before_last_ = tail;
+  if (lengths_[field_] == text.size() &&
+      (text.size() < kKeptFieldBytes || (continuation && text.size() - kKeptFieldBytes < 3))) {
     text.push_back(c);
-  } else if (c != ' ') {
-    blank_tail_[field_] = false;
+    tail.seen_text |= c != ' ';
+  } else if (c != ' ' || tail.seen_text) {
+    // Blanks before the field's first text are trimmed away: not counted.
+    tail.seen_text = true;
+    ++tail.bytes;
+    if (!continuation || tail.letters == 0) ++tail.letters;
+    if (c != ' ') {
+      tail.beyond_bytes = tail.bytes;
+      tail.beyond_letters = tail.letters;
+    }
   }
   ++lengths_[field_];
   last_[field_] = c;
 }
 
 void AsciiLineFields::EndField() {
-  if (field_ < records::kRecordFieldCount) {
-    // A field cut short of text beyond its kept part still ends in text, so
-    // that it reads as longer than its field.
-    std::string& text = fields_[field_];
-    if (!blank_tail_[field_] && text.find_first_not_of(' ') == std::string::npos) {
-      text.back() = 'x';
-    }
-  }
   ++field_;
 }
 
@@ -108,7 +112,11 @@ void AsciiLineFields::End() {
   // The field that reaches the end of the line loses a closing quote.
   if (field_ < records::kRecordFieldCount && last_[field_] == '"') {
     std::string& text = fields_[field_];
-    if (lengths_[field_] <= kKeptFieldBytes) text.pop_back();
+    if (lengths_[field_] == text.size()) {
+      text.pop_back();
+    } else {
+      tails_[field_] = before_last_;
+    }
     --lengths_[field_];
   }
   if (field_ < records::kRecordFieldCount) EndField();
@@ -129,7 +137,8 @@ void ReadAsciiFields(const AsciiLineFields& line, records::AddressRecord& record
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
     auto field = static_cast<records::RecordField>(i);
     if (!utf8) {
-      exchange::StoreValue(record, field, fields[i], report, where);
+      exchange::StoreValue(record, field, fields[i], report, where, false,
+                           line.FieldBeyond(i, false));
       continue;
     }
     std::vector<cp437::Replacement> replaced;
@@ -137,7 +146,7 @@ void ReadAsciiFields(const AsciiLineFields& line, records::AddressRecord& record
     for (const cp437::Replacement& r : replaced) {
       report->Transliterated(where, exchange::FieldName(field), r.letter, cp437::ToUtf8(r.as));
     }
-    exchange::StoreValue(record, field, text, report, where);
+    exchange::StoreValue(record, field, text, report, where, false, line.FieldBeyond(i, true));
   }
 }
 

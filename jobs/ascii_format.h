@@ -31,8 +31,9 @@ bool InAsciiFormat(std::string_view line);
 // when it is the opening quote, then each field runs to the next separator,
 // the one that reaches the end of the line less a closing quote; fields the
 // line does not have are empty. A field keeps its first kKeptFieldBytes
-// bytes (far more than any field holds, whatever the encoding); the rest is
-// counted, so that a value cut to its field is still reported as cut.
+// bytes (far more than any field holds, whatever the encoding; a UTF-8
+// letter cut there is kept whole); the rest is counted, so that a value cut
+// to its field is still reported as cut, with its length.
 class AsciiLineFields {
  public:
   static constexpr size_t kKeptFieldBytes = 1024;
@@ -48,16 +49,29 @@ class AsciiLineFields {
   const std::array<std::string, records::kRecordFieldCount>& Fields() const { return fields_; }
   // The whole length of a field's text, the part not kept included.
   uint64_t FieldLength(int field) const { return lengths_[field]; }
+  // The characters of a field past its kept part, from the first to the
+  // last that is no blank (UTF-8 letters or bytes): 0 when only blanks
+  // were not kept.
+  uint64_t FieldBeyond(int field, bool utf8) const {
+    return utf8 ? tails_[field].beyond_letters : tails_[field].beyond_bytes;
+  }
 
  private:
   void Put(char c);
   void EndField();
 
+  // What a field has that was not kept.
+  struct Tail {
+    bool seen_text = false;  // a byte of the field that is no blank has come
+    uint64_t bytes = 0, letters = 0;
+    uint64_t beyond_bytes = 0, beyond_letters = 0;
+  };
+
   std::array<std::string, records::kRecordFieldCount> fields_;
   std::array<uint64_t, records::kRecordFieldCount> lengths_{};
   std::array<char, records::kRecordFieldCount> last_{};  // a field's last byte, kept or not
-  std::array<bool, records::kRecordFieldCount>
-      blank_tail_{};  // nothing but blanks past the kept part
+  std::array<Tail, records::kRecordFieldCount> tails_{};
+  Tail before_last_;  // the current field's tail before its last byte, which may be a closing quote
   int field_ = 0;
   int held_ = 0;  // how much of a separator ('"', then ',') is held back
   uint64_t length_ = 0;

@@ -1,5 +1,7 @@
 // Rows and cards into records. Each goes through the same mapping into the
-// record and the same storing step as the list's own format.
+// record and the same storing step as the list's own format. The readers
+// keep only the first bytes of each value, so an import of any file takes
+// bounded memory.
 #include "jobs/contact_import.h"
 
 #include <string>
@@ -78,7 +80,8 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
     return got;
   };
   if (format == ImportFormat::kCsv) {
-    exchange::CsvReader reader(counted);
+    // Each value keeps what a field can use, and counts the rest.
+    exchange::CsvReader reader(counted, exchange::kKeptValueBytes);
     // A quote never closed ends the import at the line it opened on.
     auto unclosed_quote = [&] {
       if (int64_t line = reader.UnclosedQuoteLine()) {
@@ -103,10 +106,11 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
       return result;
     }
     std::vector<std::string> row;
-    while (reader.NextRow(row)) {
+    std::vector<uint64_t> beyond;
+    while (reader.NextRow(row, &beyond)) {
       std::string where = "row " + std::to_string(reader.RowNumber());
-      AddContact(exchange::ReadRow(roles, row, header), store, rec, today, progress, report,
-                 options, where, result);
+      AddContact(exchange::ReadRow(roles, row, header, &beyond), store, rec, today, progress,
+                 report, options, where, result);
     }
     return unclosed_quote();
   }
@@ -114,6 +118,11 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
   std::vector<exchange::VcardProperty> card;
   while (reader.NextCard(card)) {
     std::string where = "card " + std::to_string(reader.CardNumber());
+    if (report && reader.PropertiesPassedOver() > 0) {
+      report->Note(where + ": " + std::to_string(reader.PropertiesPassedOver()) +
+                   " properties past its first " +
+                   std::to_string(exchange::VcardReader::kMostProperties) + " not read");
+    }
     AddContact(exchange::CardToContact(card), store, rec, today, progress, report, options, where,
                result);
   }

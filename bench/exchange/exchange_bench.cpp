@@ -11,6 +11,13 @@
 //
 // Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
 // ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
+//
+// With --memory instead of counts: the peak memory of postroll-tool import
+// and export where a file or a list is large, which must stay below 32 MiB
+// whatever the size: 1,000,000 ordinary records imported into an empty
+// list and exported as CSV, then into that list a CSV file with one value
+// of 300 MB, a vCard with a folded NOTE of 50 MB and the list's own format
+// with a value of 300 MB. Prints: memory CASE peak_kb seconds.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -343,14 +350,91 @@ void Report(const char* phase, long count, const Measure& ours, const Measure& s
   std::fflush(stdout);
 }
 
+// --- the files of one huge value ---
+
+// Writes count bytes of the repeated letters, in pieces.
+void WriteRepeated(FILE* out, uint64_t count, std::string_view unit) {
+  std::string piece;
+  while (piece.size() < (1 << 20)) piece += unit;
+  piece.resize((1 << 20) / unit.size() * unit.size());
+  while (count > 0) {
+    size_t n = count < piece.size() ? count : piece.size();
+    std::fwrite(piece.data(), 1, n, out);
+    count -= n;
+  }
+}
+
+void GenerateHuge(const fs::path& path, const std::string& before, uint64_t count,
+                  std::string_view unit, const std::string& after) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) Fail("cannot create " + path.string());
+  std::fwrite(before.data(), 1, before.size(), out);
+  WriteRepeated(out, count, unit);
+  std::fwrite(after.data(), 1, after.size(), out);
+  if (std::fclose(out) != 0) Fail("cannot write " + path.string());
+}
+
+void ReportMemory(const char* name, const Measure& m) {
+  std::printf("memory %s %ld %.1f\n", name, m.peak_kb, m.seconds);
+  std::fflush(stdout);
+}
+
+int MemoryCases(const fs::path& work) {
+  constexpr uint64_t kMB = 1000 * 1000;
+  fs::path base = work / "memory";
+  fs::remove_all(base);
+  fs::path dir = base / "postroll";
+  fs::create_directories(dir);
+  std::printf("memory case peak_kb seconds\n");
+  fs::path records = base / "records.asc";
+  Generate(records, 1000000);
+  ReportMemory("import_1000000_records", InChild([&] {
+                 return Tool(dir, {"import", records.string()});
+               }));
+  ReportMemory("export_csv_1000000_records", InChild([&] {
+                 return Tool(dir, {"export", "--format", "csv"});
+               }));
+  fs::remove(records);
+  fs::remove(dir / "ASCII" / "POSTROLL.CSV");
+
+  // Each into the list of a million records; the log must not take the
+  // value either.
+  fs::path csv = base / "huge.csv";
+  GenerateHuge(csv, "Last Name,Remarks,City\r\nLee,", 300 * kMB, "r", ",Erie\r\n");
+  ReportMemory("import_csv_value_300MB", InChild([&] {
+                 return Tool(dir, {"import", csv.string()});
+               }));
+  fs::remove(csv);
+  fs::path vcf = base / "huge.vcf";
+  std::string line = std::string(74, 'n') + "\r\n ";
+  GenerateHuge(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nNOTE:", 50 * kMB / 74 * line.size(),
+               line, "x\r\nTEL;TYPE=WORK:814 555 0101\r\nEND:VCARD\r\n");
+  ReportMemory("import_vcard_folded_note_50MB", InChild([&] {
+                 return Tool(dir, {"import", vcf.string()});
+               }));
+  fs::remove(vcf);
+  fs::path asc = base / "huge.asc";
+  GenerateHuge(asc, "\"Ann\",\"Lee\",\"\",\"\",\"\",\"", 300 * kMB, "o",
+               "\",\"\",\"\",\"Erie\"\r\n\x1A");
+  ReportMemory("import_ascii_value_300MB", InChild([&] {
+                 return Tool(dir, {"import", asc.string()});
+               }));
+  fs::remove(asc);
+  uintmax_t log_bytes = fs::file_size(dir / "ASCII" / "IMPORT.LOG");
+  std::printf("memory import_log_bytes %ju\n", log_bytes);
+  fs::remove_all(base);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: exchange_bench WORK_DIR COUNT...\n");
+    std::fprintf(stderr, "usage: exchange_bench WORK_DIR COUNT... | --memory\n");
     return 2;
   }
   fs::path work = fs::absolute(argv[1]);
+  if (std::string_view(argv[2]) == "--memory") return MemoryCases(work);
   std::printf("phase N ours_per_s sqlite_per_s ratio ours_peak_kb sqlite_peak_kb\n");
   for (int a = 2; a < argc; ++a) {
     long count = std::atol(argv[a]);

@@ -1,5 +1,6 @@
-// CSV rows as libcsv reads them under our reader (quoting, line ends, the
-// byte-order mark, empty and short rows) and as we write them; and the
+// CSV rows as our reader takes them (quoting, line ends, the byte-order
+// mark, empty and short rows, blanks as libcsv's relaxed mode took them)
+// and as we write them; and the
 // column table: each source's published header row with a row under it and
 // the record that results.
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ TEST(CsvReaderTest, Quoting) {
          "\xC5\x81"
          "d"}}},
       {"a stray quote inside an unquoted field is text", "O\"Neil,x\r\n", {{"O\"Neil", "x"}}},
+      {"blanks around an unquoted value go, those inside stay", "  a b  ,x\r\n", {{"a b", "x"}}},
+      {"blanks after a closing quote go", "\" a \"  ,x\r\n", {{" a ", "x"}}},
+      {"text after a closing quote carries the quoted value on",
+       "\"a\"b,c\",d\r\n\"e\" \"f\",g\r\n",
+       {{"a\"b,c", "d"}, {"e\" \"f", "g"}}},
       {"nothing at all", "", {}},
   };
   for (const Case& c : cases) {

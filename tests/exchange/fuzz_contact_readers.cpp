@@ -44,13 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   records::AddressRecord record;
   {
     Source source{data, size};
-    exchange::CsvReader reader([&](char* b, size_t n) { return source(b, n); });
+    // Values kept to a few bytes, so that short inputs reach the counting
+    // of what is not kept.
+    exchange::CsvReader reader([&](char* b, size_t n) { return source(b, n); }, 8);
     std::vector<std::string> header, row;
+    std::vector<uint64_t> beyond;
     if (reader.NextRow(header)) {
       auto roles = exchange::ReadHeader(header, &report);
-      for (int rows = 0; rows < 200 && reader.NextRow(row); ++rows) {
+      for (int rows = 0; rows < 200 && reader.NextRow(row, &beyond); ++rows) {
         records::ClearRecord(record);
-        exchange::ContactToRecord(exchange::ReadRow(roles, row, header), record, &report, "row");
+        exchange::ContactToRecord(exchange::ReadRow(roles, row, header, &beyond), record, &report,
+                                  "row");
         Check(record);
       }
     }

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "engine/engine.h"
+#include "exchange/field_names.h"
 #include "jobs/ascii_format.h"
 #include "jobs/ascii_import.h"
 #include "jobs/contact_export.h"
@@ -153,6 +155,121 @@ TEST_F(ContactExchangeTest, TheListsOwnFormatInUtf8) {
     EXPECT_EQ(session_->record.record.FirstName.Str(), c.first_name);
   }
   store::FlushListFiles(session_->store.list);
+  ExpectSound();
+}
+
+// A value of several MB in each format is read in bounded memory: it is cut
+// to its field, logged with its first 80 characters and its whole length,
+// and the fields after it are kept. Blanks after a value cut nothing.
+TEST_F(ContactExchangeTest, AHugeValueIsCutLoggedByItsStartAndLengthAndTheRestKept) {
+  constexpr size_t kHuge = 3 << 20;
+  std::string letters;  // a, b, c ... with a comma and a quote now and then
+  for (size_t i = 0; i < kHuge; ++i) {
+    letters += i % 1000 == 998 ? ',' : i % 1000 == 999 ? '"' : static_cast<char>('a' + i % 26);
+  }
+  std::string csv_quoted;  // the same as a quoted CSV value writes it
+  for (char c : letters) c == '"' ? csv_quoted += "\"\"" : csv_quoted += c;
+  std::string plain(kHuge, 'p');
+  std::string folded;  // vCard lines of 74, folded
+  for (size_t i = 0; i < kHuge; i += 74) folded += (i ? "\r\n " : "") + plain.substr(i, 74);
+  auto cut = [](std::string where, std::string field, const std::string& shown, size_t length,
+                const std::string& kept) {
+    return where + ": " + field + " cut: \"" + shown + "...\" (" + std::to_string(length) +
+           " characters) kept as \"" + kept + "\"";
+  };
+  std::string e80, e_line;
+  for (int i = 0; i < 80; ++i) e80 += "\xC3\xA9";
+  for (int i = 0; i < 12; ++i) e_line += "=C3=A9";
+  std::string qp;  // é, twelve to a line, with soft line breaks
+  for (size_t i = 0; i < kHuge / 12; ++i) qp += (i ? "=\r\n" : "") + e_line;
+  struct Case {
+    std::string name;
+    output::ImportFormat format;
+    bool utf8;  // the list's own format read as UTF-8
+    std::string bytes;
+    std::vector<std::string> log;
+    std::map<RecordField, std::string> kept;
+  };
+  const Case cases[] = {
+      {"CSV, unquoted",
+       output::ImportFormat::kCsv,
+       false,
+       "Last Name,Remarks,City\r\nLee," + plain + ",Erie\r\n",
+       {cut("row 2", "Remarks", plain.substr(0, 80), kHuge, plain.substr(0, 60))},
+       {{RecordField::kLastName, "Lee"}, {RecordField::kCity, "Erie"}}},
+      {"CSV, quoted with separators and doubled quotes inside",
+       output::ImportFormat::kCsv,
+       false,
+       "Last Name,Remarks,City\r\nLee,\"" + csv_quoted + "\",Erie\r\n",
+       {cut("row 2", "Remarks", letters.substr(0, 80), kHuge, letters.substr(0, 60))},
+       {{RecordField::kLastName, "Lee"}, {RecordField::kCity, "Erie"}}},
+      {"CSV, blanks after a value",
+       output::ImportFormat::kCsv,
+       false,
+       "Last Name,Remarks,City\r\nLee,\"Smith" + std::string(kHuge, ' ') + "\",Erie\r\n",
+       {},
+       {{RecordField::kRemarks, "Smith"}, {RecordField::kCity, "Erie"}}},
+      {"vCard, a folded NOTE",
+       output::ImportFormat::kVcard,
+       false,
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nNOTE:" + folded +
+           "\r\nTEL;TYPE=WORK:814 555 0101\r\nEND:VCARD\r\n",
+       {cut("card 1", "Remarks", plain.substr(0, 80), kHuge, plain.substr(0, 60))},
+       {{RecordField::kLastName, "Lee"}, {RecordField::kOfficeNumber, "555-0101"}}},
+      {"vCard 2.1, a quoted-printable NOTE with soft line breaks",
+       output::ImportFormat::kVcard,
+       false,
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" +
+           qp + "\r\nTEL;WORK;VOICE:814 555 0101\r\nEND:VCARD\r\n",
+       {cut("card 1", "Remarks", e80, kHuge / 12 * 12, e80.substr(0, 120))},
+       {{RecordField::kRemarks, std::string(60, '\x82')},
+        {RecordField::kOfficeNumber, "555-0101"}}},
+      {"the list's own format",
+       output::ImportFormat::kAscii,
+       false,
+       "\"Ann\",\"Lee\",\"\",\"\",\"\",\"" + plain + "\",\"\",\"\",\"Erie\"\r\n",
+       {cut("line 1", "Organization", plain.substr(0, 80), kHuge, plain.substr(0, 40))},
+       {{RecordField::kLastName, "Lee"}, {RecordField::kCity, "Erie"}}},
+      {"the list's own format in UTF-8",
+       output::ImportFormat::kAscii,
+       true,
+       "\"Ann\",\"Lee\",\"\",\"\",\"\",\"" +
+           [&] {
+             std::string e;
+             for (size_t i = 0; i < kHuge; ++i) e += "\xC3\xA9";
+             return e;
+           }() +
+           "\",\"\",\"\",\"Erie\"\r\n",
+       {cut("line 1", "Organization", e80, kHuge, e80.substr(0, 80))},
+       {{RecordField::kOrganization, std::string(40, '\x82')}, {RecordField::kCity, "Erie"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    int64_t cut_count = 0;
+    if (c.format == output::ImportFormat::kAscii) {
+      std::ofstream(dir_ / "in.asc", std::ios::binary) << c.bytes;
+      exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+      textfile::TextReader file;
+      ASSERT_EQ(file.Open("in.asc"), 0);
+      output::ImportResult result = output::ImportRecords(
+          file, session_->store, session_->record, kToday, nullptr, &report, {.utf8 = c.utf8});
+      store::FlushListFiles(session_->store.list);
+      EXPECT_EQ(result.added, 1);
+      cut_count = report.Counts().cut;
+    } else {
+      Imported imported = Import(c.format, c.bytes);
+      EXPECT_EQ(imported.result.added, 1);
+      log = imported.log;
+      cut_count = imported.counts.cut;
+    }
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(cut_count, static_cast<int64_t>(c.log.size()));
+    for (const auto& [field, text] : c.kept) {
+      EXPECT_EQ(records::FieldText(session_->record.record, field), text)
+          << exchange::FieldName(field);
+    }
+  }
   ExpectSound();
 }
 
