@@ -32,8 +32,26 @@ std::string_view FirstCharacters(std::string_view text, uint64_t count) {
 
 }  // namespace
 
+// Each entry is one line of the log: a line break inside a value (a street
+// of two lines) is shown as \n (and a carriage return as \r).
 void ImportReport::Line(const std::string& line) {
-  if (sink_) sink_(line);
+  if (!sink_) return;
+  if (line.find_first_of("\r\n") == std::string::npos) {
+    sink_(line);
+    return;
+  }
+  std::string one;
+  one.reserve(line.size() + 8);
+  for (char c : line) {
+    if (c == '\n') {
+      one += "\\n";
+    } else if (c == '\r') {
+      one += "\\r";
+    } else {
+      one += c;
+    }
+  }
+  sink_(one);
 }
 
 void ImportReport::Cut(std::string_view where, std::string_view field, std::string_view value,

@@ -183,3 +183,22 @@ TEST(ContactRecordTest, ChoicesAndLeftOvers) {
 }
 
 }  // namespace
+
+namespace {
+
+// One entry, one line of the log: line breaks inside a value show as \n
+// and \r.
+TEST(ImportReportTest, AValueOfSeveralLinesIsLoggedOnOne) {
+  std::vector<std::string> log;
+  exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+  report.Cut("card 2", "Address 1", "12 Main Street\nBuilding 7\r\nFloor 3 of the long tower",
+             "12 Main Street");
+  report.LeftOver("card 2", "ADR", "PO Box 5\nErie");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0],
+            "card 2: Address 1 cut: \"12 Main Street\\nBuilding 7\\r\\nFloor 3 of the long "
+            "tower\" kept as \"12 Main Street\"");
+  EXPECT_EQ(log[1], "card 2: ADR left over: \"PO Box 5\\nErie\"");
+}
+
+}  // namespace
