@@ -5,6 +5,7 @@
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
 #include "store/index_order.h"
+#include "store/record_writes.h"
 
 namespace output {
 
@@ -45,7 +46,7 @@ void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingCho
   for (;;) {
     store::NextInOrder(store.list, rec);
     if (!engine::EngineOk()) return;
-    engine::GetRec(store.list.data, rec.current, &rec.record);
+    store::ReadRecord(store.list, rec.current, rec);
     if (!records::IsLive(rec.record) || !InListing(rec, listing)) continue;
     if (!step()) return;
   }

@@ -31,6 +31,7 @@
 #include "store/current_list.h"
 #include "store/index_rebuild.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace tool {
 namespace {
@@ -378,12 +379,12 @@ int RunDuplicates(std::span<char*> args) {
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
   store::ListFileSet& list = Session().store.list;
   std::vector<std::vector<engine::DataRef>> groups = output::DuplicateGroups(list);
-  records::AddressRecord record;
+  records::RecordState state;
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g > 0) std::printf("\n");
     for (engine::DataRef ref : groups[g]) {
-      engine::GetRec(list.data, ref, &record);
-      std::printf("%s\n", output::DuplicateLine(record).c_str());
+      store::ReadRecord(list, ref, state);
+      std::printf("%s\n", output::DuplicateLine(state.record, state.half).c_str());
     }
   }
   store::CloseListFiles(list);
