@@ -109,7 +109,13 @@ void OpenEmailIndex(ListFileSet& list, std::string_view list_path) {
   const IndexFacts& facts = records::kEmailIndexFacts;
   engine::OpenIndex(list.email, ListFileName(list_path, facts.extension), facts.file_key_len,
                     facts.allow_dup ? 1 : 0);
-  if (!engine::EngineOk()) BuildEmailIndex(list, list_path);
+  if (!engine::EngineOk()) {
+    BuildEmailIndex(list, list_path);
+  } else if (list.email.Root != 0 && list.halves.Handle == dos::kNoHandle) {
+    // The second-half file was taken away (or is not sound): its addresses
+    // went with it.
+    BuildEmailIndex(list, list_path);
+  }
 }
 
 bool ListRecordsGone(std::string_view list_path) {
