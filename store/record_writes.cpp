@@ -3,8 +3,8 @@
 // list's files have always been written in, so the files come out byte for
 // byte the same; the e-mail key follows the five. The second half is written
 // where a hard stop between any two steps leaves each record its own half or
-// the one it had (store/second_half_file.h): after AddRec, before PutRec,
-// and cleared after DeleteRec.
+// the one it had (store/second_half_file.h): before AddRec into the slot it
+// is about to take, before PutRec, and cleared after DeleteRec.
 #include "store/record_writes.h"
 
 #include "engine/data_file.h"
@@ -26,10 +26,17 @@ bool AddRecord(ListFileSet& list, records::RecordState& state) {
   ReadyNewRecord(state);
   // The buffer holds what is stored, values cut to fit included.
   FitHalf(state.half);
+  // The half goes first, into the slot AddRec takes (the head of the
+  // deleted chain, else a new slot): a stop before AddRec leaves a half no
+  // record owns (ignored, and cleared by the repair), a stop after it a
+  // record with its half, never a new record without its half.
+  const engine::DataRef slot =
+      list.data.FreeHead != -1 ? list.data.FreeHead : engine::RecSlots(list.data);
+  WriteHalfForAdd(list, slot, state.record, state.half);
   engine::DataRef ref = 0;
   engine::AddRec(list.data, ref, &state.record);
   state.current = ref;
-  WriteHalfAfterAdd(list, ref, state.record, state.half);
+  if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
   const bool keys = AddRecordKeys(list, state.current, state.keys);
   const bool email = AddEmailKey(list, state.current, state.half.email);
   return keys && email;

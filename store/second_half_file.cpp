@@ -271,8 +271,8 @@ SecondHalf ReadHalf(ListFileSet& list, engine::DataRef ref, const records::Addre
   return chosen < 0 ? SecondHalf{} : versions[chosen].half;
 }
 
-void WriteHalfAfterAdd(ListFileSet& list, engine::DataRef ref, const records::AddressRecord& record,
-                       const SecondHalf& half) {
+void WriteHalfForAdd(ListFileSet& list, engine::DataRef ref, const records::AddressRecord& record,
+                     const SecondHalf& half) {
   if (half.Empty()) {
     // What a slot the file covers holds was another record's.
     ClearHalf(list, ref);

@@ -119,11 +119,12 @@ void CloseHalfFile(ListFileSet& list);
 records::SecondHalf ReadHalf(ListFileSet& list, engine::DataRef ref,
                              const records::AddressRecord& record);
 
-// After AddRec put record in slot ref: version A becomes half (B cleared),
-// one write. With an empty half only a slot the file already covers is
-// cleared, and a list without the file gets none.
-void WriteHalfAfterAdd(ListFileSet& list, engine::DataRef ref, const records::AddressRecord& record,
-                       const records::SecondHalf& half);
+// Before AddRec puts record in slot ref (a deleted slot or a new one):
+// version A becomes half (B cleared), one write. With an empty half only a
+// slot the file already covers is cleared, and a list without the file gets
+// none.
+void WriteHalfForAdd(ListFileSet& list, engine::DataRef ref, const records::AddressRecord& record,
+                     const records::SecondHalf& half);
 // Before PutRec writes record over slot ref, whose record is stored now:
 // the half goes into the version that is not stored's, with the next
 // sequence. The slot's data file record stays as it is until PutRec.
