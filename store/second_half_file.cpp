@@ -329,13 +329,20 @@ void ClearHalf(ListFileSet& list, engine::DataRef ref) {
 
 void ClearDeletedHalves(ListFileSet& list) {
   if (list.halves.Handle == dos::kNoHandle) return;
-  const int64_t covered = FileBytes(list) / static_cast<int64_t>(kHalfSlotBytes);
+  const int64_t bytes = FileBytes(list);
+  const int64_t slot_bytes = static_cast<int64_t>(kHalfSlotBytes);
+  const int64_t covered = bytes / slot_bytes + (bytes % slot_bytes != 0);
   const int32_t slots =
       static_cast<int32_t>(std::min<int64_t>(engine::RecSlots(list.data), covered));
   std::array<uint8_t, records::kAddressRecordSize> record;
   for (int32_t n = 1; n < slots; ++n) {
     engine::GetRec(list.data, n, record.data());
     if (!engine::SlotIsLive(record.data())) ClearHalf(list, n);
+  }
+  // An add stopped before AddRec appended its slot leaves its half past the
+  // data file's end.
+  for (int64_t n = std::max<int64_t>(slots, 1); n < covered; ++n) {
+    ClearHalf(list, static_cast<engine::DataRef>(n));
   }
 }
 

@@ -135,7 +135,8 @@ void WriteHalfBeforeReplace(ListFileSet& list, engine::DataRef ref,
 // slot, equal bytes or not, takes the deleted record's half.
 void ClearHalf(ListFileSet& list, engine::DataRef ref);
 // The repair of a list not closed: every slot of a deleted record that
-// still holds a version is cleared (a delete stopped between its two steps).
+// still holds a version is cleared (a delete stopped between its two steps),
+// and every slot past the data file's end (an add stopped before AddRec).
 // Live slots are left alone.
 void ClearDeletedHalves(ListFileSet& list);
 

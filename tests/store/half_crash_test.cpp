@@ -89,6 +89,7 @@ const SecondHalf kLea = Half("lea@example.org");
 const SecondHalf kMoe = Half("moe@example.org");
 const SecondHalf kPat = Half("pat@example.org");
 const SecondHalf kOtt = Half("ott@example.org");
+const SecondHalf kQuy = Half("quy@example.org", "+45 33 12 34 56");
 
 struct CrashCase {
   const char* what;
@@ -143,6 +144,14 @@ const CrashCase kCases[] = {
      {{"Lee", {kLee}}, {"Moe", {kMoe}}, {"Nye", {{}}}, {"Pat", {kPat}}},
      3,
      4},
+    {"two adds, the second into a new slot at the end",
+     [](store::ListFileSet& l) {
+       Add(l, "Pat", kPat);
+       Add(l, "Quy", kQuy);
+     },
+     {{"Lee", {kLee}}, {"Moe", {kMoe}}, {"Nye", {{}}}, {"Pat", {kPat}}, {"Quy", {kQuy}}},
+     3,
+     5},
     {"add without a half, the bytes equal to the deleted record's",
      [](store::ListFileSet& l) { Add(l, "Ott", {}); },
      {{"Lee", {kLee}}, {"Moe", {kMoe}}, {"Nye", {{}}}, {"Ott", {{}}}},
