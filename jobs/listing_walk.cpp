@@ -42,6 +42,12 @@ bool InListing(const records::RecordState& state, const ListingChoices& listing)
 
 void ListingWalk(store::StoreState& store, records::RecordState& rec, ListingChoices& listing,
                  const std::function<bool()>& step) {
+  // The buffer is the session's: the half read with the last record must not
+  // stay in it for a screen that reads a record without its half.
+  struct ClearHalf {
+    records::RecordState& rec;
+    ~ClearHalf() { rec.half = records::SecondHalf{}; }
+  } clear_half{rec};
   store::RewindAllIndexes(store.list);
   for (;;) {
     store::NextInOrder(store.list, rec);

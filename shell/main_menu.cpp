@@ -17,7 +17,6 @@
 #include "screen/windows.h"
 #include "shell/exit_to_host.h"
 #include "shell/menu_commands.h"
-#include "store/record_writes.h"
 
 namespace shell {
 
@@ -55,7 +54,8 @@ void LoadFirstRecord(SessionState& session) {
   engine::DataRef ref = 0;
   engine::SearchKey(session.store.list.name, ref, key);
   if (engine::EngineOk()) {
-    store::ReadRecord(session.store.list, ref, session.record);
+    session.record.current = ref;
+    engine::GetRec(session.store.list.data, ref, &session.record.record);
   } else {
     session.record.current = 0;
     records::ClearRecord(session.record.record);
