@@ -9,6 +9,24 @@
 
 namespace output {
 
+namespace {
+
+// Whether two addresses are equal with the ASCII letters' case aside (the
+// domain's case never matters, and the part before "@" is matched the way
+// mail systems match it in practice).
+bool SameAddress(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool InListing(const records::RecordState& state, const ListingChoices& listing) {
   const records::AddressRecord& r = state.record;
   std::string_view value = listing.scope_value.View();
@@ -24,6 +42,11 @@ bool InListing(const records::RecordState& state, const ListingChoices& listing)
       break;
     case 'F':
       if (r.FileMark.View() != value) return false;
+      break;
+    case 'E':
+      if (state.half.email.empty() || !SameAddress(state.half.email, listing.scope_email)) {
+        return false;
+      }
       break;
     default:
       break;
