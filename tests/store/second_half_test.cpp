@@ -286,6 +286,32 @@ TEST_F(SecondHalfStoreTest, OpeningAnOldListChangesNoneOfItsSixFiles) {
   Reopen();
 }
 
+TEST_F(SecondHalfStoreTest, TheRebuildMakesTheFiveIndexesAsWithoutHalves) {
+  const std::vector<std::string> five = {".NAX", ".ZIX", ".MAX", ".OTX", ".HTX"};
+  const char* lasts[] = {"Lee", "Moe", "Nye", "Abel", "Lee"};
+  for (int i = 0; i < 5; ++i) {
+    records::RecordState state = StateOf({.last = lasts[i], .zip = std::to_string(16500 + i)},
+                                         Half("p" + std::to_string(i % 3) + "@example.org"));
+    ASSERT_TRUE(store::AddRecord(List(), state));
+  }
+  auto rebuilt = [&] {
+    store::ReindexList(List(), session_->store.list_path.View(), session_->record, [](int32_t) {});
+    store::FlushListFiles(List());
+    std::map<std::string, std::string> bytes;
+    for (const std::string& ext : five) bytes[ext] = Bytes(ext);
+    return bytes;
+  };
+  const auto with_halves = rebuilt();
+  EXPECT_EQ(Holders("P1@EXAMPLE.ORG"), (std::vector<int32_t>{2, 5}));
+  store::CloseListFiles(List());
+  std::filesystem::remove(dir_ / "POSTROLL/POSTROLL.XTR");
+  Reopen();
+  const auto without = rebuilt();
+  for (const std::string& ext : five) EXPECT_TRUE(with_halves.at(ext) == without.at(ext)) << ext;
+  EXPECT_TRUE(Holders("P1@EXAMPLE.ORG").empty());
+  ExpectSound();
+}
+
 TEST_F(SecondHalfStoreTest, TheCheckNamesStaleHalvesAndEmailIndexFaults) {
   records::RecordState ann = StateOf({.last = "Lee"}, Half("ann@example.org"));
   records::RecordState bo = StateOf({.last = "Moe"}, Half("bo@example.org"));
