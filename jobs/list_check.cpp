@@ -363,27 +363,28 @@ void CheckHalves(std::string_view dir, const std::string& base, SlotFile& data,
     return;
   }
   const records::IndexFacts& facts = records::kEmailIndexFacts;
-  IndexSpec spec{Join(dir, emx), emx, facts.file_key_len, facts.allow_dup, {}};
-  for (const auto& [ref, key] : keys) spec.expected.Add(Cut(key, spec.key_len), ref);
-  engine::IndexCheckReport report = engine::CheckIndexFile(spec.path, spec.key_len, spec.allow_dup);
+  IndexSpec wanted{Join(dir, emx), emx, facts.file_key_len, facts.allow_dup, {}};
+  for (const auto& [ref, key] : keys) wanted.expected.Add(Cut(key, wanted.key_len), ref);
+  engine::IndexCheckReport report =
+      engine::CheckIndexFile(wanted.path, wanted.key_len, wanted.allow_dup);
   for (const std::string& fault : report.faults) out.fault(emx + ": " + fault);
-  if (!report.Sound() || report.digest == spec.expected) return;
+  if (!report.Sound() || report.digest == wanted.expected) return;
 
   // They differ: each record's entry, then each entry's record.
   SlotFile index;
-  if (!index.Open(spec.path, engine::PageSize(spec.key_len), emx, [](const std::string&) {}))
+  if (!index.Open(wanted.path, engine::PageSize(wanted.key_len), emx, [](const std::string&) {}))
     return;
-  PageReader pages(index, spec.key_len);
+  PageReader pages(index, wanted.key_len);
   const int32_t root = index.Header().RootRef;
   std::map<engine::DataRef, std::string> by_ref(keys.begin(), keys.end());
   for (const auto& [ref, key] : keys) {
-    if (!pages.Holds(root, KeyString(Cut(key, spec.key_len)), ref, spec.allow_dup)) {
+    if (!pages.Holds(root, KeyString(Cut(key, wanted.key_len)), ref, wanted.allow_dup)) {
       out.fault(emx + ": no key for record " + std::to_string(ref));
     }
   }
   pages.Walk(root, 1, [&](const engine::PageItem& item) {
     auto it = by_ref.find(item.DataRef);
-    if (it != by_ref.end() && Cut(it->second, spec.key_len) == item.Key.View()) return;
+    if (it != by_ref.end() && Cut(it->second, wanted.key_len) == item.Key.View()) return;
     out.fault(emx + ": key \"" + item.Key.Str() + "\" for record " + std::to_string(item.DataRef) +
               " that no live record's e-mail address gives");
   });
