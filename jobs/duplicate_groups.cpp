@@ -1,6 +1,7 @@
-// Finding groups: both keys of every live record, sorted, and records that
-// share either key joined into one group (a record equal to two others by
-// different keys joins them all).
+// Finding groups: the three keys of every live record (name key, loose
+// name key, e-mail address), sorted, and records that share any key joined
+// into one group (a record equal to two others by different keys joins them
+// all).
 #include "jobs/duplicate_groups.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/data_file.h"
 #include "platform/cp437.h"
 #include "record_data/record_keys.h"
+#include "store/record_writes.h"
 
 namespace output {
 
@@ -39,6 +41,16 @@ std::string FoldedLetters(std::string_view text) {
   return out;
 }
 
+// Addresses compared without regard to case: the ASCII letters in capitals
+// (the whole address, not the index's 40 bytes).
+std::string EmailGroupKey(std::string_view email) {
+  std::string key(email);
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
 int Find(std::vector<int>& parent, int i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -59,10 +71,10 @@ std::vector<std::vector<records::DataRef>> DuplicateGroups(store::ListFileSet& l
     std::string name_key;
   };
   std::vector<Entry> entries;
-  std::vector<std::pair<std::string, int>> name_keys, loose_keys;
+  std::vector<std::pair<std::string, int>> name_keys, loose_keys, email_keys;
   records::RecordState state;
   for (int32_t ref = 1; ref < engine::RecSlots(list.data); ++ref) {
-    engine::GetRec(list.data, ref, &state.record);
+    store::ReadRecord(list, ref, state);
     if (records::RecordStatus(state.record) != 0) continue;
     records::BuildKeys(state);
     int index = static_cast<int>(entries.size());
@@ -71,10 +83,11 @@ std::vector<std::vector<records::DataRef>> DuplicateGroups(store::ListFileSet& l
     // A record without a last name has no loose key: organizations are
     // matched by their name keys alone.
     if (!state.record.LastName.Empty()) loose_keys.emplace_back(LooseNameKey(state.record), index);
+    if (!state.half.email.empty()) email_keys.emplace_back(EmailGroupKey(state.half.email), index);
   }
   std::vector<int> parent(entries.size());
   std::iota(parent.begin(), parent.end(), 0);
-  for (auto* keys : {&name_keys, &loose_keys}) {
+  for (auto* keys : {&name_keys, &loose_keys, &email_keys}) {
     std::sort(keys->begin(), keys->end());
     for (size_t i = 1; i < keys->size(); ++i) {
       if ((*keys)[i].first != (*keys)[i - 1].first) continue;
@@ -119,6 +132,27 @@ std::string DuplicateLine(const records::AddressRecord& r) {
     line += part;
   }
   return cp437::ToUtf8(line);
+}
+
+std::string DuplicateLine(const records::AddressRecord& r, const records::SecondHalf& half) {
+  using records::RecordField;
+  auto text = [&](RecordField f) { return records::WholeText(r, half, f); };
+  std::string name = text(RecordField::kLastName);
+  const std::string first = text(RecordField::kFirstName);
+  if (!first.empty()) name += (name.empty() ? "" : ", ") + first;
+  std::string place = text(RecordField::kCity);
+  const std::string zip = text(RecordField::kZipCode);
+  if (!zip.empty()) place += (place.empty() ? "" : " ") + zip;
+  const std::string start = text(RecordField::kRecordStarted);
+  const std::string started = start.empty() ? "" : "started " + start;
+  std::string line;
+  for (const std::string& part : {name, text(RecordField::kOrganization),
+                                  text(RecordField::kAddress1), place, half.email, started}) {
+    if (part.empty()) continue;
+    if (!line.empty()) line += "; ";
+    line += part;
+  }
+  return line;
 }
 
 }  // namespace output

@@ -1,6 +1,7 @@
 // Likely duplicates in a list: groups of records whose name keys are equal,
 // or whose last names (letters only, accents folded, case ignored), first
-// initials and ZIP codes are equal. postroll-tool duplicates lists them.
+// initials and ZIP codes are equal, or whose e-mail addresses are equal
+// (case ignored). postroll-tool duplicates lists them.
 #pragma once
 
 #include <string>
@@ -24,5 +25,8 @@ std::vector<std::vector<records::DataRef>> DuplicateGroups(store::ListFileSet& l
 // One record's line of the listing, in UTF-8: name, organization, address,
 // city, ZIP and start date, those that are not empty, "; " between them.
 std::string DuplicateLine(const records::AddressRecord& record);
+// The same with the record's second half: the fields' whole values, and the
+// e-mail address after the place.
+std::string DuplicateLine(const records::AddressRecord& record, const records::SecondHalf& half);
 
 }  // namespace output

@@ -19,7 +19,7 @@ bool HasRecordWithKeys(store::ListFileSet& list, std::string_view name_key,
   engine::SearchKey(list.name, ref, key);
   records::RecordState other;
   while (engine::EngineOk() && key.View() == name_key) {
-    engine::GetRec(list.data, ref, &other.record);
+    store::ReadRecord(list, ref, other);
     records::BuildKeys(other);
     if (other.keys.zip.View() == zip_key) return true;
     engine::NextKey(list.name, ref, key);

@@ -3,11 +3,14 @@
 // list of any size is checked in bounded memory: the data file is read a run
 // of slots at a time, the free chain is marked in a bit per slot, and each
 // index's entries are compared with the records' keys through a digest;
-// single entries are looked up only when the two disagree.
+// single entries are looked up only when the two disagree. The second
+// halves are read beside the data file, a slot of each at a time, and the
+// e-mail index is compared with the halves' addresses the same way.
 #include "jobs/list_check.h"
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -25,6 +28,7 @@
 #include "store/current_list.h"
 #include "store/list_files.h"
 #include "store/open_marker.h"
+#include "store/second_half_file.h"
 
 namespace toolcheck {
 namespace {
@@ -288,6 +292,104 @@ void CheckKeyedFile(SlotFile& data, const std::string& label, std::vector<IndexS
   }
 }
 
+// The second-half file against the data file: the half of every live
+// record is the version its CRC chooses; a version that no live record of
+// its slot chooses is a stale half (a record changed, deleted or reused by a
+// program that knows only the six files), ignored by POSTROLL and said in a
+// note. Then the e-mail index against the chosen halves' addresses.
+void CheckHalves(std::string_view dir, const std::string& base, SlotFile& data,
+                 const CheckOutput& out) {
+  const std::string xtr = base + std::string(store::kHalfExtension);
+  const std::string emx = base + std::string(records::kEmailIndexFacts.extension);
+  // The e-mail keys the index should hold, by record.
+  std::vector<std::pair<engine::DataRef, std::string>> keys;
+  dos::Handle handle = dos::kNoHandle;
+  if (dos::FileExists(Join(dir, xtr)) &&
+      dos::Open(Join(dir, xtr), dos::OpenMode::kRead, handle) == dos::kOk) {
+    int64_t size = 0;
+    dos::FileSize(handle, size);
+    std::vector<uint8_t> slot(store::kHalfSlotBytes);
+    auto read_slot = [&](int64_t n) {
+      std::fill(slot.begin(), slot.end(), 0);
+      size_t done = 0;
+      return dos::ReadAt(handle, n * static_cast<int64_t>(store::kHalfSlotBytes), slot.data(),
+                         slot.size(), done) == dos::kOk;
+    };
+    const int64_t covered = size / static_cast<int64_t>(store::kHalfSlotBytes) +
+                            (size % static_cast<int64_t>(store::kHalfSlotBytes) != 0);
+    if (!read_slot(0) || !store::HalfHeaderSound(slot.data())) {
+      out.fault(xtr + ": not a second-half file (its header is damaged); POSTROLL ignores it");
+    } else {
+      for (int64_t n = 1; n < covered; ++n) {
+        if (!read_slot(n)) {
+          out.fault(xtr + ": slot " + std::to_string(n) + " cannot be read");
+          break;
+        }
+        store::HalfVersion versions[2] = {
+            store::DecodeVersion(slot.data()),
+            store::DecodeVersion(slot.data() + store::kHalfVersionBytes)};
+        const bool any = versions[0].valid || versions[1].valid;
+        const uint8_t* record = n < data.Slots() ? data.Slot(static_cast<int32_t>(n)) : nullptr;
+        if (!record || !engine::SlotIsLive(record)) {
+          if (any) {
+            out.note(xtr + ": slot " + std::to_string(n) + " holds the second half of " +
+                     (record ? "a deleted record" : "no record (past the data file's end)") +
+                     "; it is ignored");
+          }
+          continue;
+        }
+        const int chosen = store::ChooseVersion(
+            versions, store::RecordCrc(std::span<const uint8_t, records::kAddressRecordSize>(
+                          record, records::kAddressRecordSize)));
+        if (chosen < 0) {
+          if (any) {
+            out.note(xtr + ": the second half in slot " + std::to_string(n) + " is not record " +
+                     std::to_string(n) +
+                     "'s (the record was changed or replaced without it); it is ignored");
+          }
+          continue;
+        }
+        std::string key = records::EmailKey(versions[chosen].half.email);
+        if (!key.empty()) keys.emplace_back(static_cast<engine::DataRef>(n), std::move(key));
+      }
+    }
+    dos::Close(handle);
+  }
+
+  if (!dos::FileExists(Join(dir, emx))) {
+    if (!keys.empty()) {
+      out.note(emx + ": missing; POSTROLL builds it from the second halves when it opens the list");
+    }
+    return;
+  }
+  const records::IndexFacts& facts = records::kEmailIndexFacts;
+  IndexSpec wanted{Join(dir, emx), emx, facts.file_key_len, facts.allow_dup, {}};
+  for (const auto& [ref, key] : keys) wanted.expected.Add(Cut(key, wanted.key_len), ref);
+  engine::IndexCheckReport report =
+      engine::CheckIndexFile(wanted.path, wanted.key_len, wanted.allow_dup);
+  for (const std::string& fault : report.faults) out.fault(emx + ": " + fault);
+  if (!report.Sound() || report.digest == wanted.expected) return;
+
+  // They differ: each record's entry, then each entry's record.
+  SlotFile index;
+  if (!index.Open(wanted.path, engine::PageSize(wanted.key_len), emx, [](const std::string&) {}))
+    return;
+  PageReader pages(index, wanted.key_len);
+  const int32_t root = index.Header().RootRef;
+  std::map<engine::DataRef, std::string> by_ref(keys.begin(), keys.end());
+  for (const auto& [ref, key] : keys) {
+    if (!pages.Holds(root, KeyString(Cut(key, wanted.key_len)), ref, wanted.allow_dup)) {
+      out.fault(emx + ": no key for record " + std::to_string(ref));
+    }
+  }
+  pages.Walk(root, 1, [&](const engine::PageItem& item) {
+    auto it = by_ref.find(item.DataRef);
+    if (it != by_ref.end() && Cut(it->second, wanted.key_len) == item.Key.View()) return;
+    out.fault(emx + ": key \"" + item.Key.Str() + "\" for record " + std::to_string(item.DataRef) +
+              " that no live record's e-mail address gives");
+  });
+}
+
 // The first bytes of the directory's Postroll.def: the current list's DOS name.
 std::string CurrentListName(std::string_view dir) {
   dos::Handle h;
@@ -339,6 +441,7 @@ void CheckListFiles(std::string_view dir, std::string_view dos_name, const Check
     }
   };
   CheckKeyedFile(data, base + ".DAT", indexes, keys_of, out, [](int32_t, const uint8_t*) {});
+  CheckHalves(dir, base, data, out);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // whole run.
 #pragma once
 
+#include <string>
+
 #include "engine/counted_string.h"
 
 namespace output {
@@ -10,8 +12,11 @@ namespace output {
 enum class MergeFormat : int { kAsciiDelimited = 1, kWordPerfect = 2 };
 
 struct ListingChoices {
-  char scope = 'A';               // 'Z', 'O', 'H', 'F' or 'A' (all records)
-  CountedString<15> scope_value;  // empty after 'A'
+  char scope = 'A';               // 'Z', 'O', 'H', 'F', 'E' or 'A' (all records)
+  CountedString<15> scope_value;  // empty after 'A' and 'E'
+  // After 'E' (postroll-tool's email=V): the whole address the records' own
+  // must equal, case aside; it is not held to the scope value's 15 places.
+  std::string scope_email;
   MergeFormat merge_format = MergeFormat::kAsciiDelimited;
 };
 

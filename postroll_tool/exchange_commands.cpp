@@ -31,6 +31,7 @@
 #include "store/current_list.h"
 #include "store/index_rebuild.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace tool {
 namespace {
@@ -71,6 +72,13 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
   }
   size_t eq = text.find('=');
   std::string_view word = text.substr(0, eq);
+  if (eq != std::string_view::npos && word == "email") {
+    // The whole address, as written; matched with case aside.
+    options.scope = 'E';
+    options.scope_value = std::string(text.substr(eq + 1));
+    if (options.scope_value.empty()) return Fail(command, "an email scope needs an address");
+    return true;
+  }
   for (const ScopeOption& s : kScopes) {
     if (eq == std::string_view::npos || word != s.word) continue;
     std::string value(text.substr(eq + 1));
@@ -83,8 +91,9 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
     options.scope_value = records::UpperKey(value);
     return true;
   }
-  return Fail(command, "unknown scope '" + std::string(text) +
-                           "' (all, zip=VALUE, office=VALUE, home=VALUE or mark=VALUE)");
+  return Fail(command,
+              "unknown scope '" + std::string(text) +
+                  "' (all, zip=VALUE, office=VALUE, home=VALUE, mark=VALUE or email=ADDRESS)");
 }
 
 }  // namespace
@@ -324,7 +333,12 @@ int RunExport(std::span<char*> args) {
 
   session.record.order = options.order;
   session.listing.scope = options.scope;
-  session.listing.scope_value.Assign(options.scope_value);
+  if (options.scope == 'E') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_email = options.scope_value;
+  } else {
+    session.listing.scope_value.Assign(options.scope_value);
+  }
   output::ExportFormat format = options.format == Format::kCsv     ? output::ExportFormat::kCsv
                                 : options.format == Format::kVcard ? output::ExportFormat::kVcard
                                                                    : output::ExportFormat::kAscii;
@@ -378,12 +392,12 @@ int RunDuplicates(std::span<char*> args) {
   if (!TakeDataDirectory(command) || !OpenList(command, options)) return kFailed;
   store::ListFileSet& list = Session().store.list;
   std::vector<std::vector<engine::DataRef>> groups = output::DuplicateGroups(list);
-  records::AddressRecord record;
+  records::RecordState state;
   for (size_t g = 0; g < groups.size(); ++g) {
     if (g > 0) std::printf("\n");
     for (engine::DataRef ref : groups[g]) {
-      engine::GetRec(list.data, ref, &record);
-      std::printf("%s\n", output::DuplicateLine(record).c_str());
+      store::ReadRecord(list, ref, state);
+      std::printf("%s\n", output::DuplicateLine(state.record, state.half).c_str());
     }
   }
   store::CloseListFiles(list);

@@ -182,7 +182,12 @@ int RunLabels(std::span<char*> args) {
   ToolState& session = Session();
   session.record.order = options.order;
   session.listing.scope = options.scope;
-  session.listing.scope_value.Assign(options.scope_value);
+  if (options.scope == 'E') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_email = options.scope_value;
+  } else {
+    session.listing.scope_value.Assign(options.scope_value);
+  }
   std::string path = o.pdf ? *o.pdf : output::SheetLabelsFileName(session.store, dos::CurrentDir());
   if (!o.pdf) dos::MakeDir("LABELS");
   if (o.pdf) {

@@ -17,14 +17,15 @@ constexpr tool::ToolCommand kCommands[] = {
      tool::RunImport},
     {"export",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V] [--format ascii|csv|vcard] [--out FILE] [--bom] "
+     "[--scope all|zip=V|office=V|home=V|mark=V|email=V] [--format ascii|csv|vcard] [--out FILE] "
+     "[--bom] "
      "[--raw]",
      tool::RunExport},
     {"reindex", "[--list NAME]", tool::RunReindex},
     {"duplicates", "[--list NAME]", tool::RunDuplicates},
     {"labels",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V] --sheet \"BRAND PART\" [--start N] "
+     "[--scope all|zip=V|office=V|home=V|mark=V|email=V] --sheet \"BRAND PART\" [--start N] "
      "[--offset X,Y] [--outline] (--pdf FILE | --print [QUEUE] | --queue NAME)\n"
      "  labels --sheets [WORD]",
      tool::RunLabels},

@@ -31,6 +31,12 @@ inline constexpr IndexFacts kListIndexes[kListIndexCount] = {
     {".HTX", 38, 38, true},
 };
 
+// The e-mail index beside the five, "NAME.EMX": records::EmailKey of each
+// record whose second half has an e-mail address. It is no ListIndex, so
+// nothing that walks the five (their keys, orders and files) meets it.
+inline constexpr IndexFacts kEmailIndexFacts = {".EMX", 40, 40, true};
+static_assert(kEmailIndexFacts.key_capacity <= kEmailIndexFacts.file_key_len);
+
 constexpr const IndexFacts& FactsOf(ListIndex index) {
   return kListIndexes[static_cast<int>(index)];
 }

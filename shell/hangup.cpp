@@ -5,6 +5,7 @@
 #include "store/catalog.h"
 #include "store/list_files.h"
 #include "store/open_marker.h"
+#include "store/second_half_file.h"
 
 namespace shell {
 
@@ -27,6 +28,8 @@ void FlushOpenFiles(store::StoreState& store) {
         whole = false;
       }
     }
+    store::FlushHalfFile(list);
+    if (IsOpen(list.email.File)) engine::FlushIndex(list.email);
     // Flushed, the files are as a close would leave them: no repair next time.
     if (whole) store::ClearMarker(store::ListBaseOf(list));
   }

@@ -1,4 +1,5 @@
-// The rebuild loops of a list's five indexes and of the catalog's index.
+// The rebuild loops of a list's five indexes (with the e-mail index, from
+// the records' second halves) and of the catalog's index.
 #include "store/index_rebuild.h"
 
 #include "engine/bulk_indexer.h"
@@ -8,6 +9,7 @@
 #include "store/catalog.h"
 #include "store/data_file_repair.h"
 #include "store/list_files.h"
+#include "store/second_half_file.h"
 
 namespace store {
 
@@ -18,27 +20,44 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   records::ClearRecord(record.record);
   for (records::ListIndex which : kRecordKeyOrder) engine::RemoveIndex(ListIndexFile(list, which));
   MakeListIndexes(list, list_path);
+  if (list.email.File.Handle != dos::kNoHandle) engine::RemoveIndex(list.email);
+  MakeEmailIndex(list, list_path);
 
   // Every index is built bottom-up from its sorted keys; the keys are those
-  // AddRecordKeys would add, each record read once in slot order.
-  engine::KeyIndex* indexes[records::kListIndexCount];
+  // AddRecordKeys and AddEmailKey would add, each record read once in slot
+  // order. The e-mail index comes last, so the five are given their keys as
+  // they always were.
+  constexpr int kEmail = records::kListIndexCount;
+  engine::KeyIndex* indexes[records::kListIndexCount + 1];
   for (int i = 0; i < records::kListIndexCount; ++i) {
     indexes[i] = &ListIndexFile(list, kRecordKeyOrder[i]);
   }
+  indexes[kEmail] = &list.email;
   engine::BulkIndexer bulk(indexes, ListFileName(list_path, kSpillExtension));
   const int32_t slots = engine::RecSlots(list.data);
   KeyString key;
   for (int32_t n = 1; n < slots; ++n) {
     progress(n);
     engine::GetRec(list.data, n, &record.record);
-    if (!records::IsLive(record.record)) continue;
+    if (!records::IsLive(record.record)) {
+      // A delete stopped before its half was cleared: cleared now.
+      ClearHalf(list, n);
+      continue;
+    }
     records::BuildKeys(record);
     for (int i = 0; i < records::kListIndexCount; ++i) {
       key.Assign(records::KeyOf(record.keys, kRecordKeyOrder[i]));
       bulk.Add(i, key, n);
     }
+    record.half = ReadHalf(list, n, record.record);
+    const std::string email_key = records::EmailKey(record.half.email);
+    if (!email_key.empty()) {
+      key.Assign(email_key);
+      bulk.Add(kEmail, key, n);
+    }
   }
   bulk.Finish();
+  record.half = records::SecondHalf{};
 }
 
 void ReindexCatalog(CatalogState& catalog) {

@@ -22,9 +22,11 @@ using RebuildProgressFn = std::function<void(int32_t slot)>;
 // a hard stop left behind.
 inline constexpr const char* kSpillExtension = ".SRT";
 
-// Throws the list's five indexes away, makes them afresh and builds each from
-// the sorted keys of every live record; a partial slot at the end of the data
-// file is cut first (CutPartialSlot). All five indexes are open on entry and
+// Throws the list's five indexes and its e-mail index away, makes them
+// afresh and builds each from the sorted keys of every live record (the
+// e-mail keys from the second halves); a partial slot at the end of the data
+// file is cut first (CutPartialSlot), and the half of every deleted slot is
+// cleared. All five indexes are open on entry and on return, the e-mail index
 // on return; record is the buffer each record is read into (cleared first).
 void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordState& record,
                  const RebuildProgressFn& progress);

@@ -1,6 +1,7 @@
 // The current list's file set: opening (creating a new list, or rebuilding
 // the indexes when one is missing), flushing and closing the six files as
-// one, and adding or removing a record's five keys.
+// one with the second-half file and the e-mail index beside them, and adding
+// or removing a record's five keys and its e-mail key.
 #pragma once
 
 #include <functional>
@@ -33,12 +34,21 @@ bool ListRecordsGone(std::string_view list_path);
 
 // Opens the files of the store's list path. A missing data file makes a new,
 // empty list; a missing index, or a list the last run left open, has
-// rebuild_indexes rebuild all five from the data file.
+// rebuild_indexes rebuild all five from the data file (ReindexList, which
+// rebuilds the e-mail index too). The second-half file is opened when there
+// is one, before any rebuild reads the records; a list the last run left
+// open has the halves of its deleted slots cleared. A missing e-mail index
+// is built from the records without the caller's rebuild.
 void OpenListFiles(StoreState& store, const RebuildIndexesFn& rebuild_indexes);
-// Data file, then .NAX, .MAX, .OTX, .HTX, .ZIX.
+// Data file, then .NAX, .MAX, .OTX, .HTX, .ZIX; then .XTR and .EMX.
 void FlushListFiles(ListFileSet& list);
-// Data file, then .ZIX, .NAX, .MAX, .OTX, .HTX.
+// Data file, then .ZIX, .NAX, .MAX, .OTX, .HTX; then .XTR and .EMX (each when
+// open); then the marker goes.
 void CloseListFiles(ListFileSet& list);
+// Makes the e-mail index of list_path afresh, empty (closing it when open).
+void MakeEmailIndex(ListFileSet& list, std::string_view list_path);
+// Makes the e-mail index afresh and fills it from the records' second halves.
+void BuildEmailIndex(ListFileSet& list, std::string_view list_path);
 // The control block of one of the set's five indexes.
 engine::KeyIndex& ListIndexFile(ListFileSet& list, records::ListIndex index);
 // Makes one index of the list path afresh, empty, as the index table says.
@@ -64,5 +74,11 @@ bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::Record
 // DeleteKey of the five keys, same order; a key not found changes nothing
 // and makes the answer false.
 bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+
+// The e-mail index's entry of a record with this address: nothing (and true)
+// for a record without one; false when the index held the entry already, or
+// (delete) did not hold it.
+bool AddEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email);
+bool DeleteEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email);
 
 }  // namespace store

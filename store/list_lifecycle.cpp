@@ -13,6 +13,7 @@
 #include "store/catalog.h"
 #include "store/current_list.h"
 #include "store/list_files.h"
+#include "store/second_half_file.h"
 
 namespace store {
 
@@ -30,6 +31,9 @@ void CreateListFiles(ListFileSet& list, std::string_view list_path) {
   engine::MakeFile(list.data, data_name, kListRecordSize);
   if (!engine::EngineOk()) engine::EngineFatal(data_name, 0);
   for (ListIndex which : kNewListOrder) MakeListIndex(list, list_path, which);
+  // The e-mail index after the six; the second-half file waits for the first
+  // record with a half.
+  MakeEmailIndex(list, list_path);
   CloseListFiles(list);
 }
 
@@ -52,6 +56,12 @@ std::vector<std::string_view> DeleteListAndEntry(StoreState& store) {
   };
   erase(".DAT");
   for (ListIndex which : kNewListOrder) erase(records::FactsOf(which).extension);
+  // The two files beside the six, which a list may lack (one made before
+  // them, or without records with halves): a missing one is no failure.
+  for (std::string_view extension : {kHalfExtension, records::kEmailIndexFacts.extension}) {
+    const std::string name = folder + ListFileName(store.list_path.View(), extension);
+    if (dos::FileExists(name)) erase(extension);
+  }
   return failed;
 }
 

@@ -1,12 +1,17 @@
-// Record writes with their keys. Keys always leave the indexes before the
-// slot changes and enter after it, in the orders the list's files have
-// always been written in, so the files come out byte for byte the same.
+// Record writes with their keys and second halves. Keys always leave the
+// indexes before the slot changes and enter after it, in the orders the
+// list's files have always been written in, so the files come out byte for
+// byte the same; the e-mail key follows the five. The second half is written
+// where a hard stop between any two steps leaves each record its own half or
+// the one it had (store/second_half_file.h): before AddRec into the slot it
+// is about to take, before PutRec, and cleared after DeleteRec.
 #include "store/record_writes.h"
 
 #include "engine/data_file.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "store/list_files.h"
+#include "store/second_half_file.h"
 
 namespace store {
 
@@ -19,31 +24,58 @@ void ReadyNewRecord(records::RecordState& state) {
 
 bool AddRecord(ListFileSet& list, records::RecordState& state) {
   ReadyNewRecord(state);
+  // The buffer holds what is stored, values cut to fit included.
+  FitHalf(state.half);
+  // The half goes first, into the slot AddRec takes (the head of the
+  // deleted chain, else a new slot): a stop before AddRec leaves a half no
+  // record owns (ignored, and cleared by the repair), a stop after it a
+  // record with its half, never a new record without its half.
+  const engine::DataRef slot =
+      list.data.FreeHead != -1 ? list.data.FreeHead : engine::RecSlots(list.data);
+  WriteHalfForAdd(list, slot, state.record, state.half);
   engine::DataRef ref = 0;
   engine::AddRec(list.data, ref, &state.record);
   state.current = ref;
-  return AddRecordKeys(list, state.current, state.keys);
+  if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
+  const bool keys = AddRecordKeys(list, state.current, state.keys);
+  const bool email = AddEmailKey(list, state.current, state.half.email);
+  return keys && email;
 }
 
 bool ReplaceRecord(ListFileSet& list, records::RecordState& state,
                    const records::RecordKeys& stored_keys) {
+  // The stored record and half as the files hold them: the e-mail key that
+  // leaves is the stored one's, and the new half goes beside the stored one.
+  records::AddressRecord stored;
+  engine::GetRec(list.data, state.current, &stored);
+  const records::SecondHalf stored_half = ReadHalf(list, state.current, stored);
   const bool out = DeleteRecordKeys(list, state.current, stored_keys);
+  const bool email_out = DeleteEmailKey(list, state.current, stored_half.email);
   records::BuildKeys(state);
+  FitHalf(state.half);
+  WriteHalfBeforeReplace(list, state.current, stored, state.record, state.half);
   engine::PutRec(list.data, state.current, &state.record);
   const bool in = AddRecordKeys(list, state.current, state.keys);
-  return out && in;
+  const bool email_in = AddEmailKey(list, state.current, state.half.email);
+  return out && in && email_out && email_in;
 }
 
 bool DeleteRecord(ListFileSet& list, records::RecordState& state) {
+  records::AddressRecord stored;
+  engine::GetRec(list.data, state.current, &stored);
+  const records::SecondHalf stored_half = ReadHalf(list, state.current, stored);
   records::BuildKeys(state);
   const bool out = DeleteRecordKeys(list, state.current, state.keys);
+  const bool email_out = DeleteEmailKey(list, state.current, stored_half.email);
   engine::DeleteRec(list.data, state.current);
-  return out;
+  ClearHalf(list, state.current);
+  return out && email_out;
 }
 
 void ReadRecord(ListFileSet& list, records::DataRef ref, records::RecordState& state) {
   engine::GetRec(list.data, ref, &state.record);
-  state.half = records::SecondHalf{};
+  state.half =
+      records::IsLive(state.record) ? ReadHalf(list, ref, state.record) : records::SecondHalf{};
   state.current = ref;
 }
 

@@ -1,6 +1,7 @@
 // The one way a list's records are written: added, replaced or deleted
-// together with their five index entries, so that no screen, job or tool
-// writes a record and leaves its keys behind. The dates are the callers'.
+// together with their five index entries, their second halves (state.half)
+// and their e-mail keys, so that no screen, job or tool writes a record and
+// leaves its keys or its half behind. The dates are the callers'.
 #pragma once
 
 #include "record_data/record_state.h"
@@ -19,23 +20,27 @@ namespace store {
 // before adding (the import's duplicate test) readies, looks, then adds.
 void ReadyNewRecord(records::RecordState& state);
 
-// Readies the record buffer, stores it in a free slot and adds its five keys;
-// the new DataRef becomes state.current.
+// Readies the record buffer, stores it in a free slot with its half and adds
+// its five keys and its e-mail key; the new DataRef becomes state.current.
+// A half too long for its slot is cut first (store::FitHalf), in the buffer.
 bool AddRecord(ListFileSet& list, records::RecordState& state);
 
 // Stores the record buffer over the record at state.current: stored_keys
-// (built from the record as it was stored) leave the indexes, the buffer's
-// keys are built, the slot is written, and the new keys go in.
+// (built from the record as it was stored) and the stored half's e-mail key
+// leave the indexes, the buffer's keys are built, the half and then the slot
+// are written, and the new keys go in.
 bool ReplaceRecord(ListFileSet& list, records::RecordState& state,
                    const records::RecordKeys& stored_keys);
 
 // Deletes the record at state.current, which the record buffer holds as
-// stored: the keys built from it leave the indexes, then its slot heads the
-// deleted chain. The buffer keeps its values; state.current names a free slot.
+// stored: the keys built from it (and its stored e-mail key) leave the
+// indexes, then its slot heads the deleted chain and its half is cleared.
+// The buffer keeps its values; state.current names a free slot.
 bool DeleteRecord(ListFileSet& list, records::RecordState& state);
 
 // Reads the record at ref into state.record with its second half (empty
-// when the list keeps none for it); state.current becomes ref.
+// when the list keeps none for it, or the slot is deleted); state.current
+// becomes ref.
 void ReadRecord(ListFileSet& list, records::DataRef ref, records::RecordState& state);
 
 }  // namespace store

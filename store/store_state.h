@@ -2,6 +2,8 @@
 // and open file set, and the list catalog.
 #pragma once
 
+#include <string>
+
 #include "engine/counted_string.h"
 #include "engine/data_file.h"
 #include "engine/key_index.h"
@@ -9,10 +11,19 @@
 
 namespace store {
 
+// The open second-half file of a list (store/second_half_file.h); no handle
+// while the list has none.
+struct HalfFile {
+  dos::Handle Handle = dos::kNoHandle;
+  std::string Name;  // "POSTROLL\NAME.XTR", set while the list is open
+};
+
 // One mailing list on disk: the data file and its five indexes, all named
 // "POSTROLL\" + DOS name + extension (each index's extension and key length
-// are in record_data/index_table.h). The page stack knows the indexes by
-// their addresses, so a set never moves while open.
+// are in record_data/index_table.h), and beside them the records' second
+// halves (.XTR) and the e-mail index (.EMX), which the five's loops and
+// orders leave out. The page stack knows the indexes by their addresses, so
+// a set never moves while open.
 struct ListFileSet {
   engine::RecordFile data;  // .DAT, AddressRecords
   engine::KeyIndex name;
@@ -20,6 +31,8 @@ struct ListFileSet {
   engine::KeyIndex mark;
   engine::KeyIndex office;
   engine::KeyIndex home;
+  HalfFile halves;         // .XTR
+  engine::KeyIndex email;  // .EMX, records::EmailKey of each record with an e-mail
 };
 
 struct CatalogState {

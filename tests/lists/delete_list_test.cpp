@@ -34,12 +34,17 @@ class DeleteListTest : public FilesTest {
     EXPECT_EQ(steps_->StepsLeft(), 0u);
   }
   // The list files in POSTROLL\ (the open marker of the current list aside).
+  // The six files of each list; the e-mail index that opening a list makes
+  // beside them is counted apart (EmailIndexes).
   size_t FilesInListFolder() const {
     size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_ / "POSTROLL")) {
-      n += e.path().extension() != ".OPN";
+      n += e.path().extension() != ".OPN" && e.path().extension() != ".EMX";
     }
     return n;
+  }
+  bool EmailFilesExist(const std::string& dos_name) const {
+    return Exists("POSTROLL/" + dos_name + ".EMX") || Exists("POSTROLL/" + dos_name + ".XTR");
   }
   bool WrittenAt(const std::string& text, int col, int row, uint8_t attr) const {
     for (const auto& w : console_->Writes()) {
@@ -86,6 +91,7 @@ TEST_P(DeleteOneTest, ExactlyItsSixFilesGoAndTheFirstListBecomesCurrent) {
       },
   });
   EXPECT_FALSE(AnyListFileExists(c.name));
+  EXPECT_FALSE(EmailFilesExist(c.name));
   EXPECT_EQ(FilesInListFolder(), 12u);  // the other two lists' files, and nothing else gone
   ExpectCurrent("ALPHA");
   EXPECT_EQ(engine::LiveRecs(session_->store.list.data), 2);

@@ -2,8 +2,11 @@
 // session that adds, edits and deletes records; then started again. After
 // every kill the restart repairs what needs repairing, the integrity check
 // finds no fault, every record that was on disk before the kill is still
-// there unchanged, and no record appears twice. Each seed is printed so that
-// a failure can be replayed (POSTROLL_CRASH_SEED=N runs that one alone).
+// there unchanged, and no record appears twice. The list starts with second
+// halves: after the restart each record's half is as it was on disk after
+// the kill, and is its own (the one it was seeded with, or none), never
+// another record's. Each seed is printed so that a failure can be replayed
+// (POSTROLL_CRASH_SEED=N runs that one alone).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -17,6 +20,8 @@
 #include "engine/engine_state.h"
 #include "jobs/list_check.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
+#include "store/second_half_file.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 
@@ -34,6 +39,38 @@ std::map<int, std::string> LiveRecords(const std::string& path) {
     if (rec.compare(0, 4, std::string(4, '\0')) == 0) live[static_cast<int>(slot)] = rec;
   }
   return live;
+}
+
+// Each live record's second half as the files hold it, by slot: the newer
+// version whose record CRC is that of the record in the slot.
+std::map<int, records::SecondHalf> LiveHalves(const std::string& dir) {
+  std::ifstream in(dir + "/POSTROLL/POSTROLL.XTR", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<int, records::SecondHalf> halves;
+  for (const auto& [slot, rec] : LiveRecords(dir + "/POSTROLL/POSTROLL.DAT")) {
+    std::string half(store::kHalfSlotBytes, '\0');
+    const size_t at = static_cast<size_t>(slot) * store::kHalfSlotBytes;
+    if (at < bytes.size()) half = bytes.substr(at, store::kHalfSlotBytes);
+    half.resize(store::kHalfSlotBytes, '\0');
+    const auto* raw = reinterpret_cast<const uint8_t*>(half.data());
+    const store::HalfVersion versions[2] = {store::DecodeVersion(raw),
+                                            store::DecodeVersion(raw + store::kHalfVersionBytes)};
+    const int chosen =
+        store::ChooseVersion(versions, store::RecordCrc(std::span<const uint8_t, 497>(
+                                           reinterpret_cast<const uint8_t*>(rec.data()), 497)));
+    halves[slot] = chosen < 0 ? records::SecondHalf{} : versions[chosen].half;
+  }
+  return halves;
+}
+
+// The halves the three first records are seeded with, by last name.
+records::SecondHalf SeededHalf(const std::string& last) {
+  records::SecondHalf half;
+  if (last == "Allen" || last == "Baker" || last == "Cole") {
+    half.email = last + "@example.org";
+    half.mobile = "+44 7700 900" + std::to_string(last.size());
+  }
+  return half;
 }
 
 std::string LastName(const std::string& rec) {
@@ -55,10 +92,17 @@ class CrashKillTest : public journey::JourneyTest, public ::testing::WithParamIn
     JourneyTest::SetUp();
     if (!journey::TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     Start();
-    Seed({{.last = "Allen", .first = "Ann"},
-          {.last = "Baker", .first = "Bob"},
-          {.last = "Cole", .first = "Cy"}});
+    for (const journey::SeedRecord& seed : {journey::SeedRecord{.last = "Allen", .first = "Ann"},
+                                            journey::SeedRecord{.last = "Baker", .first = "Bob"},
+                                            journey::SeedRecord{.last = "Cole", .first = "Cy"}}) {
+      records::RecordState state;
+      state.record = journey::MakeRecord(seed);
+      state.half = SeededHalf(seed.last);
+      store::AddRecord(session_->store.list, state);
+    }
     store::CloseListFiles(session_->store.list);
+    ASSERT_TRUE(Exists("POSTROLL/POSTROLL.XTR"));
+    ASSERT_EQ(LiveHalves(dir_.string()).at(1), SeededHalf("Allen"));
   }
 };
 
@@ -168,6 +212,7 @@ TEST_P(CrashKillTest, KilledAnywhereLosesNothing) {
   }
   ASSERT_TRUE(journey::WaitForNoProcessIn(dir));
   const std::map<int, std::string> before = LiveRecords(dat);
+  const std::map<int, records::SecondHalf> halves_before = LiveHalves(dir);
 
   {
     journey::TmuxSession tmux(dir, POSTROLL_BINARY);
@@ -183,6 +228,13 @@ TEST_P(CrashKillTest, KilledAnywhereLosesNothing) {
   EXPECT_TRUE(faults.empty()) << faults.front();
   const std::map<int, std::string> after = LiveRecords(dat);
   EXPECT_EQ(after, before);
+  const std::map<int, records::SecondHalf> halves_after = LiveHalves(dir);
+  EXPECT_TRUE(halves_after == halves_before);
+  for (const auto& [slot, rec] : after) {
+    const records::SecondHalf& half = halves_after.at(slot);
+    EXPECT_TRUE(half == records::SecondHalf{} || half == SeededHalf(LastName(rec)))
+        << LastName(rec) << " has the half of " << half.email;
+  }
   std::set<std::string> seen;
   for (const auto& [slot, rec] : after) {
     EXPECT_TRUE(seen.insert(LastName(rec)).second) << LastName(rec) << " twice";
