@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace con {
@@ -85,6 +87,10 @@ class Console {
   // hold as they are arrive transliterated (the terminal's business; the
   // virtual console's script is already CP437).
   virtual void SetTextEntry(bool) {}
+  // For the key ReadKey last delivered: the letter typed for it, in UTF-8,
+  // when the key is a transliteration of it ("Ł" for "L", "" for the second
+  // "s" of "ß"); nullopt when the key is the letter typed.
+  virtual std::optional<std::string> TypedAs() const { return std::nullopt; }
   virtual bool KeyPressed() = 0;
 
   // BIOS cursor shape: start and end scan lines; start bit 5 hides it.

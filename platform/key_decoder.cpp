@@ -122,7 +122,9 @@ void KeyDecoder::PlainChar(char32_t ch) {
   } else if (ch < 0x80) {
     Emit(static_cast<int>(ch));
   } else if (text_entry_) {
-    for (char byte : typed_letters::ForField(ch)) Emit(static_cast<uint8_t>(byte));
+    for (typed_letters::FieldKey& key : typed_letters::KeysForField(ch)) {
+      Emit(key.byte, std::move(key.typed));
+    }
   } else {
     int byte = cp437::FromUnicode(ch);
     if (byte >= 0) Emit(byte);
@@ -181,11 +183,15 @@ void KeyDecoder::Idle() {
 int KeyDecoder::PopKey() {
   int key = keys_.front();
   keys_.pop_front();
+  last_typed_ = std::move(typed_.front());
+  typed_.pop_front();
   return key;
 }
 
 void KeyDecoder::Clear() {
   keys_.clear();
+  typed_.clear();
+  last_typed_.reset();
   state_ = State::kPlain;
 }
 

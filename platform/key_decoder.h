@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace con {
 
@@ -43,17 +45,25 @@ class KeyDecoder {
   bool HasKey() const { return !keys_.empty(); }
   // The next byte of the PC key stream (0 is always followed by a scan code).
   int PopKey();
+  // For the byte PopKey last gave: the letter typed for it, in UTF-8, when
+  // the byte is a transliteration (typed_letters::FieldKey); else nullopt.
+  const std::optional<std::string>& LastTyped() const { return last_typed_; }
   void Clear();
 
  private:
   enum class State { kPlain, kEscape, kSequence };
-  void Emit(int byte) { keys_.push_back(byte); }
+  void Emit(int byte, std::optional<std::string> typed = std::nullopt) {
+    keys_.push_back(byte);
+    typed_.push_back(std::move(typed));
+  }
   void EmitExtended(int scan_code);
   void PlainChar(char32_t ch);
 
   State state_ = State::kPlain;
   bool text_entry_ = false;
   std::deque<int> keys_;
+  std::deque<std::optional<std::string>> typed_;  // beside keys_
+  std::optional<std::string> last_typed_;
 };
 
 }  // namespace con

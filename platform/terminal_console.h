@@ -84,6 +84,7 @@ class TerminalConsole : public GridConsole {
   void Refresh() override;
   int ReadKey() override;
   void SetTextEntry(bool on) override { decoder_.SetTextEntry(on); }
+  std::optional<std::string> TypedAs() const override { return decoder_.LastTyped(); }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;

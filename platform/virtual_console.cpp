@@ -2,6 +2,7 @@
 #include "platform/virtual_console.h"
 
 #include "platform/cp437.h"
+#include "platform/typed_letters.h"
 
 namespace con {
 
@@ -39,6 +40,12 @@ void VirtualConsole::PushText(std::string_view bytes) {
   for (char c : bytes) PushKey(static_cast<uint8_t>(c));
 }
 
+void VirtualConsole::PushTyped(std::string_view utf8) {
+  for (typed_letters::FieldKey& key : typed_letters::KeysForText(utf8)) {
+    script_.push_back({false, key.byte, {}, std::move(key.typed)});
+  }
+}
+
 void VirtualConsole::PushExtended(int scan_code) {
   PushKey(0);
   PushKey(scan_code);
@@ -66,7 +73,10 @@ int VirtualConsole::ReadKey() {
     if (script_.empty()) Exhausted();
     Input in = script_.front();
     script_.pop_front();
-    if (!in.is_mouse) return in.key;
+    if (!in.is_mouse) {
+      last_typed_ = std::move(in.typed);
+      return in.key;
+    }
     mouse_ = in.mouse;  // a mouse state passed while the program reads keys
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ class VirtualConsole : public GridConsole {
   void PushKey(int key);                  // one byte as ReadKey delivers it
   void PushText(std::string_view bytes);  // CP437 bytes, one key each
   void PushExtended(int scan_code);       // 0 then the scan code
+  // UTF-8 text typed into a field in a UTF-8 terminal: each character as
+  // the keys it becomes there (typed_letters::KeysForText), with TypedAs.
+  void PushTyped(std::string_view utf8);
   // A mouse state: button bits (1 left, 2 right) at a 0-based text cell. It
   // holds until the next mouse state in the script.
   void PushMouse(int buttons, int col, int row);
@@ -69,6 +73,7 @@ class VirtualConsole : public GridConsole {
   void Write(std::string_view text) override;
   void Refresh() override { Show(ShowReason::kRefresh); }
   int ReadKey() override;
+  std::optional<std::string> TypedAs() const override { return last_typed_; }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;
@@ -109,11 +114,13 @@ class VirtualConsole : public GridConsole {
     bool is_mouse;
     int key;
     MouseReading mouse;
+    std::optional<std::string> typed = std::nullopt;
   };
   void Exhausted();
   void Show(ShowReason reason);
 
   std::deque<Input> script_;
+  std::optional<std::string> last_typed_;  // of the key ReadKey last gave
   std::function<void()> on_exhausted_;
   MouseReading mouse_{};
   int video_mode_;

@@ -2,8 +2,10 @@
 // sequences turned into PC key bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define NCURSES_NOMACROS
@@ -174,6 +176,32 @@ TEST(KeyDecoderTest, ExtraSequencesAreDistinctAndNameKeysThePcHas) {
   // entry lacks.
   EXPECT_TRUE(seen.count("\033[1~"));
   EXPECT_TRUE(seen.count("\033[4~"));
+}
+
+}  // namespace
+
+namespace {
+
+// In a field, each key of a transliterated letter carries the letter as
+// typed: the first key the letter, the keys after it nothing; a letter the
+// field holds, and every key outside a field, carries none.
+TEST(KeyDecoderTest, TransliteratedKeysCarryTheLetterAsTyped) {
+  using Typed = std::optional<std::string>;
+  con::KeyDecoder decoder;
+  decoder.SetTextEntry(true);
+  for (char32_t ch : {U'\u0141', U'\u00DF', U'\u00E9', U'a'}) decoder.FeedChar(ch);
+  decoder.SetTextEntry(false);
+  decoder.FeedChar(U'\u00E9');
+  std::vector<std::pair<int, Typed>> keys;
+  while (decoder.HasKey()) {
+    int key = decoder.PopKey();
+    keys.emplace_back(key, decoder.LastTyped());
+  }
+  const std::vector<std::pair<int, Typed>> expected = {
+      {'L', "\xC5\x81"},    {'s', "\xC3\x9F"},   {'s', ""},
+      {0x82, std::nullopt}, {'a', std::nullopt}, {0x82, std::nullopt},
+  };
+  EXPECT_EQ(keys, expected);
 }
 
 }  // namespace
