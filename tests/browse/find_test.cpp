@@ -86,6 +86,8 @@ TEST_F(FindTest, EachSearchLandsOnTheFirstRecordNotLessThanItsKey) {
       {"no last name begins so: the next", "FNSmo" + kEsc, kTaylor, false},
       {"empty last name: the first", "FN" + kEsc, kAcme, false},
       {"last and first name", "FNSmith" + kTab + "Zed" + kEsc, kSmithers, false},
+      {"F8 acts as TAB", "FNSmith" + watched::kF8 + "Zed" + kEsc, kSmithers, false},
+      {"F8 in the ZIP", "FZ15522" + watched::kF8 + "Smith" + kTab + "John" + kEsc, kSmith, false},
       {"all three fields", "FNSmith" + kTab + "John" + kTab + "Acme" + kEnter, kSmith, false},
       {"beyond the last name", "FNZz" + kEsc, kTaylor, true},
       {"area code then Esc", "FO814" + kTab + kEsc, kSmithers, false},
