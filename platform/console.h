@@ -38,6 +38,10 @@ inline constexpr int kDown = 0x50;
 inline constexpr int kPgDn = 0x51;
 inline constexpr int kIns = 0x52;
 inline constexpr int kDel = 0x53;
+// No PC key: a letter typed into a field that the field cannot show at all
+// (it has no transliteration). It comes with TypedAs and adds nothing to
+// the field's text, only to its whole value.
+inline constexpr int kTypedOnly = 0xFE;
 }  // namespace scan
 
 // Video modes as the BIOS reports them.

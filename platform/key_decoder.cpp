@@ -123,7 +123,8 @@ void KeyDecoder::PlainChar(char32_t ch) {
     Emit(static_cast<int>(ch));
   } else if (text_entry_) {
     for (typed_letters::FieldKey& key : typed_letters::KeysForField(ch)) {
-      Emit(key.byte, std::move(key.typed));
+      if (!key.shows) Emit(0);  // then scan::kTypedOnly with the letter
+      Emit(key.shows ? key.byte : scan::kTypedOnly, std::move(key.typed));
     }
   } else {
     int byte = cp437::FromUnicode(ch);

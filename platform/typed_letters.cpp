@@ -48,6 +48,10 @@ std::vector<FieldKey> KeysForField(char32_t ch) {
   }
   std::string typed;
   cp437::AppendUtf8(typed, ch);
+  if (bytes.empty()) {
+    keys.push_back({0, typed, false});
+    return keys;
+  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     keys.push_back({static_cast<uint8_t>(bytes[i]), i == 0 ? typed : std::string()});
   }
@@ -67,7 +71,9 @@ std::vector<FieldKey> KeysForText(std::string_view utf8) {
 
 std::string FieldTextFor(std::string_view utf8) {
   std::string text;
-  for (const FieldKey& key : KeysForText(utf8)) text.push_back(static_cast<char>(key.byte));
+  for (const FieldKey& key : KeysForText(utf8)) {
+    if (key.shows) text.push_back(static_cast<char>(key.byte));
+  }
   return text;
 }
 

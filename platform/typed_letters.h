@@ -24,10 +24,13 @@ std::string ForField(char32_t ch);
 // One key a typed character becomes, and what it stands for in the field's
 // whole value: nothing (nullopt) when the byte is the character itself; else
 // the character in UTF-8 for the first key of a transliteration and "" for
-// the keys after it ("ß" gives 's' with "ß", then 's' with "").
+// the keys after it ("ß" gives 's' with "ß", then 's' with ""). A character
+// without any transliteration (a Japanese letter) is one key that shows
+// nothing: no byte, only the character typed.
 struct FieldKey {
   uint8_t byte;
   std::optional<std::string> typed;
+  bool shows = true;  // false: no byte for the field, typed only
 };
 std::vector<FieldKey> KeysForField(char32_t ch);
 
@@ -35,7 +38,8 @@ std::vector<FieldKey> KeysForField(char32_t ch);
 // 80h are their own keys); invalid bytes are skipped.
 std::vector<FieldKey> KeysForText(std::string_view utf8);
 
-// The CP437 text a field shows for a UTF-8 value: the bytes of KeysForText.
+// The CP437 text a field shows for a UTF-8 value: the bytes of KeysForText
+// that show.
 std::string FieldTextFor(std::string_view utf8);
 
 }  // namespace typed_letters

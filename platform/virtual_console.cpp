@@ -42,7 +42,8 @@ void VirtualConsole::PushText(std::string_view bytes) {
 
 void VirtualConsole::PushTyped(std::string_view utf8) {
   for (typed_letters::FieldKey& key : typed_letters::KeysForText(utf8)) {
-    script_.push_back({false, key.byte, {}, std::move(key.typed)});
+    if (!key.shows) PushKey(0);  // then scan::kTypedOnly with the letter
+    script_.push_back({false, key.shows ? key.byte : scan::kTypedOnly, {}, std::move(key.typed)});
   }
 }
 

@@ -42,28 +42,54 @@ void ShowMode(con::Console& console, const ScreenState& state, bool insert) {
 // What was typed for each byte of a text: nullopt where the byte is itself.
 using TypedBytes = std::vector<std::optional<std::string>>;
 
+// What was typed for a text: the letters before its first byte that show
+// nothing, and each byte's letters.
+struct TypedText {
+  std::string lead;
+  TypedBytes bytes;
+};
+
+// Adds letters that show nothing to what was typed after the byte before
+// at (or before the first byte).
+void AttachUnshown(TypedText& typed, std::string_view text, size_t at, const std::string& letters) {
+  if (at == 0) {
+    typed.lead += letters;
+    return;
+  }
+  std::optional<std::string>& piece = typed.bytes[at - 1];
+  if (!piece) piece = cp437::ToUtf8(text.substr(at - 1, 1));
+  *piece += letters;
+}
+
 // The typed letters of a whole value, byte by byte of the field's text, when
 // the value's keys give exactly that text; else every byte stands for itself.
-TypedBytes TypedFor(std::string_view text, const std::string* whole) {
-  TypedBytes typed(text.size());
+TypedText TypedFor(std::string_view text, const std::string* whole) {
+  TypedText typed{{}, TypedBytes(text.size())};
   if (whole == nullptr || whole->empty()) return typed;
-  std::vector<typed_letters::FieldKey> keys = typed_letters::KeysForText(*whole);
-  if (keys.size() != text.size()) return typed;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].byte != static_cast<uint8_t>(text[i])) return TypedBytes(text.size());
-    typed[i] = std::move(keys[i].typed);
+  size_t at = 0;
+  for (typed_letters::FieldKey& key : typed_letters::KeysForText(*whole)) {
+    if (!key.shows) {
+      if (at <= text.size() && key.typed) AttachUnshown(typed, text, at, *key.typed);
+      continue;
+    }
+    if (at >= text.size() || key.byte != static_cast<uint8_t>(text[at])) {
+      return {{}, TypedBytes(text.size())};
+    }
+    typed.bytes[at++] = std::move(key.typed);
   }
+  if (at != text.size()) return {{}, TypedBytes(text.size())};
   return typed;
 }
 
 class Editor {
  public:
-  Editor(con::Console& console, ScreenState& state, std::string text, TypedBytes typed, int width,
+  Editor(con::Console& console, ScreenState& state, std::string text, TypedText typed, int width,
          int capacity, int col, int row, bool upper_case, bool f8_goto)
       : console_(console),
         state_(state),
         text_(std::move(text)),
-        typed_(std::move(typed)),
+        lead_(std::move(typed.lead)),
+        typed_(std::move(typed.bytes)),
         width_(width),
         capacity_(capacity),
         col_(col),
@@ -96,6 +122,10 @@ class Editor {
         if (scan == con::scan::kF8 && f8_goto_) {
           return {scan, FieldExit::kGoto, scan - con::scan::kF2};
         }
+        if (scan == con::scan::kTypedOnly) {
+          TypeUnshown(console_.TypedAs());
+          continue;
+        }
         key = ControlKeyFor(scan);
         if (key == 0) continue;
         typed.reset();
@@ -109,7 +139,7 @@ class Editor {
 
   // The text in UTF-8, each byte as what was typed for it.
   std::string Typed() const {
-    std::string out;
+    std::string out = lead_;
     for (size_t i = 0; i < text_.size(); ++i) {
       if (typed_[i]) {
         out += *typed_[i];
@@ -169,6 +199,10 @@ class Editor {
         if (cursor_ < capacity_ && cursor_ < Length()) ++cursor_;
         return;
       case kBackspace:
+        if (cursor_ == 0 && !lead_.empty()) {  // the letters before the text that show nothing
+          lead_.clear();
+          changed_ = true;
+        }
         if (cursor_ > 0) {
           Erase(cursor_ - 1);
           RedrawWithTrailingUnderline();
@@ -188,6 +222,16 @@ class Editor {
         if (Typeable(key)) Type(static_cast<char>(key), std::move(typed));
         return;
     }
+  }
+
+  // A letter that shows nothing: kept with the byte before the cursor.
+  void TypeUnshown(const std::optional<std::string>& letter) {
+    if (!letter || letter->empty()) return;
+    TypedText typed{std::move(lead_), std::move(typed_)};
+    AttachUnshown(typed, text_, static_cast<size_t>(cursor_), *letter);
+    lead_ = std::move(typed.lead);
+    typed_ = std::move(typed.bytes);
+    changed_ = true;
   }
 
   void Erase(int at) {
@@ -237,6 +281,7 @@ class Editor {
   con::Console& console_;
   ScreenState& state_;
   std::string text_;
+  std::string lead_;  // letters typed before the first byte that show nothing
   TypedBytes typed_;  // beside text_, byte for byte
   int width_, capacity_, col_, row_;
   bool upper_case_, f8_goto_;
@@ -254,7 +299,7 @@ FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, in
   width = std::clamp(width, 1, std::min(kMaxFieldWidth, stored));
   const int capacity = std::clamp(options.capacity, width, stored);
   std::string text(field.View().substr(0, capacity));
-  TypedBytes typed = TypedFor(text, options.whole);
+  TypedText typed = TypedFor(text, options.whole);
 
   ShowTextCursor(console, state);
   SelectWorkArea(console);

@@ -196,4 +196,17 @@ TEST_F(HalfEntryTest, ChangingAFieldReplacesItsWholeValue) {
   EXPECT_TRUE(Half().whole[static_cast<size_t>(RecordField::kFirstName)].empty());
 }
 
+// A Japanese name has no transliteration: the record's field keeps what the
+// other letters give, the whole value the name as typed.
+TEST_F(HalfEntryTest, LettersWithoutATransliterationAreKeptOnlyInTheWholeValue) {
+  Start();
+  console_->PushTyped("\xE5\xB1\xB1\xE7\x94\xB0 Taro");  // 山田 Taro
+  PushKeys(kTab + kEsc);
+  RunMenu();
+  ASSERT_TRUE(AsksToAdd());
+  EXPECT_EQ(Buffer().LastName.View(), "Taro");
+  EXPECT_EQ(Half().whole[static_cast<size_t>(RecordField::kLastName)],
+            "\xE5\xB1\xB1\xE7\x94\xB0 Taro");
+}
+
 }  // namespace
