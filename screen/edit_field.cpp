@@ -224,9 +224,15 @@ class Editor {
     }
   }
 
-  // A letter that shows nothing: kept with the byte before the cursor.
+  // A letter that shows nothing: kept with the byte before the cursor, while
+  // the whole value holds fewer characters than the field's capacity.
   void TypeUnshown(const std::optional<std::string>& letter) {
     if (!letter || letter->empty()) return;
+    const std::string whole = Typed();
+    const auto characters = std::count_if(whole.begin(), whole.end(), [](char c) {
+      return (static_cast<uint8_t>(c) & 0xC0) != 0x80;  // not a continuation byte
+    });
+    if (characters >= capacity_) return;
     TypedText typed{std::move(lead_), std::move(typed_)};
     AttachUnshown(typed, text_, static_cast<size_t>(cursor_), *letter);
     lead_ = std::move(typed.lead);
