@@ -2,6 +2,7 @@
 // screens share.
 #include "browse/find_menu.h"
 
+#include "browse/email_search.h"
 #include "browse/find_screens.h"
 #include "browse/record_cursor.h"
 #include "record_data/address_record.h"
@@ -35,16 +36,16 @@ constexpr KeyCell kFindCells[] = {
     {5, CellPart::kWhole, 'H', {"{H}ome", "Tele-", "phone"}},
     {6, CellPart::kWhole, 'Z', {"{Z}IP or", "Postal", "Code"}},
     {7, CellPart::kWhole, 'F', {"{F}ile", "Mark"}},
+    {8, CellPart::kUpper, 'E', {"{E}-mail"}},
 };
 
-// The empty last cell answers "E", which names no search (0-based mouse
-// cells: rows 20 and 22 are screen rows 21 and 23).
-constexpr screen::HotZone kDeadCell[] = {
-    {20, 20, 70, 78, 'E'},
-    {22, 22, 70, 78, 'E'},
+// The last cell's empty lower half answers "T", which names no search yet
+// (0-based mouse row 22 is screen row 23).
+constexpr screen::HotZone kFreeHalf[] = {
+    {22, 22, 70, 78, 'T'},
 };
 
-constexpr screen::KeyBar kFindBar{screen::KeyBarFrame::kMenu, kFindCells, kDeadCell};
+constexpr screen::KeyBar kFindBar{screen::KeyBarFrame::kMenu, kFindCells, kFreeHalf};
 
 // A right click, both buttons and a click on no zone all leave the menu, as
 // does a 0 with no scan code after it.
@@ -95,6 +96,7 @@ Choice ReadChoice(con::Console& console, screen::ScreenState& scr, int* key) {
     case 'H':
     case 'Z':
     case 'F':
+    case 'E':
       return Choice::kSearch;
     case 'R':
     case screen::kEsc:
@@ -114,7 +116,7 @@ void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
 }
 
 void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
-  screen::ShowHelpTopics(console, scr, {"{F01}", "{F02}"});
+  screen::ShowHelpTopics(console, scr, {"{F01}", "{F02}", "{F03}"});
   screen::DrawTitlePanel(console, scr, store.list_path.View());
   records::DrawRecordForm(console, scr);
 }
@@ -123,6 +125,7 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
               records::RecordState& rec) {
   for (;;) {
     records::ClearRecord(rec.record);
+    rec.half = records::SecondHalf{};
     store::RewindAllIndexes(store.list);
     scr.mouse.left_down = false;
     scr.mouse.right_down = false;
@@ -153,6 +156,9 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
             break;
           case 'F':
             FindByMark(console, scr, store, rec);
+            break;
+          case 'E':
+            FindByEmail(console, scr, store, rec, EmailIndexOf(store.list));
             break;
         }
         return;

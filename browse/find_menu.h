@@ -1,4 +1,4 @@
-// The FIND BY menu of the main menu's F command: five ways into the list,
+// The FIND BY menu of the main menu's F command: six ways into the list,
 // one per index, each a search screen that opens the viewer where it lands.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace browse {
 void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
               records::RecordState& rec);
 
-// Help topics {F01} and {F02}, then the title panel and the record form.
+// Help topics {F01} to {F03}, then the title panel and the record form.
 void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store);
 
 // The browse key bar with the cells every search screen shows, then the

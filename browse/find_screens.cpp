@@ -1,23 +1,29 @@
 // The search screens as data: each is its key-bar cells, how it prepares the
 // example line, its fields in input order and the order it searches. One
 // loop runs them all: Esc searches at once, Shift+TAB goes back a field,
-// every other way out of a field (F2 to F7 included) goes on to the next.
+// every other way out of a field (F2 to F8 included) goes on to the next.
+// The e-mail screen has one scrolling field and searches the e-mail index.
 #include "browse/find_screens.h"
 
 #include <span>
 #include <string_view>
 
+#include "browse/email_search.h"
 #include "browse/find_menu.h"
 #include "browse/record_cursor.h"
 #include "browse/record_viewer.h"
+#include "engine/engine_state.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "records/editable_field.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
 #include "screen/edit_field.h"
+#include "screen/key_bar_messages.h"
 #include "screen/screen_text.h"
 #include "screen/windows.h"
+#include "store/index_order.h"
+#include "store/record_writes.h"
 
 namespace browse {
 
@@ -77,6 +83,18 @@ constexpr KeyCell kMarkCells[] = {
      screen::kNoClick,
      {"MARK AND LAST NAME THEN ", "{Esc} TO START MARK BROWSE", "WITH SPECIFIC LAST NAME"}},
 };
+
+constexpr KeyCell kEmailCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"ALL OR THE START OF AN", "ADDRESS THEN {Esc} TO", "START BROWSE THERE"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"THE WHOLE ADDRESS TO FIND", "A SPECIFIC RECORD; CASE", "DOES NOT MATTER"}},
+};
+constexpr std::string_view kEmailExample = "bob@example.com     mary.allen@wheel.example";
 
 // What a step writes at column 30 of the hint line before its field.
 enum class HintLine { kAsIs, kBlank, kPreviousField };
@@ -273,8 +291,9 @@ void RunSearchScreen(con::Console& console, screen::ScreenState& scr, store::Sto
     PrepareStep(console, state, step);
     const records::FormField& place = records::FormFieldOf(step.field);
     screen::FieldRef field = records::EditableField(record, step.field);
-    screen::FieldEnd end = screen::EditField(console, state, field, place.width, place.value_col,
-                                             place.row, step.upper_case, step.hints);
+    screen::FieldEnd end =
+        screen::EditField(console, state, field, place.width, place.value_col, place.row,
+                          step.upper_case, step.hints, {.f8_goto = true});
     if (end.exit == screen::FieldExit::kFinished) {
       if (step.trim == Trim::kAlways) field.Assign(screen::TrimBlanks(field.View()));
       break;
@@ -296,7 +315,61 @@ void RunSearchScreen(con::Console& console, screen::ScreenState& scr, store::Sto
   }
 }
 
+// The name order's cursor on the record at ref, which the record buffer
+// holds, so that the viewer pages in name order from it.
+void PositionNameOrder(store::ListFileSet& list, records::RecordState& rec, records::DataRef ref) {
+  rec.order = IndexOrder::kName;
+  records::BuildKeys(rec);
+  const std::string key = store::OrderKey(rec);
+  store::SearchInOrder(list, rec);
+  // Equal keys stand in DataRef order.
+  while (engine::EngineOk() && rec.current != ref && store::OrderKey(rec) == key) {
+    store::NextInOrder(list, rec);
+  }
+  store::ReadRecord(list, ref, rec);
+}
+
 }  // namespace
+
+void FindByEmail(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, engine::KeyIndex* email_index) {
+  DrawSearchKeyBar(console, scr, kEmailCells);
+  screen::SelectWorkArea(console);
+  ClearExampleLine(console);
+  screen::WriteAt(console, scr, 1, kExampleRow, ColourRole::kNormal, kLowerLabel);
+  WriteExample(console, scr, kEmailExample);
+
+  const records::HalfFormField& place = records::kEmailField;
+  std::string text;
+  std::string typed;
+  screen::EditField(console, scr, screen::FieldRef(text, static_cast<size_t>(place.capacity)),
+                    place.width, place.value_col, place.row, false, false,
+                    {.capacity = place.capacity, .whole = &typed, .f8_goto = true});
+  // Every way out of the only field searches.
+  const std::string address = screen::TrimBlanks(typed);
+
+  screen::SelectWorkArea(console);
+  ClearExampleLine(console);
+  records::DrawRecordForm(console, scr);
+  if (email_index == nullptr) {
+    screen::KeyBarMessage(console, scr, 22, "THIS LIST KEEPS NO E-MAIL INDEX YET");
+    return;
+  }
+  records::DataRef ref = 0;
+  switch (SeekEmail(*email_index, address, ref)) {
+    case EmailSeek::kEmpty:
+      screen::KeyBarMessage(console, scr, 24, "NO RECORD HAS AN E-MAIL ADDRESS");
+      return;
+    case EmailSeek::kBeyond:
+      screen::KeyBarMessage(console, scr, 19, "BEYOND RECORD RANGE - GETTING LAST RECORD");
+      break;
+    case EmailSeek::kFound:
+      break;
+  }
+  store::ReadRecord(store.list, ref, rec);
+  PositionNameOrder(store.list, rec, ref);
+  RecordViewer(console, scr, store, rec);
+}
 
 void FindByName(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                 records::RecordState& rec) {

@@ -1,9 +1,10 @@
-// The five search screens of the FIND BY menu. Each takes a few search
+// The six search screens of the FIND BY menu. Each takes a few search
 // fields on the record form, builds the search key with the same rules as
 // stored keys, puts the cursor on the first record not less than it and
 // opens the viewer there.
 #pragma once
 
+#include "engine/key_index.h"
 #include "platform/console.h"
 #include "record_data/record_state.h"
 #include "screen/screen_state.h"
@@ -26,5 +27,11 @@ void FindByMark(con::Console& console, screen::ScreenState& scr, store::StoreSta
 // ZIP or postal code, last name, first name; ZIP order.
 void FindByZip(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                records::RecordState& rec);
+
+// The e-mail address (its first 40 bytes, case aside) in the e-mail index
+// given; the viewer then pages in name order from the record found. Without
+// an index it says so and opens nothing.
+void FindByEmail(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                 records::RecordState& rec, engine::KeyIndex* email_index);
 
 }  // namespace browse

@@ -1,6 +1,6 @@
 // The viewer's key-bar table, and its loop of passes:
-// every pass reads the record from the data file again, so the screen always
-// shows the record as stored.
+// every pass reads the record and its second half from the list again, so
+// the screen always shows the record as stored.
 #include "browse/record_viewer.h"
 
 #include "browse/record_cursor.h"
@@ -19,6 +19,7 @@
 #include "screen/windows.h"
 #include "store/index_order.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 
 namespace browse {
 
@@ -128,6 +129,7 @@ void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::St
   console.GotoXY(2, 14);
   console.ClrEol();
   records::ShowStatusAndRecord(console, scr, store, rec);
+  records::ShowSecondHalfValues(console, scr, rec.half);
   screen::DrawKeyBar(console, scr, kViewerBar);
 }
 
@@ -141,7 +143,7 @@ void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreS
                   records::RecordState& rec) {
   store::ListFileSet& list = store.list;
   for (;;) {
-    engine::GetRec(list.data, rec.current, &rec.record);
+    store::ReadRecord(list, rec.current, rec);
     DrawViewerKeyBar(console, scr, store, rec);
 
     switch (ReadCommand(console, scr)) {

@@ -17,7 +17,7 @@ void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreS
                   records::RecordState& rec);
 
 // The viewer's screen apart from the form's labels: the status lines, the
-// record's values and the key bar.
+// record's values with its mobile and e-mail, and the key bar.
 void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                       records::RecordState& rec);
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace con {
@@ -36,6 +38,10 @@ inline constexpr int kDown = 0x50;
 inline constexpr int kPgDn = 0x51;
 inline constexpr int kIns = 0x52;
 inline constexpr int kDel = 0x53;
+// No PC key: a letter typed into a field that the field cannot show at all
+// (it has no transliteration). It comes with TypedAs and adds nothing to
+// the field's text, only to its whole value.
+inline constexpr int kTypedOnly = 0xFE;
 }  // namespace scan
 
 // Video modes as the BIOS reports them.
@@ -88,6 +94,10 @@ class Console {
   // Whether the key ReadKey gave last came from text pasted into the
   // terminal (bracketed paste) rather than typed.
   virtual bool LastKeyPasted() const { return false; }
+  // For the key ReadKey last delivered: the letter typed for it, in UTF-8,
+  // when the key is a transliteration of it ("Ł" for "L", "" for the second
+  // "s" of "ß"); nullopt when the key is the letter typed.
+  virtual std::optional<std::string> TypedAs() const { return std::nullopt; }
   virtual bool KeyPressed() = 0;
 
   // BIOS cursor shape: start and end scan lines; start bit 5 hides it.

@@ -122,7 +122,10 @@ void KeyDecoder::PlainChar(char32_t ch) {
   } else if (ch < 0x80) {
     Emit(static_cast<int>(ch));
   } else if (text_entry_) {
-    for (char byte : typed_letters::ForField(ch)) Emit(static_cast<uint8_t>(byte));
+    for (typed_letters::FieldKey& key : typed_letters::KeysForField(ch)) {
+      if (!key.shows) Emit(0);  // then scan::kTypedOnly with the letter
+      Emit(key.shows ? key.byte : scan::kTypedOnly, std::move(key.typed));
+    }
   } else {
     int byte = cp437::FromUnicode(ch);
     if (byte >= 0) Emit(byte);
@@ -187,11 +190,15 @@ int KeyDecoder::PopKey() {
   Key key = keys_.front();
   keys_.pop_front();
   last_pasted_ = key.pasted;
+  last_typed_ = std::move(typed_.front());
+  typed_.pop_front();
   return key.byte;
 }
 
 void KeyDecoder::Clear() {
   keys_.clear();
+  typed_.clear();
+  last_typed_.reset();
   state_ = State::kPlain;
   pasting_ = false;
   last_pasted_ = false;

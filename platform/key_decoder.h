@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -47,6 +48,9 @@ class KeyDecoder {
   // Whether the byte PopKey gave last came from inside a bracketed paste
   // (the terminal marks pasted text with ESC [200~ and ESC [201~).
   bool LastKeyPasted() const { return last_pasted_; }
+  // For the byte PopKey last gave: the letter typed for it, in UTF-8, when
+  // the byte is a transliteration (typed_letters::FieldKey); else nullopt.
+  const std::optional<std::string>& LastTyped() const { return last_typed_; }
   void Clear();
 
  private:
@@ -55,7 +59,10 @@ class KeyDecoder {
     int byte;
     bool pasted;
   };
-  void Emit(int byte) { keys_.push_back({byte, pasting_}); }
+  void Emit(int byte, std::optional<std::string> typed = std::nullopt) {
+    keys_.push_back({byte, pasting_});
+    typed_.push_back(std::move(typed));
+  }
   void EmitExtended(int scan_code);
   void PlainChar(char32_t ch);
 
@@ -65,6 +72,8 @@ class KeyDecoder {
   bool last_pasted_ = false;  // of the key PopKey gave last
   std::string params_;        // the parameter bytes of the sequence being read
   std::deque<Key> keys_;
+  std::deque<std::optional<std::string>> typed_;  // beside keys_
+  std::optional<std::string> last_typed_;
 };
 
 }  // namespace con

@@ -85,6 +85,7 @@ class TerminalConsole : public GridConsole {
   int ReadKey() override;
   void SetTextEntry(bool on) override { decoder_.SetTextEntry(on); }
   bool LastKeyPasted() const override { return decoder_.LastKeyPasted(); }
+  std::optional<std::string> TypedAs() const override { return decoder_.LastTyped(); }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;

@@ -1,5 +1,6 @@
 // Transliteration of typed letters, by the same iconv conversions that
-// import text from other programs.
+// import text from other programs, and the keys that carry the letters as
+// typed beside their transliteration.
 #include "platform/typed_letters.h"
 
 #include <cstdint>
@@ -32,6 +33,48 @@ std::string ForField(char32_t ch) {
   std::string bytes = Kept(cp437::FromUnicodeTransliterated(ch).bytes);
   if (HasRefusedByte(bytes)) bytes = Kept(cp437::ToAsciiTransliterated(ch));
   return bytes;
+}
+
+std::vector<FieldKey> KeysForField(char32_t ch) {
+  std::vector<FieldKey> keys;
+  if (ch < 0x80) {
+    keys.push_back({static_cast<uint8_t>(ch), std::nullopt});
+    return keys;
+  }
+  const std::string bytes = ForField(ch);
+  if (bytes.size() == 1 && cp437::ToUnicode(static_cast<uint8_t>(bytes[0])) == ch) {
+    keys.push_back({static_cast<uint8_t>(bytes[0]), std::nullopt});
+    return keys;
+  }
+  std::string typed;
+  cp437::AppendUtf8(typed, ch);
+  if (bytes.empty()) {
+    keys.push_back({0, typed, false});
+    return keys;
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    keys.push_back({static_cast<uint8_t>(bytes[i]), i == 0 ? typed : std::string()});
+  }
+  return keys;
+}
+
+std::vector<FieldKey> KeysForText(std::string_view utf8) {
+  std::vector<FieldKey> keys;
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t ch = 0;
+    if (!cp437::NextUtf8(utf8, pos, ch)) continue;
+    for (FieldKey& key : KeysForField(ch)) keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::string FieldTextFor(std::string_view utf8) {
+  std::string text;
+  for (const FieldKey& key : KeysForText(utf8)) {
+    if (key.shows) text.push_back(static_cast<char>(key.byte));
+  }
+  return text;
 }
 
 }  // namespace typed_letters

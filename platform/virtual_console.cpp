@@ -2,6 +2,7 @@
 #include "platform/virtual_console.h"
 
 #include "platform/cp437.h"
+#include "platform/typed_letters.h"
 
 namespace con {
 
@@ -40,7 +41,15 @@ void VirtualConsole::PushText(std::string_view bytes) {
 }
 
 void VirtualConsole::PushPaste(std::string_view bytes) {
-  for (char c : bytes) script_.push_back(Input{false, static_cast<uint8_t>(c), {}, true});
+  for (char c : bytes)
+    script_.push_back(Input{false, static_cast<uint8_t>(c), {}, std::nullopt, true});
+}
+
+void VirtualConsole::PushTyped(std::string_view utf8) {
+  for (typed_letters::FieldKey& key : typed_letters::KeysForText(utf8)) {
+    if (!key.shows) PushKey(0);  // then scan::kTypedOnly with the letter
+    script_.push_back({false, key.shows ? key.byte : scan::kTypedOnly, {}, std::move(key.typed)});
+  }
 }
 
 void VirtualConsole::PushExtended(int scan_code) {
@@ -72,6 +81,7 @@ int VirtualConsole::ReadKey() {
     script_.pop_front();
     if (!in.is_mouse) {
       last_pasted_ = in.pasted;
+      last_typed_ = std::move(in.typed);
       return in.key;
     }
     mouse_ = in.mouse;  // a mouse state passed while the program reads keys

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ class VirtualConsole : public GridConsole {
   void PushText(std::string_view bytes);   // CP437 bytes, one key each
   void PushPaste(std::string_view bytes);  // the same, as pasted into the terminal
   void PushExtended(int scan_code);        // 0 then the scan code
+  // UTF-8 text typed into a field in a UTF-8 terminal: each character as
+  // the keys it becomes there (typed_letters::KeysForText), with TypedAs.
+  void PushTyped(std::string_view utf8);
   // A mouse state: button bits (1 left, 2 right) at a 0-based text cell. It
   // holds until the next mouse state in the script.
   void PushMouse(int buttons, int col, int row);
@@ -71,6 +75,7 @@ class VirtualConsole : public GridConsole {
   void Refresh() override { Show(ShowReason::kRefresh); }
   int ReadKey() override;
   bool LastKeyPasted() const override { return last_pasted_; }
+  std::optional<std::string> TypedAs() const override { return last_typed_; }
   bool KeyPressed() override;
   void Sound(int hz) override;
   void NoSound() override;
@@ -111,6 +116,7 @@ class VirtualConsole : public GridConsole {
     bool is_mouse;
     int key;
     MouseReading mouse;
+    std::optional<std::string> typed = std::nullopt;
     bool pasted = false;
   };
   void Exhausted();
@@ -118,6 +124,7 @@ class VirtualConsole : public GridConsole {
 
   std::deque<Input> script_;
   bool last_pasted_ = false;
+  std::optional<std::string> last_typed_;  // of the key ReadKey last gave
   std::function<void()> on_exhausted_;
   MouseReading mouse_{};
   int video_mode_;

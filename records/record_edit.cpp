@@ -31,7 +31,7 @@ void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreSta
   // be flushed out of every index.
   const RecordKeys stored_keys = rec.keys;
 
-  EntryForm(console, scr, rec.record, list.data);
+  EntryForm(console, scr, rec, list.data);
 
   screen::SelectColours(console, scr, ColourRole::kNormal);
   rec.record.RecordRevised.Assign(scr.today.sort.View());

@@ -1,6 +1,7 @@
 // The add dialogue and the entry form. The form's twenty fields, their
-// examples and the six goto groups are tables; the visiting loop reads like
-// the dialogue it drives.
+// examples and the seven goto groups are tables; the visiting loop reads like
+// the dialogue it drives. Mobile and e-mail follow the file mark, reached by
+// F8 only, so that the form still ends after the mark.
 #include "records/record_entry.h"
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 #include "engine/data_file.h"
+#include "platform/typed_letters.h"
+#include "record_data/second_half.h"
 #include "record_data/today.h"
 #include "records/editable_field.h"
 #include "records/record_form.h"
@@ -110,12 +113,26 @@ constexpr bool ExamplesFitTheLine() {
 }
 static_assert(ExamplesFitTheLine(), "an example would wrap onto the hint line");
 
+// The second half's fields come after the record's in the visiting order.
+constexpr int kMobileStep = kEntryFieldCount;
+constexpr int kEmailStep = kEntryFieldCount + 1;
+
+constexpr std::string_view kMobileExample = "+44 7700 900123     814-555-0147     0171 2345678";
+constexpr std::string_view kEmailExample = "bob@example.com     mary.allen@wheel.example";
+static_assert(kExampleCol + static_cast<int>(kMobileExample.size()) - 1 <= 80);
+static_assert(kExampleCol + static_cast<int>(kEmailExample.size()) - 1 <= 80);
+
+// The hint that names F8, in the cells of the hint line after "Esc-Finished".
+constexpr int kMobileHintCol = 64;
+constexpr std::string_view kMobileHint = "F8-Mobile/E-mail";
+
 // F2 to F7: the field each goto group starts at. The organization's group
 // starts with the position, the line above it.
 constexpr std::array<RecordField, 6> kGotoTargets = {
     RecordField::kLastName,       RecordField::kPosition, RecordField::kAddress1,
     RecordField::kOfficeAreaCode, RecordField::kRemarks,  RecordField::kFileMark,
 };
+constexpr int kF8Goto = 6;  // FieldEnd::go_to for F8: the mobile
 
 // A field's place in the visiting order; kEntryFieldCount for one not visited.
 constexpr int VisitIndexOf(RecordField field) {
@@ -145,6 +162,45 @@ void WriteExample(con::Console& console, const screen::ScreenState& state,
   screen::SelectColours(console, state, ColourRole::kNormal);
 }
 
+// Trimmed as the field is: blanks at both ends.
+std::string TrimmedWhole(const std::string& whole) {
+  return screen::TrimBlanks(whole);
+}
+
+// "E-MAIL ADDRESS ..." on the key bar for 700 ms; then the entry key bar again.
+void RefuseEmail(con::Console& console, screen::ScreenState& state) {
+  screen::SelectKeyBarWindow(console);
+  console.ClrScr();
+  screen::WriteAt(console, state, 11, 2, ColourRole::kValue,
+                  "E-MAIL ADDRESS MUST READ NAME@DOMAIN, AS IN bob@example.com");
+  screen::Beep(console);
+  screen::SelectColours(console, state, ColourRole::kNormal);
+  console.Refresh();
+  console.Delay(screen::kMessagePauseMs);
+  DrawEntryKeyBar(console, state);
+}
+
+// Edits the mobile (kMobileStep) or the e-mail into the second half.
+screen::FieldEnd EditHalfField(con::Console& console, screen::ScreenState& state, SecondHalf& half,
+                               int step) {
+  const HalfFormField& place = step == kMobileStep ? kMobileField : kEmailField;
+  std::string& value = step == kMobileStep ? half.mobile : half.email;
+  WriteExample(console, state, step == kMobileStep ? kMobileExample : kEmailExample);
+  std::string text = typed_letters::FieldTextFor(value);
+  std::string whole = value;
+  screen::FieldEnd end =
+      screen::EditField(console, state, screen::FieldRef(text, static_cast<size_t>(place.capacity)),
+                        place.width, place.value_col, place.row, false, true,
+                        {.capacity = place.capacity, .whole = &whole, .f8_goto = true});
+  value = TrimmedWhole(whole);
+  // What the field shows again, trimmed, from its first character.
+  std::string shown = typed_letters::FieldTextFor(value);
+  shown.resize(static_cast<size_t>(place.width), '_');
+  screen::WriteAt(console, state, place.value_col, place.row, ColourRole::kValue, shown);
+  screen::SelectColours(console, state, ColourRole::kNormal);
+  return end;
+}
+
 // The end of the dialogue: files on disk, the empty form.
 void EndDialogue(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
   store::FlushListFiles(store.list);
@@ -153,8 +209,9 @@ void EndDialogue(con::Console& console, screen::ScreenState& scr, store::StoreSt
 
 }  // namespace
 
-void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord& record,
+void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
                const engine::RecordFile& data) {
+  AddressRecord& record = rec.record;
   DrawEntryKeyBar(console, state);
   screen::SelectWorkArea(console);
   if (engine::LiveRecs(data) == 0) {
@@ -164,7 +221,6 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
 
   int i = 0;
   for (;;) {
-    const EntryField& f = kEntryFields[i];
     screen::SelectWorkArea(console);
     if (i == 0) {
       records::RefreshToday(state.today);
@@ -174,31 +230,63 @@ void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord&
       console.GotoXY(1, screen::kHintRow);
       console.ClrEol();
       screen::WriteAt(console, state, 1, kExampleRow, ColourRole::kHeading, "EXAMPLES: ");
-    }
-    if (f.example) WriteExample(console, state, *f.example);
-
-    const FormField& place = FormFieldOf(f.field);
-    screen::FieldRef field = EditableField(record, f.field);
-    screen::FieldEnd end = screen::EditField(console, state, field, place.width, place.value_col,
-                                             place.row, f.upper_case, i != 0);
-
-    if (end.exit == screen::FieldExit::kFinished) break;  // Esc keeps the field as typed
-    // In the first field Shift+TAB acts as TAB.
-    if (end.exit == screen::FieldExit::kPrevious && i > 0) {
-      --i;
-      continue;
-    }
-    // Not the mark: trimmed, a typed blank would become no mark at all.
-    if (f.field != RecordField::kFileMark) field.Assign(screen::TrimBlanks(field.View()));
-    if (i == 0) {
-      screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
-                      "Shft+TAB-Prev. Field");
+      screen::WriteAt(console, state, kMobileHintCol, screen::kHintRow, ColourRole::kValue,
+                      kMobileHint);
       screen::SelectColours(console, state, ColourRole::kNormal);
     }
+
+    screen::FieldEnd end;
+    if (i >= kMobileStep) {
+      end = EditHalfField(console, state, rec.half, i);
+      // A refused address is typed again, whichever way the field was left.
+      if (i == kEmailStep && !rec.half.email.empty() && !records::EmailLooksValid(rec.half.email)) {
+        RefuseEmail(console, state);
+        continue;
+      }
+      if (end.exit == screen::FieldExit::kFinished) break;
+      if (end.exit == screen::FieldExit::kPrevious) {
+        i = i == kMobileStep ? VisitIndexOf(RecordField::kFileMark) : kMobileStep;
+        continue;
+      }
+    } else {
+      const EntryField& f = kEntryFields[i];
+      if (f.example) WriteExample(console, state, *f.example);
+
+      const FormField& place = FormFieldOf(f.field);
+      screen::FieldRef field = EditableField(record, f.field);
+      std::string& kept = rec.half.whole[static_cast<size_t>(f.field)];
+      std::string whole = kept;
+      end = screen::EditField(console, state, field, place.width, place.value_col, place.row,
+                              f.upper_case, i != 0, {.whole = &whole, .f8_goto = true});
+
+      if (end.exit == screen::FieldExit::kFinished) {  // Esc keeps the field as typed
+        if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
+        break;
+      }
+      // In the first field Shift+TAB acts as TAB.
+      if (end.exit == screen::FieldExit::kPrevious && i > 0) {
+        if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
+        --i;
+        continue;
+      }
+      // Not the mark: trimmed, a typed blank would become no mark at all.
+      if (f.field != RecordField::kFileMark) {
+        field.Assign(screen::TrimBlanks(field.View()));
+        whole = TrimmedWhole(whole);
+      }
+      if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
+      if (i == 0) {
+        screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
+                        "Shft+TAB-Prev. Field");
+        screen::SelectColours(console, state, ColourRole::kNormal);
+      }
+    }
     if (end.exit == screen::FieldExit::kGoto) {
-      i = VisitIndexOf(kGotoTargets[end.go_to]);
-    } else if (++i == kEntryFieldCount) {
-      break;
+      i = end.go_to == kF8Goto ? kMobileStep : VisitIndexOf(kGotoTargets[end.go_to]);
+    } else if (i == kEntryFieldCount - 1 || i == kEmailStep) {
+      break;  // past the file mark, or past the e-mail
+    } else {
+      ++i;
     }
   }
 
@@ -245,9 +333,10 @@ void AddRecords(con::Console& console, screen::ScreenState& scr, store::StoreSta
     screen::SelectWorkArea(console);
     screen::SelectColours(console, scr, ColourRole::kNormal);
     ClearRecord(rec.record);
+    rec.half = SecondHalf{};
     DrawRecordForm(console, scr);
 
-    EntryForm(console, scr, rec.record, store.list.data);
+    EntryForm(console, scr, rec, store.list.data);
     if (!CheckEnoughData(console, scr, rec.record)) {
       EndDialogue(console, scr, store);
       return;

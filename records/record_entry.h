@@ -18,10 +18,12 @@ namespace records {
 void AddRecords(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                 records::RecordState& rec);
 
-// Edits the record buffer field by field on the form the caller has drawn,
-// with the entry key bar; returns when the user leaves with Esc or passes the
-// last field. data tells whether the list is still empty.
-void EntryForm(con::Console& console, screen::ScreenState& state, AddressRecord& record,
+// Edits the record buffer and its second half field by field on the form
+// the caller has drawn, with the entry key bar; returns when the user leaves
+// with Esc or passes the file mark (or, after F8, the e-mail). A field that
+// is changed gets its whole value from what was typed. data tells whether
+// the list is still empty.
+void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
                const engine::RecordFile& data);
 
 // Stores the record buffer as a new record (dated today, marked "N" when it

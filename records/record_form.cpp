@@ -1,10 +1,12 @@
-// Drawing the record form from its table of fields, and writing a record's
-// values into it.
+// Drawing the record form from its table of fields and the second half's
+// two fields, and writing a record's values into it.
 #include "records/record_form.h"
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/typed_letters.h"
 #include "screen/colours.h"
 #include "screen/screen_text.h"
 #include "screen/windows.h"
@@ -46,6 +48,23 @@ void DrawRecordForm(con::Console& console, const screen::ScreenState& state) {
     std::string underline =
         IsDate(f.field) ? std::string(kDateUnderline) : std::string(f.width, '_');
     screen::WriteAt(console, state, screen::kAtCursor, f.row, ColourRole::kNormal, underline);
+  }
+  for (const HalfFormField& f : {kMobileField, kEmailField}) {
+    screen::WriteAt(console, state, f.label_col, f.row, ColourRole::kLabel, f.label);
+    screen::WriteAt(console, state, screen::kAtCursor, f.row, ColourRole::kNormal,
+                    std::string(f.width, '_'));
+  }
+}
+
+void ShowSecondHalfValues(con::Console& console, const screen::ScreenState& state,
+                          const SecondHalf& half) {
+  screen::SelectWorkArea(console);
+  const std::pair<const HalfFormField&, const std::string&> fields[] = {{kMobileField, half.mobile},
+                                                                        {kEmailField, half.email}};
+  for (const auto& [f, value] : fields) {
+    std::string text = typed_letters::FieldTextFor(value);
+    if (text.size() > static_cast<size_t>(f.width)) text.resize(f.width);
+    screen::WriteAt(console, state, f.value_col, f.row, ColourRole::kNormal, text);
   }
 }
 

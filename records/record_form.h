@@ -1,6 +1,7 @@
 // The record form: thirteen rows of labels and underline fields on the work
-// area that show one address record everywhere in the program, and the
-// writing of a record's values into it.
+// area that show one address record everywhere in the program, with the two
+// fields of its second half (mobile, e-mail) in cells the record leaves
+// blank, and the writing of a record's values into it.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/console.h"
 #include "record_data/address_record.h"
+#include "record_data/second_half.h"
 #include "screen/screen_state.h"
 
 namespace records {
@@ -69,6 +71,24 @@ constexpr bool FormHoldsEveryField() {
 }
 static_assert(FormHoldsEveryField());
 
+// A field of the record's second half on the form: it shows width cells of
+// a value that may hold capacity characters, scrolling in the field editor.
+struct HalfFormField {
+  int row;
+  int label_col;
+  std::string_view label;
+  int width;
+  int value_col;
+  int capacity;
+};
+
+// On the fax row after the fax number, and on the file-mark row after the
+// mark; both run to column 79.
+inline constexpr HalfFormField kMobileField = {
+    11, 47, " Mobile:", 25, 55, static_cast<int>(kMobileCapacity)};
+inline constexpr HalfFormField kEmailField = {
+    13, 13, " E-mail:", 59, 21, static_cast<int>(kEmailCapacity)};
+
 // The example line below the form (work-area row 14): its label at column 1,
 // the example text from column 11. Entry and the find screens write it.
 inline constexpr int kExampleRow = 14;
@@ -83,6 +103,11 @@ void DrawRecordForm(con::Console& console, const screen::ScreenState& state);
 // appear as MM/DD/YYYY; an empty date leaves the form's "__/__/____".
 void ShowRecordValues(con::Console& console, const screen::ScreenState& state,
                       const AddressRecord& record);
+
+// Writes the second half's mobile and e-mail over their underlines, as
+// many characters as the cells show, as the field editor shows them.
+void ShowSecondHalfValues(con::Console& console, const screen::ScreenState& state,
+                          const SecondHalf& half);
 
 // A stored YYYYMMDD date as MM/DD/YYYY.
 std::string DisplayDate(std::string_view yyyymmdd);

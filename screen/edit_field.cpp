@@ -1,11 +1,17 @@
 // The field editor's key loop. The cursor offset never passes the text's
-// length; when it reaches the width the field is full and editing ends as if
-// Enter had been pressed, before another key is read.
+// length; when it reaches the capacity (the width, unless the field scrolls)
+// the field is full and editing ends as if Enter had been pressed, before
+// another key is read. Beside each byte of the text the editor keeps what
+// was typed for it, from which a changed field's whole value is made.
 #include "screen/edit_field.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "platform/cp437.h"
+#include "platform/typed_letters.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen_text.h"
@@ -33,26 +39,78 @@ void ShowMode(con::Console& console, const ScreenState& state, bool insert) {
   }
 }
 
+// What was typed for each byte of a text: nullopt where the byte is itself.
+using TypedBytes = std::vector<std::optional<std::string>>;
+
+// What was typed for a text: the letters before its first byte that show
+// nothing, and each byte's letters.
+struct TypedText {
+  std::string lead;
+  TypedBytes bytes;
+};
+
+// Adds letters that show nothing to what was typed after the byte before
+// at (or before the first byte).
+void AttachUnshown(TypedText& typed, std::string_view text, size_t at, const std::string& letters) {
+  if (at == 0) {
+    typed.lead += letters;
+    return;
+  }
+  std::optional<std::string>& piece = typed.bytes[at - 1];
+  if (!piece) piece = cp437::ToUtf8(text.substr(at - 1, 1));
+  *piece += letters;
+}
+
+// The typed letters of a whole value, byte by byte of the field's text, when
+// the value's keys give exactly that text; else every byte stands for itself.
+TypedText TypedFor(std::string_view text, const std::string* whole) {
+  TypedText typed{{}, TypedBytes(text.size())};
+  if (whole == nullptr || whole->empty()) return typed;
+  size_t at = 0;
+  for (typed_letters::FieldKey& key : typed_letters::KeysForText(*whole)) {
+    if (!key.shows) {
+      if (at <= text.size() && key.typed) AttachUnshown(typed, text, at, *key.typed);
+      continue;
+    }
+    if (at >= text.size() || key.byte != static_cast<uint8_t>(text[at])) {
+      return {{}, TypedBytes(text.size())};
+    }
+    typed.bytes[at++] = std::move(key.typed);
+  }
+  if (at != text.size()) return {{}, TypedBytes(text.size())};
+  return typed;
+}
+
 class Editor {
  public:
-  Editor(con::Console& console, ScreenState& state, std::string text, int width, int col, int row,
-         bool upper_case)
+  Editor(con::Console& console, ScreenState& state, std::string text, TypedText typed, int width,
+         int capacity, int col, int row, bool upper_case, bool f8_goto)
       : console_(console),
         state_(state),
         text_(std::move(text)),
+        lead_(std::move(typed.lead)),
+        typed_(std::move(typed.bytes)),
         width_(width),
+        capacity_(capacity),
         col_(col),
         row_(row),
-        upper_case_(upper_case) {}
+        upper_case_(upper_case),
+        f8_goto_(f8_goto) {}
 
   // Runs the key loop; returns how it ended.
   FieldEnd Run() {
     for (;;) {
-      if (cursor_ == width_) return {kEnter, FieldExit::kNext};
-      console_.GotoXY(col_ + cursor_, row_);
+      if (Scrolls()) ShowWindow();
+      if (cursor_ == capacity_) return {kEnter, FieldExit::kNext};
+      console_.GotoXY(col_ + cursor_ - offset_, row_);
       console_.Refresh();
       int key = console_.ReadKey();
-      if (upper_case_) key = UpperCaseKey(key);
+      std::optional<std::string> typed = console_.TypedAs();
+      if (upper_case_) {
+        int upper = UpperCaseKey(key);
+        if (upper != key) typed.reset();
+        key = upper;
+      }
       if (key == kEsc) return {kEsc, FieldExit::kFinished};
       if (key == kEnter || key == kTab) return {key, FieldExit::kNext};
       if (key == 0) {
@@ -61,17 +119,53 @@ class Editor {
         if (scan >= con::scan::kF2 && scan <= con::scan::kF7) {
           return {scan, FieldExit::kGoto, scan - con::scan::kF2};
         }
+        if (scan == con::scan::kF8 && f8_goto_) {
+          return {scan, FieldExit::kGoto, scan - con::scan::kF2};
+        }
+        if (scan == con::scan::kTypedOnly) {
+          TypeUnshown(console_.TypedAs());
+          continue;
+        }
         key = ControlKeyFor(scan);
         if (key == 0) continue;
+        typed.reset();
       }
-      Act(key);
+      Act(key, std::move(typed));
     }
   }
 
   const std::string& Text() const { return text_; }
+  bool Changed() const { return changed_; }
+
+  // The text in UTF-8, each byte as what was typed for it.
+  std::string Typed() const {
+    std::string out = lead_;
+    for (size_t i = 0; i < text_.size(); ++i) {
+      if (typed_[i]) {
+        out += *typed_[i];
+      } else {
+        out += cp437::ToUtf8(std::string_view(&text_[i], 1));
+      }
+    }
+    return out;
+  }
 
  private:
   int Length() const { return static_cast<int>(text_.size()); }
+  bool Scrolls() const { return capacity_ > width_; }
+
+  // In the scrolling mode: the cells show the part of the text around the
+  // cursor, the rest of the field as underline; a text that has become
+  // shorter scrolls back so that no more than one cell after it shows empty.
+  void ShowWindow() {
+    offset_ = std::min(offset_, std::max(0, Length() + 1 - width_));
+    if (cursor_ < offset_) offset_ = cursor_;
+    if (cursor_ > offset_ + width_ - 1) offset_ = cursor_ - width_ + 1;
+    std::string cells = text_.substr(std::min<size_t>(offset_, text_.size()), width_);
+    cells.resize(width_, '_');
+    console_.GotoXY(col_, row_);
+    console_.Write(cells);
+  }
 
   // Home and End move at once; Left, Right, Del and Ins act as their control
   // keys; 0 for the extended keys the editor ignores.
@@ -96,23 +190,27 @@ class Editor {
     }
   }
 
-  void Act(int key) {
+  void Act(int key, std::optional<std::string> typed) {
     switch (key) {
       case kCtrlS:
         if (cursor_ > 0) --cursor_;
         return;
       case kCtrlD:
-        if (cursor_ < width_ && cursor_ < Length()) ++cursor_;
+        if (cursor_ < capacity_ && cursor_ < Length()) ++cursor_;
         return;
       case kBackspace:
+        if (cursor_ == 0 && !lead_.empty()) {  // the letters before the text that show nothing
+          lead_.clear();
+          changed_ = true;
+        }
         if (cursor_ > 0) {
-          text_.erase(cursor_ - 1, 1);
+          Erase(cursor_ - 1);
           RedrawWithTrailingUnderline();
           --cursor_;
         }
         return;
       case kCtrlG:
-        if (cursor_ < Length()) text_.erase(cursor_, 1);
+        if (cursor_ < Length()) Erase(cursor_);
         RedrawWithTrailingUnderline();
         return;
       case kCtrlV:
@@ -121,34 +219,67 @@ class Editor {
         SelectColours(console_, state_, ColourRole::kNormal);
         return;
       default:
-        if (Typeable(key)) Type(static_cast<char>(key));
+        if (Typeable(key)) Type(static_cast<char>(key), std::move(typed));
         return;
     }
   }
 
-  void Type(char ch) {
+  // A letter that shows nothing: kept with the byte before the cursor, while
+  // the whole value holds fewer characters than the field's capacity.
+  void TypeUnshown(const std::optional<std::string>& letter) {
+    if (!letter || letter->empty()) return;
+    const std::string whole = Typed();
+    const auto characters = std::count_if(whole.begin(), whole.end(), [](char c) {
+      return (static_cast<uint8_t>(c) & 0xC0) != 0x80;  // not a continuation byte
+    });
+    if (characters >= capacity_) return;
+    TypedText typed{std::move(lead_), std::move(typed_)};
+    AttachUnshown(typed, text_, static_cast<size_t>(cursor_), *letter);
+    lead_ = std::move(typed.lead);
+    typed_ = std::move(typed.bytes);
+    changed_ = true;
+  }
+
+  void Erase(int at) {
+    text_.erase(at, 1);
+    typed_.erase(typed_.begin() + at);
+    changed_ = true;
+  }
+
+  void Type(char ch, std::optional<std::string> typed) {
+    changed_ = true;
     if (cursor_ >= Length()) {
       text_.push_back(ch);
+      typed_.push_back(std::move(typed));
       DrawAtCursor(ch);
     } else if (insert_) {
       text_.insert(text_.begin() + cursor_, ch);
-      if (Length() > width_) text_.resize(width_);
-      console_.GotoXY(col_, row_);
-      console_.Write(text_);
+      typed_.insert(typed_.begin() + cursor_, std::move(typed));
+      if (Length() > capacity_) {
+        text_.resize(capacity_);
+        typed_.resize(capacity_);
+      }
+      if (!Scrolls()) {
+        console_.GotoXY(col_, row_);
+        console_.Write(text_);
+      }
     } else {
       text_[cursor_] = ch;
+      typed_[cursor_] = std::move(typed);
       DrawAtCursor(ch);
     }
-    if (cursor_ < width_) ++cursor_;
+    if (cursor_ < capacity_) ++cursor_;
   }
 
   void DrawAtCursor(char ch) {
+    if (Scrolls()) return;  // the window is drawn before the next key
     console_.GotoXY(col_ + cursor_, row_);
     console_.Write(std::string_view(&ch, 1));
   }
 
   // After a deletion the text is one shorter: the "_" covers its old last cell.
   void RedrawWithTrailingUnderline() {
+    if (Scrolls()) return;  // the window is drawn before the next key
     console_.GotoXY(col_, row_);
     console_.Write(text_ + "_");
   }
@@ -156,18 +287,25 @@ class Editor {
   con::Console& console_;
   ScreenState& state_;
   std::string text_;
-  int width_, col_, row_;
-  bool upper_case_;
+  std::string lead_;  // letters typed before the first byte that show nothing
+  TypedBytes typed_;  // beside text_, byte for byte
+  int width_, capacity_, col_, row_;
+  bool upper_case_, f8_goto_;
   bool insert_ = false;
-  int cursor_ = 0;  // offset from the field's first cell
+  bool changed_ = false;
+  int cursor_ = 0;  // offset from the text's first character
+  int offset_ = 0;  // the first character shown (scrolling mode)
 };
 
 }  // namespace
 
 FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
-                   int row, bool upper_case, bool hints) {
-  width = std::clamp(width, 1, std::min(kMaxFieldWidth, static_cast<int>(field.Capacity())));
-  std::string text(field.View().substr(0, width));
+                   int row, bool upper_case, bool hints, const FieldOptions& options) {
+  const int stored = static_cast<int>(field.Capacity());
+  width = std::clamp(width, 1, std::min(kMaxFieldWidth, stored));
+  const int capacity = std::clamp(options.capacity, width, stored);
+  std::string text(field.View().substr(0, capacity));
+  TypedText typed = TypedFor(text, options.whole);
 
   ShowTextCursor(console, state);
   SelectWorkArea(console);
@@ -180,9 +318,10 @@ FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, in
   console.GotoXY(col, row);
   console.Write(std::string(width, '_'));
   console.GotoXY(col, row);
-  console.Write(text);
+  console.Write(std::string_view(text).substr(0, width));
 
-  Editor editor(console, state, std::move(text), width, col, row, upper_case);
+  Editor editor(console, state, std::move(text), std::move(typed), width, capacity, col, row,
+                upper_case, options.f8_goto);
   struct TextEntry {
     con::Console& console;
     explicit TextEntry(con::Console& c) : console(c) { console.SetTextEntry(true); }
@@ -190,6 +329,7 @@ FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, in
   } text_entry(console);
   FieldEnd ending = editor.Run();
   field.Assign(editor.Text());
+  if (options.whole != nullptr && editor.Changed()) *options.whole = editor.Typed();
   HideTextCursor(console);
   return ending;
 }

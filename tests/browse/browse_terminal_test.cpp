@@ -1,6 +1,8 @@
 // POSTROLL itself in a real terminal (tmux): three records typed into an
 // empty list, one found by name, paged, edited, another deleted, and the
 // program left with R; the directory is sound and the records are as typed.
+// Then a record typed with a mobile and an e-mail, and a name in letters the
+// record cannot hold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +118,32 @@ TEST_F(BrowseTerminalTest, TypeFindPageEditDeleteAndLeave) {
   EXPECT_EQ(stored[1].FirstName.View(), "Ann");
   EXPECT_TRUE(stored[1].RecordRevised.Empty());
   ExpectSound();
+}
+
+// F8 from the first field, the mobile, TAB, the e-mail, TAB: the form ends
+// and asks to add the record, showing both values and the transliterated
+// name. (Reading them back in the viewer and finding the record by e-mail
+// wait for the store to keep the second half and its index.)
+TEST_F(BrowseTerminalTest, ARecordTypedWithAMobileAndAnEmail) {
+  journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
+  ASSERT_TRUE(tmux.WaitFor("YOU MUST ENTER FIRST RECORD NOW")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("F8-Mobile/E-mail")) << tmux.Screen();
+  tmux.Text("\xC5\x81ukasz");  // Łukasz
+  ASSERT_TRUE(tmux.WaitFor("Last Name:Lukasz")) << tmux.Screen();
+  tmux.Keys("F8");
+  tmux.Text("+44 7700 900123");
+  ASSERT_TRUE(tmux.WaitFor("Mobile:+44 7700 900123")) << tmux.Screen();
+  tmux.Keys("Tab");
+  tmux.Text("lukasz@example.pl");
+  ASSERT_TRUE(tmux.WaitFor("E-mail:lukasz@example.pl")) << tmux.Screen();
+  tmux.Keys("Tab");
+  ASSERT_TRUE(tmux.WaitFor("ADD RECORD TO DATA BASE [Y]/N")) << tmux.Screen();
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("ADD ANOTHER RECORD? [Y]/N")) << tmux.Screen();
+  tmux.Text("n");
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       1")) << tmux.Screen();
+  tmux.Text("r");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST_F(FindTest, EachSearchLandsOnTheFirstRecordNotLessThanItsKey) {
       {"no last name begins so: the next", "FNSmo" + kEsc, kTaylor, false},
       {"empty last name: the first", "FN" + kEsc, kAcme, false},
       {"last and first name", "FNSmith" + kTab + "Zed" + kEsc, kSmithers, false},
+      {"F8 acts as TAB", "FNSmith" + watched::kF8 + "Zed" + kEsc, kSmithers, false},
+      {"F8 in the ZIP", "FZ15522" + watched::kF8 + "Smith" + kTab + "John" + kEsc, kSmith, false},
       {"all three fields", "FNSmith" + kTab + "John" + kTab + "Acme" + kEnter, kSmith, false},
       {"beyond the last name", "FNZz" + kEsc, kTaylor, true},
       {"area code then Esc", "FO814" + kTab + kEsc, kSmithers, false},
@@ -213,7 +215,7 @@ TEST_F(FindTest, TheSearchKeyBars) {
 TEST_F(FindTest, TheFindMenuKeyBar) {
   Run("F");
   EXPECT_EQ(Row(21),
-            "║ F1-Help║         ║ Name    ║ Office  ║ Home    ║ ZIP or  ║ File    ║         ║");
+            "║ F1-Help║         ║ Name    ║ Office  ║ Home    ║ ZIP or  ║ File    ║ E-mail  ║");
   EXPECT_EQ(Row(22),
             "╠════════╣ FIND BY:║         ║ Tele-   ║ Tele-   ║ Postal  ║ Mark    ╠═════════╣");
   EXPECT_EQ(Row(23),
@@ -227,8 +229,9 @@ TEST_F(FindTest, TheFindMenuKeyBar) {
 
 TEST_F(FindTest, TheFindMenusKeysAndClicks) {
   std::ofstream(dir_ / "POSTROLL.HLP", std::ios::binary)
-      << "{F01}\r\nFIND TOPIC ONE\r\n{END}\r\n{F02}\r\nFIND TOPIC TWO\r\n{END}\r\n";
-  enum class Then { kFindMenu, kMainMenu, kNameScreen, kHelp };
+      << "{F01}\r\nFIND TOPIC ONE\r\n{END}\r\n{F02}\r\nFIND TOPIC TWO\r\n{END}\r\n"
+      << "{F03}\r\nFIND TOPIC THREE\r\n{END}\r\n";
+  enum class Then { kFindMenu, kMainMenu, kNameScreen, kEmailScreen, kHelp };
   struct Case {
     const char* what;
     std::string keys;
@@ -246,7 +249,9 @@ TEST_F(FindTest, TheFindMenusKeysAndClicks) {
       {"cell 2", "F", 14, 21, 1, Then::kMainMenu},
       {"Name cell", "F", 24, 22, 1, Then::kNameScreen},
       {"a border", "F", 29, 21, 1, Then::kMainMenu},
-      {"the empty last cell", "F", 74, 20, 1, Then::kFindMenu},
+      {"E", "Fe", 0, 0, 0, Then::kEmailScreen},
+      {"the last cell's upper half", "F", 74, 20, 1, Then::kEmailScreen},
+      {"the last cell's empty lower half", "F", 74, 22, 1, Then::kFindMenu},
       {"the last cell's middle", "F", 74, 21, 1, Then::kMainMenu},
       {"above the key bar", "F", 24, 19, 1, Then::kMainMenu},
       {"a right click", "F", 24, 21, 2, Then::kMainMenu},
@@ -266,14 +271,19 @@ TEST_F(FindTest, TheFindMenusKeysAndClicks) {
       case Then::kNameScreen:
         EXPECT_EQ(console_->TextAt(21, 22, 40), "ALL OR PART OF LAST") << c.what;
         break;
+      case Then::kEmailScreen:
+        EXPECT_EQ(console_->TextAt(21, 22, 43), "ALL OR THE START OF AN") << c.what;
+        break;
       case Then::kHelp:
         EXPECT_EQ(console_->TextAt(1, 1, 14), "FIND TOPIC ONE") << c.what;
         break;
     }
   }
-  // After both topics the find menu shows again, under a fresh title panel.
-  Run("F" + watched::kF1 + "  ");
+  // After the three topics the find menu shows again, under a fresh title
+  // panel.
+  Run("F" + watched::kF1 + "   ");
   EXPECT_TRUE(watched_->ShowedAt(1, 1, "FIND TOPIC TWO"));
+  EXPECT_TRUE(watched_->ShowedAt(1, 1, "FIND TOPIC THREE"));
   EXPECT_TRUE(FindMenuShows());
   EXPECT_NE(console_->RowText(1).find("MAIL LIST"), std::string::npos);
 }

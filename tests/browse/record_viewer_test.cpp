@@ -66,6 +66,26 @@ TEST_F(ViewerTest, KeyBarStatusLinesAndTheRecord) {
   EXPECT_EQ(console_->TextAt(4, 48, 50), "Tom");
 }
 
+// The viewer shows the record's second half on its fields. (The store keeps
+// no half yet, so the half is put in the record buffer and the viewer's
+// screen drawn again, as each of its passes does after reading the record.)
+TEST_F(ViewerTest, MobileAndEmailShowOnTheirFields) {
+  SeedThree();
+  Run(FindName("Baker"));
+  ASSERT_TRUE(ViewerShows());
+  EXPECT_EQ(console_->TextAt(14, 47, 79), " Mobile:" + std::string(25, '_'));
+  EXPECT_EQ(console_->TextAt(16, 13, 79), " E-mail:" + std::string(59, '_'));
+  records::RecordState& rec = session_->record;
+  rec.half.mobile = "+44 7700 900123";
+  rec.half.email = "tom.baker@" + std::string(60, 'x') + ".example";
+  browse::DrawViewerKeyBar(*console_, session_->screen, session_->store, rec);
+  EXPECT_EQ(console_->TextAt(14, 55, 79), "+44 7700 900123" + std::string(10, '_'));
+  EXPECT_EQ(console_->TextAt(16, 21, 79), rec.half.email.substr(0, 59));
+  EXPECT_EQ(console_->AttrAt(21, 16), 0x0F);
+  EXPECT_EQ(console_->At(80, 16).ch, ' ');
+  EXPECT_EQ(ShownLastName(), "Baker");
+}
+
 TEST_F(ViewerTest, AnOrderOfOneRecordShowsBothEndMessages) {
   std::vector<int32_t> refs = Seed({{.last = "Allen"}});
   Run(FindName("") + kPgDn + kPgUp);

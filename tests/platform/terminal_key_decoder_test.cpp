@@ -2,8 +2,10 @@
 // sequences turned into PC key bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define NCURSES_NOMACROS
@@ -103,10 +105,11 @@ TEST(KeyDecoderTest, KeysAsThePcDeliversThem) {
 // Whatever the program's locale: the test runs in the C locale, where iconv
 // alone would answer "?" for every one of these.
 TEST(KeyDecoderTest, LettersAFieldCannotHoldAreTransliteratedOnlyInAField) {
+  const std::string kShowsNothing{'\0', static_cast<char>(con::scan::kTypedOnly)};
   struct LetterCase {
     const char* name;
     char32_t typed;
-    std::string in_field;  // CP437 bytes while a field is edited
+    std::string in_field;  // the keys while a field is edited (CP437 bytes)
     std::string at_menu;   // and at a menu
   };
   const LetterCase cases[] = {
@@ -120,8 +123,9 @@ TEST(KeyDecoderTest, LettersAFieldCannotHoldAreTransliteratedOnlyInAField) {
       {"sharp s is E1h, which a field refuses", U'ß', "ss", "\xE1"},
       {"e acute stays CP437", U'é', "\x82", "\x82"},
       {"n tilde stays CP437", U'ñ', "\xA4", "\xA4"},
-      {"nothing to transliterate to", U'中', "", ""},
-      {"an emoji", char32_t{0x1F600}, "", ""},
+      // No byte for the field: the extended key that only carries the letter.
+      {"nothing to transliterate to", U'中', kShowsNothing, ""},
+      {"an emoji", char32_t{0x1F600}, kShowsNothing, ""},
   };
   for (const LetterCase& c : cases) {
     auto bytes = [](const std::string& s) {
@@ -204,6 +208,35 @@ TEST(KeyDecoderTest, BracketedPasteMarksItsKeys) {
   while (decoder.HasKey()) rest.push_back(decoder.PopKey());
   EXPECT_EQ(rest, (std::vector<int>{'x', 'y'}));
   EXPECT_FALSE(decoder.LastKeyPasted());
+}
+
+// In a field, each key of a transliterated letter carries the letter as
+// typed: the first key the letter, the keys after it nothing; a letter the
+// field holds, and every key outside a field, carries none. A letter with no
+// transliteration is an extended key that carries it and shows nothing.
+TEST(KeyDecoderTest, TransliteratedKeysCarryTheLetterAsTyped) {
+  using Typed = std::optional<std::string>;
+  con::KeyDecoder decoder;
+  decoder.SetTextEntry(true);
+  for (char32_t ch : {U'\u0141', U'\u00DF', U'\u00E9', U'a', U'\u5C71'}) decoder.FeedChar(ch);
+  decoder.SetTextEntry(false);
+  decoder.FeedChar(U'\u00E9');
+  std::vector<std::pair<int, Typed>> keys;
+  while (decoder.HasKey()) {
+    int key = decoder.PopKey();
+    keys.emplace_back(key, decoder.LastTyped());
+  }
+  const std::vector<std::pair<int, Typed>> expected = {
+      {'L', "\xC5\x81"},
+      {'s', "\xC3\x9F"},
+      {'s', ""},
+      {0x82, std::nullopt},
+      {'a', std::nullopt},
+      {0, std::nullopt},
+      {con::scan::kTypedOnly, "\xE5\xB1\xB1"},
+      {0x82, std::nullopt},
+  };
+  EXPECT_EQ(keys, expected);
 }
 
 }  // namespace

@@ -205,3 +205,26 @@ TEST_F(EditTest, AfterDeletingADuplicateTheNextDuplicateShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit goes to Mobile and E-mail with F8 and ends after E-mail, storing
+// the record (revised today); until then the form is still being edited.
+// (What the store keeps of the half is the store's test.)
+TEST_F(EditTest, AnEditThroughMobileAndEmailEndsAfterTheEmail) {
+  std::vector<int32_t> refs = Seed({{.last = "Allen"}, {.last = "Baker"}});
+  Run(FindName("Allen") + "E" + watched::kF8 + "+44 7700 900123" + watched::kTab);
+  EXPECT_TRUE(console_->RowText(21).find("Goto: ") != std::string::npos);
+  EXPECT_EQ(console_->WhereX(), 21);
+  EXPECT_EQ(console_->WhereY(), 13);
+  EXPECT_TRUE(StoredRecord(refs[0]).RecordRevised.Empty());
+
+  Run(FindName("Allen") + "E" + watched::kF8 + "+44 7700 900123" + watched::kTab +
+      "allen@example.com" + watched::kTab);
+  EXPECT_TRUE(ViewerShows());
+  EXPECT_EQ(Shown(), refs[0]);
+  EXPECT_FALSE(StoredRecord(refs[0]).RecordRevised.Empty());
+  EXPECT_EQ(StoredRecord(refs[0]).LastName.View(), "Allen");
+}
+
+}  // namespace

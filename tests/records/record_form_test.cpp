@@ -57,9 +57,9 @@ City:     _________________________ State/Prov:_________________________
 Country:  _________________________ ZIP/P.O.CODE: _______________
 BUS. Tel: Area Code:__________ Number:________ Record Started:__/__/____
 Home Tel: Area Code:__________ Number:________ Record Revised:__/__/____
-FAX. Tel: Area Code:__________ Number:________
+FAX. Tel: Area Code:__________ Number:________ Mobile:_________________________
 Remarks:____________________________________________________________
-File Mark:_
+File Mark:_  E-mail:___________________________________________________________
 
 
 
@@ -77,9 +77,9 @@ lllllllllluuuuuuuuuuuuuuuuuuuuuuuuulllllllllllluuuuuuuuuuuuuuuuuuuuuuuuul
 lllllllllluuuuuuuuuuuuuuuuuuuuuuuuullllllllllllllluuuuuuuuuuuuuuul
 lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuulllllllllllllllluuuuuuuuuul
 lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuulllllllllllllllluuuuuuuuuul
-lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuul
+lllllllllllllllllllluuuuuuuuuulllllllluuuuuuuulllllllluuuuuuuuuuuuuuuuuuuuuuuuul
 lllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
-llllllllllul
+llllllllllullllllllluuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuul
 l
 l
 l
@@ -131,9 +131,9 @@ TEST(ShowRecordValuesTest, EveryFieldAtItsPlace) {
       Row("Country:  USA" + U(22) + " ZIP/P.O.CODE:15522" + U(11)),
       Row("BUS. Tel: Area Code:814" + U(7) + " Number:623-0000 Record Started:03/07/1992"),
       Row("Home Tel: Area Code:814" + U(7) + " Number:555-1212 Record Revised:__/__/____"),
-      Row("FAX. Tel: Area Code:800" + U(7) + " Number:111-1111"),
+      Row("FAX. Tel: Area Code:800" + U(7) + " Number:111-1111 Mobile:" + U(25)),
       Row("Remarks:Met at the fair" + U(45)),
-      Row("File Mark:X"),
+      Row("File Mark:X  E-mail:" + U(59)),
   };
   for (int row = 1; row <= 13; ++row) {
     EXPECT_EQ(c.RowText(row + 3), expected[row - 1]) << "work-area row " << row;
@@ -183,6 +183,23 @@ TEST(ShowRecordValuesTest, EmptyDatesLeaveTheUnderline) {
   records::ShowRecordValues(c, state, records::AddressRecord{});
   EXPECT_EQ(c.TextAt(12, 63, 72), "__/__/____");
   EXPECT_EQ(c.TextAt(13, 63, 72), "__/__/____");
+}
+
+// The second half's values on their fields: as many characters as the
+// cells show, letters CP437 lacks as the field editor shows them.
+TEST(ShowSecondHalfValuesTest, MobileAndEmailOnTheirRows) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  records::DrawRecordForm(c, state);
+  records::SecondHalf half;
+  half.mobile = "+44 7700 900123";
+  half.email = "\xC5\x82ukasz." + std::string(60, 'k') + "@example.com";
+  records::ShowSecondHalfValues(c, state, half);
+  EXPECT_EQ(c.TextAt(14, 47, 79), " Mobile:+44 7700 900123" + U(10));
+  EXPECT_TRUE(AttrRun(c, 14, 55, 69, 0x0F));
+  EXPECT_EQ(c.TextAt(16, 13, 79), " E-mail:lukasz." + std::string(52, 'k'));
+  EXPECT_EQ(c.At(80, 16).ch, ' ');
+  EXPECT_TRUE(AttrRun(c, 16, 13, 20, 0x0A));
 }
 
 TEST(DisplayDateTest, CharactersFiveToEightThenTheYear) {

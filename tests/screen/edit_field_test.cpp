@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/virtual_console.h"
 #include "screen/keyboard.h"
 #include "tests/screen/cell_checks.h"
@@ -336,6 +337,209 @@ TEST(EditFieldTest, AccentedLettersShowOnTheScreen) {
   CountedString<25> field;
   RunUntilWaiting(c, state, field, {'J', 'o', 's', 0x82});
   EXPECT_EQ(cell_checks::Utf8At(c, 4, 11, 14), "José");
+}
+
+// The scrolling mode: a field of width cells that holds capacity characters.
+struct ScrollCase {
+  const char* name;
+  std::string initial;
+  int width, capacity;
+  std::vector<int> keys;  // the last one leaves the field
+  std::string text;
+  std::string cells;  // the field's cells when the last key was read
+  int cursor_col;     // the cursor then (the field starts at column 11)
+};
+
+const ScrollCase kScrollCases[] = {
+    {"typing past the width scrolls", "", 5, 12, Chars("abcdefg\r"), "abcdefg", "defg_", 15},
+    {"Home shows the start again",
+     "",
+     5,
+     12,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', Ext(scan::kHome), '\r'},
+     "abcdefg",
+     "abcde",
+     11},
+    {"a long value shows its start", "abcdefghij", 4, 12, {'\r'}, "abcdefghij", "abcd", 11},
+    {"End goes to the end, one cell after the text",
+     "abcdefghij",
+     4,
+     12,
+     {Ext(scan::kEnd), '\r'},
+     "abcdefghij",
+     "hij_",
+     14},
+    {"Right scrolls one step at the last cell",
+     "abcdefghij",
+     4,
+     12,
+     {Ext(scan::kRight), Ext(scan::kRight), Ext(scan::kRight), Ext(scan::kRight), '\r'},
+     "abcdefghij",
+     "bcde",
+     14},
+    {"Backspace at the end shortens and redraws",
+     "abcdefghij",
+     4,
+     12,
+     {Ext(scan::kEnd), 0x08, 0x08, '\r'},
+     "abcdefgh",
+     "fgh_",
+     14},
+    {"insert in the middle keeps the tail",
+     "abcdefghij",
+     4,
+     12,
+     {Ext(scan::kIns), 'X', '\r'},
+     "Xabcdefghij",
+     "Xabc",
+     12},
+    {"insert in a full field drops the last character",
+     "abcdefghijkl",
+     4,
+     12,
+     {Ext(scan::kIns), 'X', '\r'},
+     "Xabcdefghijk",
+     "Xabc",
+     12},
+};
+
+TEST(EditFieldTest, ScrollingModeShowsTheTextAroundTheCursor) {
+  for (const ScrollCase& tc : kScrollCases) {
+    SCOPED_TRACE(tc.name);
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    std::string value = tc.initial;
+    Push(c, std::vector<int>(tc.keys.begin(), tc.keys.end() - 1));
+    std::string cells;
+    int cursor_col = 0;
+    c.OnExhausted([&] {
+      cells = c.TextAt(4, 11, 10 + tc.width);
+      cursor_col = c.CursorCol();
+      c.PushKey(tc.keys.back());
+    });
+    // The handler pushes the last key, then the console throws: the field
+    // is read again with it.
+    EXPECT_THROW(screen::EditField(c, state, screen::FieldRef(value, 254), tc.width, 11, 1, false,
+                                   false, {.capacity = tc.capacity}),
+                 con::ScriptExhausted);
+    EXPECT_EQ(cells, tc.cells);
+    EXPECT_EQ(cursor_col, tc.cursor_col);
+    EXPECT_EQ(c.At(11 + tc.width, 4).ch, ' ');  // nothing past the width
+  }
+}
+
+TEST(EditFieldTest, ScrollingModeKeepsWhatWasTypedAndEndsFullAtTheCapacity) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  std::string value;
+  Push(c, Chars("0123456789abcdef"));  // the field is full after twelve
+  screen::FieldEnd end = screen::EditField(c, state, screen::FieldRef(value, 254), 5, 11, 1, false,
+                                           false, {.capacity = 12});
+  EXPECT_EQ(end.key, 0x0D);
+  EXPECT_EQ(value, "0123456789ab");
+  EXPECT_EQ(c.PendingInput(), 4u);
+  EXPECT_EQ(c.TextAt(4, 11, 15), "89ab_");
+}
+
+TEST(EditFieldTest, EightLeavesAsAGotoKeyOnlyWhereAsked) {
+  con::VirtualConsole c;
+  screen::ScreenState state;
+  CountedString<10> field;
+  Push(c, {'a', Ext(scan::kF8)});
+  screen::FieldEnd end =
+      screen::EditField(c, state, field, 10, 11, 1, false, false, {.f8_goto = true});
+  EXPECT_EQ(end.exit, screen::FieldExit::kGoto);
+  EXPECT_EQ(end.key, scan::kF8);
+  EXPECT_EQ(end.go_to, 6);
+  EXPECT_EQ(field.Str(), "a");
+}
+
+// Whole values: letters typed in a UTF-8 terminal that the field shows
+// transliterated are kept, as typed, in the whole value.
+struct WholeCase {
+  const char* name;
+  std::string initial;      // the field's text (CP437)
+  std::string whole;        // its whole value before editing
+  std::string typed;        // UTF-8 typed at the start, after the moves
+  std::vector<int> before;  // keys before typing
+  std::string text;         // the field afterwards
+  std::string whole_after;
+};
+
+const WholeCase kWholeCases[] = {
+    {"a letter CP437 lacks", "", "", "\xC5\x81ukasz", {}, "Lukasz", "\xC5\x81ukasz"},
+    {"one letter, two bytes",
+     "",
+     "",
+     "Stra\xC3\x9F"
+     "e",
+     {},
+     "Strasse",
+     "Stra\xC3\x9F"
+     "e"},
+    {"a letter CP437 has is the letter", "", "", "Jos\xC3\xA9", {}, "Jos\x82", ""},
+    {"an edit keeps the letters typed before",
+     "Lukasz",
+     "\xC5\x81ukasz",
+     "i",
+     {Ext(scan::kEnd)},
+     "Lukaszi",
+     "\xC5\x81ukaszi"},
+    {"overtyping the letter replaces it", "Lukasz", "\xC5\x81ukasz", "M", {}, "Mukasz", ""},
+    {"a whole value the text does not spell is replaced when changed",
+     "General Wheel",
+     "General Wheel and Axle Corporation",
+     "!",
+     {Ext(scan::kEnd)},
+     "General Wheel!",
+     ""},
+    {"letters without a transliteration show nothing",
+     "",
+     "",
+     "\xE5\xB1\xB1\xE7\x94\xB0 Taro",
+     {},
+     " Taro",
+     "\xE5\xB1\xB1\xE7\x94\xB0 Taro"},
+    {"an edit keeps the letters that show nothing",
+     "Tanaka",
+     "Tanaka\xE5\xA4\xAA",
+     "!",
+     {Ext(scan::kEnd)},
+     "Tanaka!",
+     "Tanaka\xE5\xA4\xAA!"},
+    {"they count toward the field's capacity",
+     std::string(24, 'a'),
+     "",
+     "\xE5\xB1\xB1\xE7\x94\xB0",
+     {Ext(scan::kEnd)},
+     std::string(24, 'a'),
+     std::string(24, 'a') + "\xE5\xB1\xB1"},
+    {"Backspace in the first cell takes them back", "", "\xE5\xB1\xB1", "", {0x08}, "", ""},
+    {"a field left unchanged keeps its whole value",
+     "General Wheel",
+     "General Wheel and Axle Corporation",
+     "",
+     {Ext(scan::kEnd), Ext(scan::kHome)},
+     "General Wheel",
+     "General Wheel and Axle Corporation"},
+};
+
+TEST(EditFieldTest, WholeValuesKeepTheLettersAsTyped) {
+  for (const WholeCase& tc : kWholeCases) {
+    SCOPED_TRACE(tc.name);
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    CountedString<25> field(tc.initial);
+    std::string whole = tc.whole;
+    Push(c, tc.before);
+    c.PushTyped(tc.typed);
+    c.PushKey('\r');
+    screen::EditField(c, state, field, 25, 11, 1, false, false, {.whole = &whole});
+    EXPECT_EQ(field.Str(), tc.text);
+    // What the caller keeps: nothing when the field holds the value exactly.
+    if (whole == cp437::ToUtf8(field.Str())) whole.clear();
+    EXPECT_EQ(whole, tc.whole_after);
+  }
 }
 
 TEST(TrimBlanksTest, BlanksAtBothEnds) {
