@@ -1,7 +1,7 @@
 // An address-book entry as it comes out of a CSV row or a vCard, before it
 // becomes a record: the values given for record fields, the full name, the
-// postal addresses and telephone numbers with their kinds, and the values
-// that map to nothing. All text is UTF-8.
+// postal addresses, telephone numbers and e-mail addresses with their kinds,
+// and the values that map to nothing. All text is UTF-8.
 #pragma once
 
 #include <array>
@@ -30,12 +30,18 @@ struct PostalAddress {
   }
 };
 
-enum class PhoneKind { kWorkVoice, kHomeVoice, kWorkFax, kHomeFax, kOther };
+enum class PhoneKind { kWorkVoice, kHomeVoice, kWorkFax, kHomeFax, kMobile, kOther };
 
 struct Phone {
   PhoneKind kind = PhoneKind::kOther;
   std::string number;
   std::string source;  // the column or property, for the log
+};
+
+struct Email {
+  std::string address;
+  bool preferred = false;  // marked so (Google's "* ", vCard PREF)
+  std::string source;      // the column or property, for the log
 };
 
 struct Contact {
@@ -44,6 +50,7 @@ struct Contact {
   std::string full_name;  // used for the name when no name part is given
   std::vector<PostalAddress> addresses;
   std::vector<Phone> phones;
+  std::vector<Email> emails;
   // (column or property, value) of the values that map to nothing.
   std::vector<std::pair<std::string, std::string>> not_used;
   // (property, value) of parts of used properties that have no field (a

@@ -25,7 +25,7 @@ TEST(PhoneSplitTest, AreaCodeAndNumber) {
       {"8146230000", "814", "623-0000"},
       {"623-0000", "", "623-0000"},  // fits whole: no area code
       {"5550101", "", "5550101"},
-      {"+44 20 7946 0958", "+44", "20 7946 0958"},  // the first group; the rest is cut later
+      {"+44 20 7946 0958", "+44 20", "79460958"},  // the country code and the first group
       {"030 1234567", "030", "1234567"},
       {"(+49 30) 1234 567", "+49 30", "1234 567"},  // as we write an area code with a blank
       {"(814)", "814", ""},
@@ -157,10 +157,10 @@ TEST(ContactRecordTest, ChoicesAndLeftOvers) {
        {"card 1: TEL left over: \"(814) 555-0109\"", "card 1: TEL left over: \"555-0199\""}},
       {"digits past the number's 8 characters are cut",
        contact([](exchange::Contact& c) {
-         c.phones.push_back({PhoneKind::kWorkVoice, "+44 20 7946 0958", "TEL"});
+         c.phones.push_back({PhoneKind::kWorkVoice, "+44 20 7946 09581", "TEL"});
        }),
-       {{RecordField::kOfficeAreaCode, "+44"}, {RecordField::kOfficeNumber, "20 7946"}},
-       {"card 1: Office Number cut: \"20 7946 0958\" kept as \"20 7946\""}},
+       {{RecordField::kOfficeAreaCode, "+44 20"}, {RecordField::kOfficeNumber, "79460958"}},
+       {"card 1: Office Number cut: \"794609581\" kept as \"79460958\""}},
       {"a street's line break moves the rest to Address 2",
        contact(
            [](exchange::Contact& c) { c.Set(RecordField::kAddress1, "12 Main St\r\nSuite 4"); }),

@@ -261,6 +261,7 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
     std::string csv;
     std::map<std::string, std::string> record;
     std::vector<std::string> not_used;
+    std::string email, mobile;  // the second half's
   };
   const Case cases[] = {
       {"Google Contacts",
@@ -284,13 +285,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Address 1", "1 Main St"},
         {"Address 2", "Floor 3"},
         {"City", "Pittsburgh"},
-        {"Office Area Code", "814"},
-        {"Office Number", "555-0101"},
         {"Fax Area Code", "814"},
         {"Fax Number", "555-0199"}},
        {"Middle Name", "Phonetic First Name", "Phonetic Middle Name", "Phonetic Last Name",
         "Name Suffix", "Nickname", "File As", "Organization Department", "Birthday", "Photo",
-        "Labels", "E-mail 1 - Label", "E-mail 1 - Value"}},
+        "Labels"},
+       "ann@acme.example",
+       "+1 814-555-0101"},
       {"Outlook",
        "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business "
        "Street,Business Street 2,Business Street 3,Business City,Business State,Business Postal "
@@ -318,7 +319,9 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Fax Area Code", "416"},
         {"Fax Number", "555-0102"},
         {"Remarks", "call 'after' 5"}},
-       {"Middle Name", "Suffix", "Department", "E-mail Address"}},
+       {"Middle Name", "Suffix", "Department"},
+       "bob@abel.example",
+       ""},
       {"Thunderbird",
        "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen "
        "Name,Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home "
@@ -334,14 +337,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"City", "Leeds"},
         {"ZIP/Postal Code", "LS1 4DY"},
         {"Country", "UK"},
-        {"Office Area Code", "+44"},
-        {"Office Number", "20 7946"},
-        {"Home Area Code", "07700"},
-        {"Home Number", "900123"},
+        {"Office Area Code", "+44 20"},
+        {"Office Number", "79460958"},
         {"Remarks", "Zo\x89's friend"}},
-       {"Nickname", "Primary Email", "Secondary Email", "Screen Name", "Pager Number", "Department",
-        "Web Page 1", "Web Page 2", "Birth Year", "Birth Month", "Birth Day", "Custom 1",
-        "Custom 2", "Custom 3", "Custom 4"}},
+       {"Nickname", "Screen Name", "Pager Number", "Department", "Web Page 1", "Web Page 2",
+        "Birth Year", "Birth Month", "Birth Day", "Custom 1", "Custom 2", "Custom 3", "Custom 4"},
+       "cara@example.org",
+       "07700 900123"},
       {"our own export",
        "Last Name,First Name,Title,Salutation,Position,Organization,Address 1,Address 2,City,"
        "State/Prov,Country,ZIP/Postal Code,Office Area Code,Office Number,Home Area Code,Home "
@@ -370,7 +372,9 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Record Revised", "19920101"},
         {"Remarks", "note"},
         {"File Mark", "X"}},
-       {}},
+       {},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -380,9 +384,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
     std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(rows[0], &report);
     records::AddressRecord record;
     records::ClearRecord(record);
-    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2");
+    records::SecondHalf half;
+    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2",
+                              &half);
     EXPECT_EQ(Filled(record), c.record);
     EXPECT_EQ(report.Counts().not_used, c.not_used);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
   }
 }
 

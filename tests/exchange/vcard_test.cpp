@@ -32,13 +32,16 @@ std::vector<std::vector<exchange::VcardProperty>> Cards(const std::string& text,
 }
 
 std::map<std::string, std::string> RecordOf(const std::vector<exchange::VcardProperty>& card,
-                                            std::vector<std::string>* log = nullptr) {
+                                            std::vector<std::string>* log = nullptr,
+                                            records::SecondHalf* half_out = nullptr) {
   exchange::ImportReport report([&](std::string_view line) {
     if (log) log->emplace_back(line);
   });
   records::AddressRecord record;
   records::ClearRecord(record);
-  exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card 1");
+  records::SecondHalf half;
+  exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card 1", &half);
+  if (half_out) *half_out = half;
   std::map<std::string, std::string> filled;
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
     auto f = static_cast<RecordField>(i);
@@ -95,6 +98,7 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
     std::string name;
     std::string text;
     std::map<std::string, std::string> record;
+    std::string email, mobile;  // the second half's
   };
   const Case cases[] = {
       {"2.1: quoted-printable with a soft line break, CHARSET Latin-1, bare types",
@@ -116,11 +120,13 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"City", "Berlin"},
         {"ZIP/Postal Code", "10115"},
         {"Country", "Germany"},
-        {"Office Area Code", "+49"},
-        {"Office Number", "30 12345"},
-        {"Fax Area Code", "+49"},
-        {"Fax Number", "30 76543"},
-        {"Remarks", "first line second line"}}},
+        {"Office Area Code", "+49 30"},
+        {"Office Number", "1234567"},
+        {"Fax Area Code", "+49 30"},
+        {"Fax Number", "7654321"},
+        {"Remarks", "first line second line"}},
+       "",
+       ""},
       {"3.0: folding, escapes, TYPE lists, home before other, a group prefix",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;Dr.;\r\n"
        "ORG:Lee\\, Lee \\; Partners;Research\r\nTITLE:Head of\r\n  Research\r\n"
@@ -141,13 +147,13 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"State/Prov", "PA"},
         {"ZIP/Postal Code", "16501"},
         {"Country", "USA"},
-        {"Office Area Code", "814"},
-        {"Office Number", "555-0103"},
         {"Home Area Code", "814"},
         {"Home Number", "555-0102"},
         {"Fax Area Code", "814"},
         {"Fax Number", "555-0109"},
-        {"Remarks", "line one line two, with a comma\\"}}},
+        {"Remarks", "line one line two, with a comma\\"}},
+       "ann@example.org",
+       "814-555-0103"},
       {"4.0: quoted TYPE values, tel: URIs, folding inside a UTF-8 letter, LF line ends",
        "BEGIN:VCARD\nVERSION:4.0\nFN:Zo\xC3\xAB Ng\nN:Ng;Zo\xC3\n \xAB;;;\n"
        "ADR;TYPE=\"work\":;;1 Main St;Boston;MA;02108;\n"
@@ -163,19 +169,28 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"Office Area Code", "617"},
         {"Office Number", "555-0100"},
         {"Home Area Code", "978"},
-        {"Home Number", "555-0101"}}},
+        {"Home Number", "555-0101"}},
+       "",
+       ""},
       {"a card without N: the name from FN",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary Ann Smith\r\nORG:Acme\r\nEND:VCARD\r\n",
-       {{"First Name", "Mary Ann"}, {"Last Name", "Smith"}, {"Organization", "Acme"}}},
+       {{"First Name", "Mary Ann"}, {"Last Name", "Smith"}, {"Organization", "Acme"}},
+       "",
+       ""},
       {"an organization's card",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nORG:Acme\r\nEND:VCARD\r\n",
-       {{"Organization", "Acme"}}},
+       {{"Organization", "Acme"}},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto cards = Cards(c.text);
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(RecordOf(cards[0]), c.record);
+    records::SecondHalf half;
+    EXPECT_EQ(RecordOf(cards[0], nullptr, &half), c.record);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
   }
 }
 
@@ -194,14 +209,14 @@ TEST(VcardReaderTest, SeveralCardsTextOutsideAndNestedCards) {
 TEST(VcardReaderTest, PropertiesOfNothingAreLogged) {
   auto cards = Cards(
       "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//x//y\r\nUID:1\r\nN:Lee;Ann;Q.;;Jr.\r\n"
-      "EMAIL:ann@example.org\r\nBDAY:1970-01-01\r\nORG:Acme;Sales\r\nEND:VCARD\r\n");
+      "URL:https://example.org\r\nBDAY:1970-01-01\r\nORG:Acme;Sales\r\nEND:VCARD\r\n");
   std::vector<std::string> log;
   RecordOf(cards[0], &log);
   EXPECT_EQ(log,
             (std::vector<std::string>{
                 "card 1: N left over: \"additional names: Q.\"",
                 "card 1: N left over: \"suffix: Jr.\"", "card 1: ORG left over: \"unit: Sales\"",
-                "not used: \"EMAIL\"", "card 1: EMAIL not used: \"ann@example.org\"",
+                "not used: \"URL\"", "card 1: URL not used: \"https://example.org\"",
                 "not used: \"BDAY\"", "card 1: BDAY not used: \"1970-01-01\""}));
 }
 
