@@ -153,6 +153,33 @@ bool LooksLikePostalCode(std::string_view text) {
   return true;
 }
 
+// Whether a line's last word names a kind of street ("Main Street",
+// "Amphitheatre Pkwy", "Hauptstrasse"), so that "NUMBER WORDS" is a street
+// line, not "ZIP City".
+bool EndsLikeAStreet(std::string_view line) {
+  std::string last(line.substr(line.find_last_of(' ') + 1));
+  for (char& c : last) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  while (!last.empty() && last.back() == '.') last.pop_back();
+  static constexpr std::string_view kWords[] = {
+      "street", "st", "road",    "rd",   "avenue",  "ave",  "av",        "lane",  "ln",
+      "drive",  "dr", "way",     "pkwy", "parkway", "blvd", "boulevard", "court", "ct",
+      "place",  "pl", "highway", "hwy",  "square",  "sq",   "terrace",   "close", "row"};
+  for (std::string_view word : kWords) {
+    if (last == word) return true;
+  }
+  for (std::string_view end : {"strasse",
+                               "stra\xC3\x9F"
+                               "e",
+                               "weg", "gasse", "gade", "vej", "gatan", "v\xC3\xA4gen"}) {
+    if (last.size() >= end.size() && last.compare(last.size() - end.size(), end.size(), end) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The lines of an address in one cell into the fields: true when its last
 // line (or the one before a last line that names the country) is a city
 // line.
@@ -222,6 +249,7 @@ bool ReadCityLine(std::string_view text, CityLine& parts) {
   size_t digits = static_cast<size_t>(
       std::count_if(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }));
   if (city.empty() || digits < 3 || !LooksLikePostalCode(code) || HasDigit(city)) return false;
+  if (EndsLikeAStreet(city)) return false;  // "1600 Amphitheatre Pkwy" is a street
   parts = {city, "", code};
   return true;
 }
