@@ -413,4 +413,91 @@ TEST(CsvColumnsTest, EveryTableNameIsKnownByItself) {
   }
 }
 
+// The e-mail and mobile columns of each source, and the columns of an
+// address: which address of several becomes the half's, which are logged.
+TEST(CsvColumnsTest, EmailMobileAndAddressColumns) {
+  struct Case {
+    std::string name;
+    std::string csv;
+    std::string email, mobile;
+    std::map<std::string, std::string> record;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"Google: the address typed \"* \" is the preferred one; several share a cell",
+       "Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
+       "Phone 1 - Value\r\n"
+       "Ann Lee,Home,ann@home.example ::: ann@old.example,* Work,ann@acme.example,Mobile,"
+       "+44 7700 900123\r\n",
+       "ann@acme.example",
+       "+44 7700 900123",
+       {{"First Name", "Ann"}, {"Last Name", "Lee"}},
+       {"not used: \"E-mail 1 - Value\"", "row 2: E-mail 1 - Value not used: \"ann@home.example\"",
+        "row 2: E-mail 1 - Value not used: \"ann@old.example\""}},
+      {"Outlook: the first of three addresses, the display name passed over",
+       "Last Name,E-mail Address,E-mail Display Name,E-mail 2 Address,E-mail 3 Address,"
+       "Cell Phone\r\n"
+       "Abel,,,bob@abel.example,bob@home.example,416 555 0199\r\n",
+       "bob@abel.example",
+       "416 555 0199",
+       {{"Last Name", "Abel"}},
+       {"not used: \"E-mail 3 Address\"",
+        "row 2: E-mail 3 Address not used: \"bob@home.example\""}},
+      {"Thunderbird: the primary address before the secondary",
+       "Display Name,Secondary Email,Primary Email,Mobile Number\r\n"
+       "Cara Diaz,cara@old.example,cara@example.org,07700 900123\r\n",
+       "cara@example.org",
+       "07700 900123",
+       {{"First Name", "Cara"}, {"Last Name", "Diaz"}},
+       {"not used: \"Secondary Email\"", "row 2: Secondary Email not used: \"cara@old.example\""}},
+      {"a row with nothing but an e-mail address",
+       "Last Name,E-mail Address\r\n,x@example.org\r\n",
+       "x@example.org",
+       "",
+       {},
+       {}},
+      {"Home ZIP and Work Zip",
+       "Last Name,Home City,Home ZIP,Work City,Work Zip\r\nLee,Erie,16501,Troy,12180\r\n",
+       "",
+       "",
+       {{"Last Name", "Lee"}, {"City", "Troy"}, {"ZIP/Postal Code", "12180"}},
+       {"row 2: Home City left over: \"Erie, 16501\""}},
+      {"Outlook's Business Address in one cell",
+       "Last Name,Business Address\r\nLee,\"1 Main St\nSuite 4\nErie, PA 16501\"\r\n",
+       "",
+       "",
+       {{"Last Name", "Lee"},
+        {"Address 1", "1 Main St"},
+        {"Address 2", "Suite 4"},
+        {"City", "Erie"},
+        {"State/Prov", "PA"},
+        {"ZIP/Postal Code", "16501"}},
+       {}},
+      {"our own export's columns read back",
+       "Last Name,Office Area Code,Office Number,E-mail Address,Mobile Phone\r\n"
+       "Lee,+33 1,+33 1 23 45 67 89;ext=12,ann@example.org,+33 6 12 34 56 78\r\n",
+       "ann@example.org",
+       "+33 6 12 34 56 78",
+       {{"Last Name", "Lee"}, {"Office Area Code", "+33 1"}, {"Office Number", "23456789"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rows rows = ReadAll(c.csv, 64);
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> log;
+    exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+    std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(rows[0], &report);
+    records::AddressRecord record;
+    records::ClearRecord(record);
+    records::SecondHalf half;
+    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2",
+                              &half);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
+    EXPECT_EQ(Filled(record), c.record);
+    EXPECT_EQ(log, c.log);
+  }
+}
+
 }  // namespace

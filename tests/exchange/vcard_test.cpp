@@ -299,4 +299,92 @@ TEST(VcardWriterTest, FoldingKeepsUtf8LettersWhole) {
   EXPECT_EQ(unfolded, line);
 }
 
+// EMAIL (the preferred one of 2.1, 3.0 and 4.0, else the first) and TEL
+// typed CELL go to the half; a tel: URI's extension stays in the whole
+// value; a card with nothing but an e-mail address still makes a record.
+TEST(VcardReaderTest, EmailMobileAndExtensions) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string email, mobile;
+    std::string office_area, office_number, office_whole;
+  };
+  const Case cases[] = {
+      {"2.1: a bare PREF",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nEMAIL;INTERNET:a@example.org\r\n"
+       "EMAIL;PREF;INTERNET:b@example.org\r\nTEL;CELL:+44 7700 900123\r\nEND:VCARD\r\n",
+       "b@example.org", "+44 7700 900123", "", "", ""},
+      {"3.0: TYPE=PREF, a mailto",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL;TYPE=INTERNET:a@example.org\r\n"
+       "EMAIL;TYPE=INTERNET,pref:mailto:b@example.org\r\nEND:VCARD\r\n",
+       "b@example.org", "", "", "", ""},
+      {"4.0: PREF=1 and a tel: URI with its extension",
+       "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Lee\nEMAIL;PREF=2:a@example.org\n"
+       "EMAIL;PREF=1:b@example.org\n"
+       "TEL;VALUE=uri;TYPE=\"voice,work\":tel:+33-1-23-45-67-89;ext=12;phone-context=x\n"
+       "TEL;VALUE=uri;TYPE=cell:tel:+33-6-12-34-56-78\nEND:VCARD\n",
+       "b@example.org", "+33-6-12-34-56-78", "+33 1", "23456789", "+33-1-23-45-67-89;ext=12"},
+      {"the first when none is preferred; a card of an e-mail alone",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:a@example.org\r\nEMAIL:b@example.org\r\n"
+       "END:VCARD\r\n",
+       "a@example.org", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cards = Cards(c.text);
+    ASSERT_EQ(cards.size(), 1u);
+    records::SecondHalf half;
+    std::map<std::string, std::string> record = RecordOf(cards[0], nullptr, &half);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
+    auto value = [&](const char* name) {
+      auto it = record.find(name);
+      return it == record.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(value("Office Area Code"), c.office_area);
+    EXPECT_EQ(value("Office Number"), c.office_number);
+    EXPECT_EQ(half.whole[static_cast<size_t>(RecordField::kOfficeNumber)], c.office_whole);
+  }
+}
+
+// With a second half the card has the whole values, EMAIL;TYPE=INTERNET and
+// TEL;TYPE=CELL, and reads back as the same record and half.
+TEST(VcardWriterTest, WholeValuesEmailAndMobile) {
+  records::AddressRecord r;
+  records::ClearRecord(r);
+  r.FirstName.Assign("Lukasz");
+  r.LastName.Assign("Nguyen");
+  r.City.Assign("Reykjav\xA1k");
+  r.OfficeAreaCode.Assign("+33 1");
+  r.OfficeNumber.Assign("23456789");
+  records::SecondHalf half;
+  half.whole[static_cast<size_t>(RecordField::kFirstName)] = "\xC5\x81ukasz";
+  half.whole[static_cast<size_t>(RecordField::kLastName)] = "Nguy\xE1\xBB\x85n";
+  half.whole[static_cast<size_t>(RecordField::kOfficeNumber)] = "+33 1 23 45 67 89;ext=12";
+  half.email = "lukasz@example.pl";
+  half.mobile = "+48 601 234 567";
+  std::string card = exchange::RecordToVcard(r, half);
+  EXPECT_EQ(card,
+            "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+            "FN:\xC5\x81ukasz Nguy\xE1\xBB\x85n\r\n"
+            "N:Nguy\xE1\xBB\x85n;\xC5\x81ukasz;;;\r\n"
+            "ADR;TYPE=HOME:;;;Reykjav\xC3\xADk;;;\r\n"
+            "TEL;TYPE=WORK,VOICE:+33 1 23 45 67 89;ext=12\r\n"
+            "TEL;TYPE=CELL:+48 601 234 567\r\n"
+            "EMAIL;TYPE=INTERNET:lukasz@example.pl\r\n"
+            "END:VCARD\r\n");
+  auto cards = Cards(card);
+  ASSERT_EQ(cards.size(), 1u);
+  records::AddressRecord back;
+  records::ClearRecord(back);
+  records::SecondHalf back_half;
+  exchange::ImportReport report;
+  exchange::ContactToRecord(exchange::CardToContact(cards[0]), back, &report, "card 1", &back_half);
+  for (int i = 0; i < records::kRecordFieldCount; ++i) {
+    auto f = static_cast<RecordField>(i);
+    EXPECT_EQ(records::FieldText(back, f), records::FieldText(r, f)) << exchange::FieldName(f);
+  }
+  EXPECT_EQ(back_half, half);
+}
+
 }  // namespace
