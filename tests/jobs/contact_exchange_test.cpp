@@ -303,6 +303,14 @@ const std::string kGoogleCsv =
     "\xBA\xAC,100-0001\r\n"
     ",,,,only@example.org,,,,,,,\r\n";
 
+// An Outlook export: a long organization, an address in one cell that has
+// no city line, and one that has.
+const std::string kOutlookCsv =
+    "First Name,Last Name,Company,Business Address,Home Address,E-mail Address,Mobile Phone\r\n"
+    "Mette,\xC3\x98vergaard,The International Society of Mailing List Keepers,"
+    "\"Flat 3\n12 High St\nLeeds LS1 4DY\",,mette@example.dk,+45 20 12 34 56\r\n"
+    "Bob,Abel,,,\"22 Oak Ave\nToronto, ON M5V 2T6\nCanada\",,+1 416 555 0199\r\n";
+
 TEST_F(ContactHalfTest, AnImportFillsEachRecordsHalfBeforeTheStoreAddsIt) {
   std::vector<std::string> log;
   std::vector<Stored> stored = ImportStored(output::ImportFormat::kCsv, kGoogleCsv, &log);
@@ -337,10 +345,19 @@ TEST_F(ContactHalfTest, AnImportFillsEachRecordsHalfBeforeTheStoreAddsIt) {
 // value, e-mail and mobile, and read back as the same record and half.
 TEST_F(ContactHalfTest, ExportsWriteWholeValuesAndReadBackTheSame) {
   std::string cards;
-  for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kGoogleCsv)) {
-    cards += exchange::RecordToVcard(s.record, s.half);
-  }
   std::vector<Stored> from_csv = ImportStored(output::ImportFormat::kCsv, kGoogleCsv);
+  for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kOutlookCsv)) {
+    from_csv.push_back(s);
+  }
+  ASSERT_EQ(from_csv.size(), 7u);
+  EXPECT_EQ(Whole(from_csv[5], RecordField::kOrganization),
+            "The International Society of Mailing List Keepers");
+  EXPECT_EQ(from_csv[5].record.Address2.Str(), "12 High St, Leeds LS1 4DY");
+  EXPECT_EQ(Whole(from_csv[5], RecordField::kAddress2), "12 High St\nLeeds LS1 4DY");
+  EXPECT_EQ(from_csv[6].record.City.Str(), "Toronto");
+  EXPECT_EQ(from_csv[6].record.Country.Str(), "Canada");
+  EXPECT_EQ(from_csv[6].half.mobile, "+1 416 555 0199");
+  for (const Stored& s : from_csv) cards += exchange::RecordToVcard(s.record, s.half);
   std::string csv = output::CsvHeaderRow();
   for (const Stored& s : from_csv) csv += output::CsvRecordRow(s.record, s.half);
   EXPECT_NE(csv.find(",\"lukasz@example.pl\",\"+48 601 234 567\"\r\n"), std::string::npos);
