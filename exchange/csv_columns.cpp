@@ -247,11 +247,12 @@ Place PlaceOf(std::string_view type) {
 PhoneKind PhoneKindOf(std::string_view type) {
   std::string lower = Lower(type);
   bool fax = Contains(lower, "fax");
+  // A mobile is one whatever place it names ("Work Mobile").
+  if (!fax && (Contains(lower, "mobile") || Contains(lower, "cell"))) return PhoneKind::kMobile;
   if (Contains(lower, "work") || Contains(lower, "business")) {
     return fax ? PhoneKind::kWorkFax : PhoneKind::kWorkVoice;
   }
   if (Contains(lower, "home")) return fax ? PhoneKind::kHomeFax : PhoneKind::kHomeVoice;
-  if (!fax && (Contains(lower, "mobile") || Contains(lower, "cell"))) return PhoneKind::kMobile;
   return fax ? PhoneKind::kWorkFax : PhoneKind::kOther;
 }
 

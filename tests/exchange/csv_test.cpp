@@ -405,6 +405,20 @@ TEST(CsvColumnsTest, NamesMatchInAnyCaseAndAShortRowLeavesTheRestEmpty) {
   EXPECT_TRUE(report.Counts().not_used.empty());
 }
 
+TEST(CsvColumnsTest, TelephoneKindsOfTypeColumns) {
+  using exchange::PhoneKind;
+  const std::pair<std::string, PhoneKind> cases[] = {{"Work", PhoneKind::kWorkVoice},
+                                                     {"* Home", PhoneKind::kHomeVoice},
+                                                     {"Work Fax", PhoneKind::kWorkFax},
+                                                     {"Home Fax", PhoneKind::kHomeFax},
+                                                     {"Mobile", PhoneKind::kMobile},
+                                                     {"Work Mobile", PhoneKind::kMobile},
+                                                     {"cell", PhoneKind::kMobile},
+                                                     {"Pager", PhoneKind::kOther},
+                                                     {"", PhoneKind::kOther}};
+  for (const auto& [type, kind] : cases) EXPECT_EQ(exchange::PhoneKindOf(type), kind) << type;
+}
+
 TEST(CsvColumnsTest, EveryTableNameIsKnownByItself) {
   for (const exchange::KnownColumn& known : exchange::KnownColumns()) {
     exchange::ImportReport report;
