@@ -311,6 +311,24 @@ const std::string kOutlookCsv =
     "\"Flat 3\n12 High St\nLeeds LS1 4DY\",,mette@example.dk,+45 20 12 34 56\r\n"
     "Bob,Abel,,,\"22 Oak Ave\nToronto, ON M5V 2T6\nCanada\",,+1 416 555 0199\r\n";
 
+// A Thunderbird export and a phone's vCard 4.0 file.
+const std::string kThunderbirdCsv =
+    "First Name,Last Name,Display Name,Primary Email,Secondary Email,Work Phone,Mobile Number,"
+    "Home Address,Home City,Home ZipCode,Home Country\r\n"
+    "J\xC3\xB3n,\xC3\x9E\xC3\xB3rsson,J\xC3\xB3n \xC3\x9E\xC3\xB3rsson,jon@example.is,"
+    "jon@old.example,+354 551 2345,+354 891 2345,Laugavegur 1,Reykjav\xC3\xADk,101,"
+    "\xC3\x8Dsland\r\n";
+const std::string kPhoneCards =
+    "BEGIN:VCARD\nVERSION:4.0\nFN:\xE4\xBD\x90\xE8\x97\xA4 \xE9\x9B\xAA\n"
+    "N:\xE4\xBD\x90\xE8\x97\xA4;\xE9\x9B\xAA;;;\n"
+    "EMAIL;PREF=1:yuki@example.jp\nEMAIL:yuki@home.example\n"
+    "TEL;VALUE=uri;TYPE=work:tel:+33-1-23-45-67-89;ext=12\n"
+    "TEL;VALUE=uri;TYPE=cell:tel:+81-90-1234-5678\n"
+    "ADR;TYPE=work:;;\xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85 1-1;\xE5\x8D\x83\xE4\xBB\xA3"
+    "\xE7\x94\xB0;\xE6\x9D\xB1\xE4\xBA\xAC;100-0005;\xE6\x97\xA5\xE6\x9C\xAC\n"
+    "END:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nEMAIL;TYPE=INTERNET:bare@example.org\nEND:VCARD\n";
+
 TEST_F(ContactHalfTest, AnImportFillsEachRecordsHalfBeforeTheStoreAddsIt) {
   std::vector<std::string> log;
   std::vector<Stored> stored = ImportStored(output::ImportFormat::kCsv, kGoogleCsv, &log);
@@ -349,7 +367,19 @@ TEST_F(ContactHalfTest, ExportsWriteWholeValuesAndReadBackTheSame) {
   for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kOutlookCsv)) {
     from_csv.push_back(s);
   }
-  ASSERT_EQ(from_csv.size(), 7u);
+  for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kThunderbirdCsv)) {
+    from_csv.push_back(s);
+  }
+  for (const Stored& s : ImportStored(output::ImportFormat::kVcard, kPhoneCards)) {
+    from_csv.push_back(s);
+  }
+  ASSERT_EQ(from_csv.size(), 10u);
+  EXPECT_EQ(from_csv[7].half.email, "jon@example.is");
+  EXPECT_EQ(from_csv[8].record.OfficeAreaCode.Str(), "+33 1");
+  EXPECT_EQ(Whole(from_csv[8], RecordField::kOfficeNumber), "+33-1-23-45-67-89;ext=12");
+  EXPECT_EQ(from_csv[8].half.email, "yuki@example.jp");
+  EXPECT_EQ(Whole(from_csv[8], RecordField::kAddress1), "\xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85 1-1");
+  EXPECT_EQ(from_csv[9].half.email, "bare@example.org");  // a card of an e-mail alone
   EXPECT_EQ(Whole(from_csv[5], RecordField::kOrganization),
             "The International Society of Mailing List Keepers");
   EXPECT_EQ(from_csv[5].record.Address2.Str(), "12 High St, Leeds LS1 4DY");
