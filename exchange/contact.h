@@ -1,9 +1,9 @@
 // An address-book entry as it comes out of a CSV row or a vCard, before it
 // becomes a record: the values given for record fields, the full name, the
-// postal addresses and telephone numbers with their kinds, and the values
-// that map to nothing. All text is UTF-8. A value its reader did not keep
-// whole carries the count of characters left out (kept_value.h), so that
-// its cut is logged with its length.
+// postal addresses, telephone numbers and e-mail addresses with their kinds,
+// and the values that map to nothing. All text is UTF-8. A value its reader
+// did not keep whole carries the count of characters left out
+// (kept_value.h), so that its cut is logged with its length.
 #pragma once
 
 #include <array>
@@ -36,13 +36,19 @@ struct PostalAddress {
   }
 };
 
-enum class PhoneKind { kWorkVoice, kHomeVoice, kWorkFax, kHomeFax, kOther };
+enum class PhoneKind { kWorkVoice, kHomeVoice, kWorkFax, kHomeFax, kMobile, kOther };
 
 struct Phone {
   PhoneKind kind = PhoneKind::kOther;
   std::string number;
   std::string source;   // the column or property, for the log
   uint64_t beyond = 0;  // characters of the number not kept
+};
+
+struct Email {
+  std::string address;
+  bool preferred = false;  // marked so (Google's "* ", vCard PREF)
+  std::string source;      // the column or property, for the log
 };
 
 struct Contact {
@@ -53,6 +59,7 @@ struct Contact {
   uint64_t full_name_beyond = 0;
   std::vector<PostalAddress> addresses;
   std::vector<Phone> phones;
+  std::vector<Email> emails;
   // (column or property, value) of the values that map to nothing.
   std::vector<std::pair<std::string, std::string>> not_used;
   // (property, value) of parts of used properties that have no field (a

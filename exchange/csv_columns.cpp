@@ -48,6 +48,13 @@ ColumnRole PhoneOf(PhoneKind kind) {
   return role;
 }
 
+ColumnRole EmailOf(bool preferred) {
+  ColumnRole role;
+  role.kind = ColumnRole::kEmail;
+  role.preferred = preferred;
+  return role;
+}
+
 ColumnRole KindOnly(ColumnRole::Kind kind) {
   ColumnRole role;
   role.kind = kind;
@@ -90,6 +97,12 @@ void AddAddressColumns(std::vector<Named>& table) {
       add(o + " Postal Code", group, p.place, P::kPostalCode, "ZIP/Postal Code");
       add(o + " Country/Region", group, p.place, P::kCountry, "Country");
       add(o + " Country", group, p.place, P::kCountry, "Country");
+      // The whole address in one cell (Thunderbird's Home Address is the
+      // street alone; both read the same way, see contact_record.h).
+      if (o != t) {
+        add(o + " Address", group, p.place, P::kStreet,
+            "Address 1 and 2, City, State/Prov, ZIP/Postal Code from the lines");
+      }
     }
     if (!t.empty()) {
       add(t + " Address", group, p.place, P::kStreet, "Address 1 (further lines Address 2)");
@@ -97,6 +110,7 @@ void AddAddressColumns(std::vector<Named>& table) {
       if (t != o) add(t + " City", group, p.place, P::kCity, "City");
       if (t != o) add(t + " State", group, p.place, P::kRegion, "State/Prov");
       add(t + " ZipCode", group, p.place, P::kPostalCode, "ZIP/Postal Code");
+      add(t + " ZIP", group, p.place, P::kPostalCode, "ZIP/Postal Code");
       if (t != o) add(t + " Country", group, p.place, P::kCountry, "Country");
     }
   }
@@ -133,13 +147,25 @@ const std::vector<Named>& Table() {
         {"Home Fax", PhoneOf(PhoneKind::kHomeFax), "Fax Area Code and Number"},
         {"Other Fax", PhoneOf(PhoneKind::kHomeFax), "Fax Area Code and Number"},
         {"Primary Phone", PhoneOf(PhoneKind::kOther), "Office (else Home) Area Code and Number"},
-        {"Mobile Phone", PhoneOf(PhoneKind::kOther), "Office (else Home) Area Code and Number"},
+        {"Mobile Phone", PhoneOf(PhoneKind::kMobile), "Mobile"},
+        {"Cell Phone", PhoneOf(PhoneKind::kMobile), "Mobile"},
+        {"E-mail Address", EmailOf(false), "E-mail (the first given)"},
+        {"E-mail 2 Address", EmailOf(false), "E-mail (the first given)"},
+        {"E-mail 3 Address", EmailOf(false), "E-mail (the first given)"},
+        {"E-mail Display Name", KindOnly(ColumnRole::kRepeated), "(repeats the address)"},
+        {"E-mail 2 Display Name", KindOnly(ColumnRole::kRepeated), "(repeats the address)"},
+        {"E-mail 3 Display Name", KindOnly(ColumnRole::kRepeated), "(repeats the address)"},
+        {"E-mail Type", KindOnly(ColumnRole::kRepeated), "(the address's kind, SMTP)"},
+        {"E-mail 2 Type", KindOnly(ColumnRole::kRepeated), "(the address's kind, SMTP)"},
+        {"E-mail 3 Type", KindOnly(ColumnRole::kRepeated), "(the address's kind, SMTP)"},
         {"Other Phone", PhoneOf(PhoneKind::kOther), "Office (else Home) Area Code and Number"},
         // Thunderbird.
         {"Display Name", KindOnly(ColumnRole::kFullName),
          "First Name and Last Name when neither is given"},
         {"Work Phone", PhoneOf(PhoneKind::kWorkVoice), "Office Area Code and Number"},
-        {"Mobile Number", PhoneOf(PhoneKind::kOther), "Office (else Home) Area Code and Number"},
+        {"Mobile Number", PhoneOf(PhoneKind::kMobile), "Mobile"},
+        {"Primary Email", EmailOf(true), "E-mail"},
+        {"Secondary Email", EmailOf(false), "E-mail (when there is no primary)"},
     };
     for (const Named& n : named) t.push_back(n);
     AddAddressColumns(t);
@@ -195,6 +221,13 @@ ColumnRole GoogleGroup(const std::string& lower) {
     role.group = group;
     if (role.kind != ColumnRole::kNothing) return role;
   }
+  if (NumberedGroup(lower, "e-mail ", group, part)) {
+    ColumnRole role;
+    if (part == "type" || part == "label") role.kind = ColumnRole::kEmailType;
+    if (part == "value") role.kind = ColumnRole::kEmailValue;
+    role.group = group;
+    if (role.kind != ColumnRole::kNothing) return role;
+  }
   return {};
 }
 
@@ -214,6 +247,8 @@ Place PlaceOf(std::string_view type) {
 PhoneKind PhoneKindOf(std::string_view type) {
   std::string lower = Lower(type);
   bool fax = Contains(lower, "fax");
+  // A mobile is one whatever place it names ("Work Mobile").
+  if (!fax && (Contains(lower, "mobile") || Contains(lower, "cell"))) return PhoneKind::kMobile;
   if (Contains(lower, "work") || Contains(lower, "business")) {
     return fax ? PhoneKind::kWorkFax : PhoneKind::kWorkVoice;
   }
@@ -259,6 +294,8 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
   };
   std::map<std::string, GroupPhone> phones;
   std::vector<std::string> phone_order;
+  std::map<std::string, GroupPhone> emails;  // Google's E-mail N groups
+  std::vector<std::string> email_order;
   auto address = [&](const ColumnRole& role, size_t column) -> PostalAddress& {
     auto [it, added] = address_of.emplace(role.group, contact.addresses.size());
     if (added) {
@@ -336,6 +373,23 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
       case ColumnRole::kPhone:
         if (!value.empty()) contact.phones.push_back({role.phone, value, header[i], not_kept});
         break;
+      case ColumnRole::kEmail:
+        if (!TrimBlanks(value).empty()) {
+          contact.emails.push_back({TrimBlanks(value), role.preferred, header[i]});
+        }
+        break;
+      case ColumnRole::kEmailValue:
+      case ColumnRole::kEmailType: {
+        auto [it, added] = emails.emplace(role.group, GroupPhone{});
+        if (added) email_order.push_back(role.group);
+        if (role.kind == ColumnRole::kEmailType) {
+          it->second.type = value;
+        } else {
+          it->second.value = value;
+          it->second.source = header[i];
+        }
+        break;
+      }
       case ColumnRole::kPhoneValue:
       case ColumnRole::kPhoneType: {
         auto [it, added] = phones.emplace(role.group, GroupPhone{});
@@ -375,6 +429,20 @@ Contact ReadRow(const std::vector<ColumnRole>& roles, const std::vector<std::str
       if (!number.empty() || not_kept > 0) {
         contact.phones.push_back({PhoneKindOf(p.type), number, p.source, not_kept});
       }
+    }
+  }
+  for (const std::string& group : email_order) {
+    const GroupPhone& e = emails[group];
+    // "* " before the type marks the preferred address; several of a type
+    // share a cell, " ::: " between.
+    bool preferred = TrimBlanks(e.type).rfind('*', 0) == 0;
+    std::string_view rest = e.value;
+    while (!rest.empty()) {
+      size_t at = rest.find(":::");
+      std::string address = TrimBlanks(rest.substr(0, at));
+      if (!address.empty()) contact.emails.push_back({address, preferred, e.source});
+      preferred = false;
+      rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 3);
     }
   }
   return contact;

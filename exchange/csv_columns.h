@@ -25,6 +25,9 @@ struct ColumnRole {
     kPhone,        // a telephone number of a fixed kind
     kPhoneValue,   // the number of a group's telephone
     kPhoneType,    // the type of a group's telephone
+    kEmail,        // an e-mail address (preferred: the one a source marks first)
+    kEmailValue,   // the address of a group's e-mail
+    kEmailType,    // the type of a group's e-mail ("* Work": "*" marks the preferred)
   };
   enum Part { kStreet, kStreet2, kPoBox, kCity, kRegion, kPostalCode, kCountry };
   Kind kind = kNothing;
@@ -32,6 +35,7 @@ struct ColumnRole {
   Part part = kStreet;                                            // kAddressPart
   Place place = Place::kOther;          // a group's place until its type column says otherwise
   PhoneKind phone = PhoneKind::kOther;  // kPhone
+  bool preferred = false;               // kEmail
   std::string group;                    // "address 1", "business", "phone 2" ...
 };
 

@@ -491,23 +491,43 @@ Contact CardToContact(const std::vector<VcardProperty>& card) {
       Phone phone;
       std::string number = Trimmed(Unescape(p.value));
       if (Upper(number).rfind("TEL:", 0) == 0) {
-        number = number.substr(4);
-        size_t params = number.find(';');  // tel:...;ext=12
-        if (params != std::string::npos) number.resize(params);
+        // tel:+33-1-23-45-67-89;ext=12: the extension stays with the number
+        // (its whole value keeps it); other parameters go.
+        std::vector<std::string> parts;
+        std::string_view rest = std::string_view(number).substr(4);
+        for (size_t at; (at = rest.find(';')) != std::string_view::npos;
+             rest.remove_prefix(at + 1)) {
+          parts.emplace_back(rest.substr(0, at));
+        }
+        parts.emplace_back(rest);
+        number = parts.front();
+        for (size_t i = 1; i < parts.size(); ++i) {
+          if (Upper(parts[i]).rfind("EXT=", 0) == 0) number += ";" + parts[i];
+        }
       }
       phone.number = number;
       phone.source = "TEL";
       phone.beyond = p.beyond;
       bool fax = p.HasType("fax"), work = p.HasType("work"), home = p.HasType("home");
-      bool other = p.HasType("cell") || p.HasType("pager") || p.HasType("text");
+      bool cell = p.HasType("cell");
+      bool other = cell || p.HasType("pager") || p.HasType("text");
       if (fax) {
         phone.kind = home && !work ? PhoneKind::kHomeFax : PhoneKind::kWorkFax;
+      } else if (cell) {
+        phone.kind = PhoneKind::kMobile;
       } else if (work && !other) {
         phone.kind = PhoneKind::kWorkVoice;
       } else if (home && !other) {
         phone.kind = PhoneKind::kHomeVoice;
       }
       contact.phones.push_back(phone);
+    } else if (name == "EMAIL") {
+      // PREF of version 2.1 and 3.0 (a bare word or a TYPE), pref=1 of 4.0.
+      bool preferred = p.HasType("pref");
+      for (const auto& [pname, pvalue] : p.params) preferred |= pname == "PREF" && pvalue == "1";
+      std::string address = Trimmed(Unescape(p.value));
+      if (Upper(address).rfind("MAILTO:", 0) == 0) address = address.substr(7);
+      if (!address.empty()) contact.emails.push_back({address, preferred, "EMAIL"});
     } else if (name == "VERSION" || name == "PRODID" || name == "UID" || name == "REV" ||
                name == "KIND" || name == "LABEL") {
       // They describe the card, or repeat its address.

@@ -93,7 +93,9 @@ std::vector<std::string> Components(std::string_view value);
 // character itself.
 std::string Unescape(std::string_view value);
 
-// The card as an address-book entry: N, FN, ORG, TITLE, ADR, TEL, NOTE and
+// The card as an address-book entry: N, FN, ORG, TITLE, ADR, TEL (CELL a
+// mobile; a tel: URI's ";ext=" kept with the number), EMAIL (PREF or pref=1
+// marks the preferred one), NOTE and
 // the X-POSTROLL- properties; every other property's value is listed as not
 // used, save those that only describe the card (VERSION, PRODID, UID, REV,
 // KIND, LABEL).

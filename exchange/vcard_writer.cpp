@@ -4,7 +4,6 @@
 #include "exchange/vcard_writer.h"
 
 #include "exchange/phone_split.h"
-#include "platform/cp437.h"
 
 namespace exchange {
 
@@ -12,8 +11,20 @@ using records::RecordField;
 
 namespace {
 
-std::string Text(const records::AddressRecord& record, RecordField field) {
-  return cp437::ToUtf8(records::FieldText(record, field));
+// A telephone value: a number may hold ";ext=", which is no separator
+// here; only backslashes and line breaks are escaped.
+std::string PhoneValue(std::string_view number) {
+  std::string out;
+  for (char c : number) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n' || c == '\r') {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 void AddLine(std::string& card, std::string_view line) {
@@ -65,8 +76,8 @@ std::string Folded(std::string_view line) {
   return out;
 }
 
-std::string RecordToVcard(const records::AddressRecord& r) {
-  auto t = [&](RecordField f) { return Text(r, f); };
+std::string RecordToVcard(const records::AddressRecord& r, const records::SecondHalf& half) {
+  auto t = [&](RecordField f) { return records::WholeText(r, half, f); };
   auto e = [&](RecordField f) { return Escape(t(f)); };
   std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
   std::string full = t(RecordField::kFirstName);
@@ -103,9 +114,14 @@ std::string RecordToVcard(const records::AddressRecord& r) {
                            {"WORK,FAX", RecordField::kFaxAreaCode, RecordField::kFaxNumber}};
   for (const Tel& tel : kTels) {
     if (t(tel.area).empty() && t(tel.number).empty()) continue;
-    AddLine(card, "TEL;TYPE=" + std::string(tel.type) + ":" +
-                      Escape(JoinPhoneNumber(t(tel.area), t(tel.number))));
+    // A number field's whole value is the number as written, area and all.
+    const std::string& whole = half.whole[static_cast<size_t>(tel.number)];
+    AddLine(card,
+            "TEL;TYPE=" + std::string(tel.type) + ":" +
+                PhoneValue(whole.empty() ? JoinPhoneNumber(t(tel.area), t(tel.number)) : whole));
   }
+  if (!half.mobile.empty()) AddLine(card, "TEL;TYPE=CELL:" + PhoneValue(half.mobile));
+  if (!half.email.empty()) AddLine(card, "EMAIL;TYPE=INTERNET:" + Escape(half.email));
   if (!t(RecordField::kRemarks).empty()) AddLine(card, "NOTE:" + e(RecordField::kRemarks));
   struct X {
     std::string_view name;

@@ -1,4 +1,6 @@
-// Writing CSV rows and vCards over the listing walk.
+// Writing CSV rows and vCards over the listing walk, from each record and
+// its second half: whole values where the half keeps them, then the e-mail
+// and the mobile.
 #include "jobs/contact_export.h"
 
 #include <vector>
@@ -9,7 +11,6 @@
 #include "exchange/vcard_writer.h"
 #include "jobs/listing_walk.h"
 #include "jobs/output_files.h"
-#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 
@@ -30,16 +31,24 @@ constexpr RecordField kCsvColumns[] = {
     RecordField::kRecordStarted,  RecordField::kRecordRevised, RecordField::kRemarks,
     RecordField::kFileMark};
 
-std::string CsvRecordRow(const records::AddressRecord& record, bool raw) {
+// The columns after the record's own.
+constexpr std::string_view kEmailColumn = "E-mail Address";
+constexpr std::string_view kMobileColumn = "Mobile Phone";
+
+}  // namespace
+
+std::string CsvRecordRow(const records::AddressRecord& record, const records::SecondHalf& half,
+                         bool raw) {
+  std::vector<std::string> values;
+  for (RecordField f : kCsvColumns) values.push_back(records::WholeText(record, half, f));
+  values.push_back(half.email);
+  values.push_back(half.mobile);
   std::vector<std::string> fields;
-  for (RecordField f : kCsvColumns) {
-    std::string value = cp437::ToUtf8(records::FieldText(record, f));
+  for (const std::string& value : values) {
     fields.push_back(raw ? value : exchange::FormulaGuarded(value));
   }
   return exchange::CsvRow(fields);
 }
-
-}  // namespace
 
 ExportFormat ReadExportFormat(const platform::Settings& settings) {
   std::string value = settings.Get("export.format", "ascii");
@@ -69,6 +78,8 @@ std::string ExportFileNameFor(const store::StoreState& store, std::string_view c
 std::string CsvHeaderRow() {
   std::vector<std::string> names;
   for (RecordField f : kCsvColumns) names.emplace_back(exchange::FieldName(f));
+  names.emplace_back(kEmailColumn);
+  names.emplace_back(kMobileColumn);
   return exchange::CsvRow(names);
 }
 
@@ -86,8 +97,8 @@ int32_t ExportContactsToFile(store::StoreState& store, records::RecordState& rec
   int32_t count = 0;
   ListingWalk(store, rec, listing, [&] {
     const records::AddressRecord& record = rec.record;
-    file.Write(format == ExportFormat::kCsv ? CsvRecordRow(record, raw)
-                                            : exchange::RecordToVcard(record));
+    file.Write(format == ExportFormat::kCsv ? CsvRecordRow(record, rec.half, raw)
+                                            : exchange::RecordToVcard(record, rec.half));
     ++count;
     if (progress) progress(count);
     return true;

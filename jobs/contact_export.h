@@ -1,6 +1,7 @@
 // Export for address books and spreadsheets, beside the list's own format:
 // CSV with a header row of our field names, or vCard 3.0, one row or card
-// per record of the listing, in UTF-8 with CR LF line ends.
+// per record of the listing, in UTF-8 with CR LF line ends; the text is the
+// whole values of the record's second half where it keeps them.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,14 @@ std::string ExportFileNameFor(const store::StoreState& store, std::string_view c
                               ExportFormat format);
 
 // The CSV header row: the field names in the form's order (Last Name,
-// First Name, Title, ...).
+// First Name, Title, ...), then "E-mail Address" and "Mobile Phone".
 std::string CsvHeaderRow();
+
+// The CSV row of a record: each field's whole text (records::WholeText),
+// then the half's e-mail and mobile; a value a spreadsheet would run as a
+// formula after an apostrophe unless raw.
+std::string CsvRecordRow(const records::AddressRecord& record, const records::SecondHalf& half,
+                         bool raw = false);
 
 // Replaces the file with the listing's rows (CSV: the header first; bom puts
 // a UTF-8 byte-order mark before it, for spreadsheets that want one) or

@@ -1,7 +1,8 @@
-// Rows and cards into records. Each goes through the same mapping into the
-// record and the same storing step as the list's own format. The readers
-// keep only the first bytes of each value, so an import of any file takes
-// bounded memory.
+// Rows and cards into records with their second halves. Each goes through
+// the same mapping into the record and the same storing step as the list's
+// own format; the half is filled before the store adds the record with it.
+// The readers keep only the first bytes of each value, so an import of any
+// file takes bounded memory.
 #include "jobs/contact_import.h"
 
 #include <string>
@@ -44,8 +45,10 @@ void AddContact(const exchange::Contact& contact, store::StoreState& store,
                 const ImportOptions& options, const std::string& where, ImportResult& result) {
   records::AddressRecord& record = rec.record;
   records::ClearRecord(record);
-  exchange::ContactToRecord(contact, record, report, where);
-  if (RecordIsEmpty(record)) {
+  rec.half = {};
+  exchange::ContactToRecord(contact, record, report, where, &rec.half);
+  // A contact with nothing but an e-mail address or a mobile is a record.
+  if (RecordIsEmpty(record) && rec.half.Empty()) {
     if (report) report->Note(where + ": no value for any field; no record added");
     return;
   }

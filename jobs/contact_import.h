@@ -30,8 +30,9 @@ using ByteSource = std::function<size_t(char* buffer, size_t size)>;
 // no card, is not in the format (nothing is added); an empty file adds
 // nothing and is complete. A quote that a CSV file never closes stops the
 // import at the line it opened on, with the rows before it added (the
-// report says where). A row or card that gives no field a value adds no
-// record (the log says so).
+// report says where). A row or card that gives no field, e-mail address or
+// mobile a value adds no record (the log says so). Each record goes to the
+// store with its second half (rec.half), filled by the mapping.
 ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
                             records::RecordState& rec, std::string_view today,
                             const std::function<void(int32_t)>& progress,

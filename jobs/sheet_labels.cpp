@@ -1,5 +1,6 @@
 // The sheet run: the listing walk of every writer, the label text of
-// label_text.h, the PDF of the sheets library.
+// label_text.h (from the record and its second half), the PDF of the sheets
+// library.
 #include "jobs/sheet_labels.h"
 
 #include "jobs/label_text.h"
@@ -28,7 +29,7 @@ SheetLabelsRun WriteSheetLabels(store::StoreState& store, records::RecordState& 
   sheets::LabelPdf pdf(sheet, placement);
   if (!pdf.Open(pdf_path, &run.error, named_by_user)) return run;
   ListingWalk(store, rec, listing, [&] {
-    if (auto lines = SheetLabelLines(rec.record)) pdf.Add(*lines);
+    if (auto lines = SheetLabelLines(rec.record, rec.half)) pdf.Add(*lines);
     if (after_record && !after_record(pdf.Labels())) run.stopped = true;
     return !run.stopped;
   });

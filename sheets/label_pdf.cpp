@@ -98,7 +98,8 @@ void LabelPdf::Add(const std::vector<std::string>& lines) {
 
 double LabelPdf::SetLine(PangoLayout* layout, std::string_view text, double size, double width) {
   PangoFontDescription* font = pango_font_description_new();
-  pango_font_description_set_family(font, std::string(kLabelFont).c_str());
+  std::string families = std::string(kLabelFont) + "," + std::string(kCjkFont);
+  pango_font_description_set_family(font, families.c_str());
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   // Unrounded, unhinted glyph positions scale with the size; a line that is
   // still a hair too wide after one step is measured and set again.

@@ -27,8 +27,12 @@ struct Placement {
 // Empty, or why the placement does not fit the sheet (the start position).
 std::string CheckPlacement(const LabelSheet& sheet, const Placement& placement);
 
-// The font the labels are set in, found through fontconfig.
+// The font the labels are set in, found through fontconfig, and the one
+// whose glyphs stand in for the letters it lacks (Chinese and Japanese
+// names): pango takes each letter from the first family of the list that
+// has it.
 inline constexpr std::string_view kLabelFont = "DejaVu Sans";
+inline constexpr std::string_view kCjkFont = "WenQuanYi Micro Hei";
 
 class LabelPdf {
  public:

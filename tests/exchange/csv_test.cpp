@@ -267,6 +267,7 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
     std::string csv;
     std::map<std::string, std::string> record;
     std::vector<std::string> not_used;
+    std::string email, mobile;  // the second half's
   };
   const Case cases[] = {
       {"Google Contacts",
@@ -290,13 +291,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Address 1", "1 Main St"},
         {"Address 2", "Floor 3"},
         {"City", "Pittsburgh"},
-        {"Office Area Code", "814"},
-        {"Office Number", "555-0101"},
         {"Fax Area Code", "814"},
         {"Fax Number", "555-0199"}},
        {"Middle Name", "Phonetic First Name", "Phonetic Middle Name", "Phonetic Last Name",
         "Name Suffix", "Nickname", "File As", "Organization Department", "Birthday", "Photo",
-        "Labels", "E-mail 1 - Label", "E-mail 1 - Value"}},
+        "Labels"},
+       "ann@acme.example",
+       "+1 814-555-0101"},
       {"Outlook",
        "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business "
        "Street,Business Street 2,Business Street 3,Business City,Business State,Business Postal "
@@ -324,7 +325,9 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Fax Area Code", "416"},
         {"Fax Number", "555-0102"},
         {"Remarks", "call 'after' 5"}},
-       {"Middle Name", "Suffix", "Department", "E-mail Address"}},
+       {"Middle Name", "Suffix", "Department"},
+       "bob@abel.example",
+       ""},
       {"Thunderbird",
        "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen "
        "Name,Work Phone,Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home "
@@ -340,14 +343,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"City", "Leeds"},
         {"ZIP/Postal Code", "LS1 4DY"},
         {"Country", "UK"},
-        {"Office Area Code", "+44"},
-        {"Office Number", "20 7946"},
-        {"Home Area Code", "07700"},
-        {"Home Number", "900123"},
+        {"Office Area Code", "+44 20"},
+        {"Office Number", "79460958"},
         {"Remarks", "Zo\x89's friend"}},
-       {"Nickname", "Primary Email", "Secondary Email", "Screen Name", "Pager Number", "Department",
-        "Web Page 1", "Web Page 2", "Birth Year", "Birth Month", "Birth Day", "Custom 1",
-        "Custom 2", "Custom 3", "Custom 4"}},
+       {"Nickname", "Screen Name", "Pager Number", "Department", "Web Page 1", "Web Page 2",
+        "Birth Year", "Birth Month", "Birth Day", "Custom 1", "Custom 2", "Custom 3", "Custom 4"},
+       "cara@example.org",
+       "07700 900123"},
       {"our own export",
        "Last Name,First Name,Title,Salutation,Position,Organization,Address 1,Address 2,City,"
        "State/Prov,Country,ZIP/Postal Code,Office Area Code,Office Number,Home Area Code,Home "
@@ -376,7 +378,9 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
         {"Record Revised", "19920101"},
         {"Remarks", "note"},
         {"File Mark", "X"}},
-       {}},
+       {},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -386,9 +390,13 @@ TEST(CsvColumnsTest, EachSourcesHeaderWithARow) {
     std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(rows[0], &report);
     records::AddressRecord record;
     records::ClearRecord(record);
-    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2");
+    records::SecondHalf half;
+    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2",
+                              &half);
     EXPECT_EQ(Filled(record), c.record);
     EXPECT_EQ(report.Counts().not_used, c.not_used);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
   }
 }
 
@@ -403,11 +411,112 @@ TEST(CsvColumnsTest, NamesMatchInAnyCaseAndAShortRowLeavesTheRestEmpty) {
   EXPECT_TRUE(report.Counts().not_used.empty());
 }
 
+TEST(CsvColumnsTest, TelephoneKindsOfTypeColumns) {
+  using exchange::PhoneKind;
+  const std::pair<std::string, PhoneKind> cases[] = {{"Work", PhoneKind::kWorkVoice},
+                                                     {"* Home", PhoneKind::kHomeVoice},
+                                                     {"Work Fax", PhoneKind::kWorkFax},
+                                                     {"Home Fax", PhoneKind::kHomeFax},
+                                                     {"Mobile", PhoneKind::kMobile},
+                                                     {"Work Mobile", PhoneKind::kMobile},
+                                                     {"cell", PhoneKind::kMobile},
+                                                     {"Pager", PhoneKind::kOther},
+                                                     {"", PhoneKind::kOther}};
+  for (const auto& [type, kind] : cases) EXPECT_EQ(exchange::PhoneKindOf(type), kind) << type;
+}
+
 TEST(CsvColumnsTest, EveryTableNameIsKnownByItself) {
   for (const exchange::KnownColumn& known : exchange::KnownColumns()) {
     exchange::ImportReport report;
     auto roles = exchange::ReadHeader({std::string(known.name)}, &report);
     EXPECT_NE(roles[0].kind, exchange::ColumnRole::kNothing) << known.name;
+  }
+}
+
+// The e-mail and mobile columns of each source, and the columns of an
+// address: which address of several becomes the half's, which are logged.
+TEST(CsvColumnsTest, EmailMobileAndAddressColumns) {
+  struct Case {
+    std::string name;
+    std::string csv;
+    std::string email, mobile;
+    std::map<std::string, std::string> record;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"Google: the address typed \"* \" is the preferred one; several share a cell",
+       "Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,Phone 1 - Type,"
+       "Phone 1 - Value\r\n"
+       "Ann Lee,Home,ann@home.example ::: ann@old.example,* Work,ann@acme.example,Mobile,"
+       "+44 7700 900123\r\n",
+       "ann@acme.example",
+       "+44 7700 900123",
+       {{"First Name", "Ann"}, {"Last Name", "Lee"}},
+       {"not used: \"E-mail 1 - Value\"", "row 2: E-mail 1 - Value not used: \"ann@home.example\"",
+        "row 2: E-mail 1 - Value not used: \"ann@old.example\""}},
+      {"Outlook: the first of three addresses, the display name passed over",
+       "Last Name,E-mail Address,E-mail Display Name,E-mail 2 Address,E-mail 3 Address,"
+       "Cell Phone\r\n"
+       "Abel,,,bob@abel.example,bob@home.example,416 555 0199\r\n",
+       "bob@abel.example",
+       "416 555 0199",
+       {{"Last Name", "Abel"}},
+       {"not used: \"E-mail 3 Address\"",
+        "row 2: E-mail 3 Address not used: \"bob@home.example\""}},
+      {"Thunderbird: the primary address before the secondary",
+       "Display Name,Secondary Email,Primary Email,Mobile Number\r\n"
+       "Cara Diaz,cara@old.example,cara@example.org,07700 900123\r\n",
+       "cara@example.org",
+       "07700 900123",
+       {{"First Name", "Cara"}, {"Last Name", "Diaz"}},
+       {"not used: \"Secondary Email\"", "row 2: Secondary Email not used: \"cara@old.example\""}},
+      {"a row with nothing but an e-mail address",
+       "Last Name,E-mail Address\r\n,x@example.org\r\n",
+       "x@example.org",
+       "",
+       {},
+       {}},
+      {"Home ZIP and Work Zip",
+       "Last Name,Home City,Home ZIP,Work City,Work Zip\r\nLee,Erie,16501,Troy,12180\r\n",
+       "",
+       "",
+       {{"Last Name", "Lee"}, {"City", "Troy"}, {"ZIP/Postal Code", "12180"}},
+       {"row 2: Home City left over: \"Erie, 16501\""}},
+      {"Outlook's Business Address in one cell",
+       "Last Name,Business Address\r\nLee,\"1 Main St\nSuite 4\nErie, PA 16501\"\r\n",
+       "",
+       "",
+       {{"Last Name", "Lee"},
+        {"Address 1", "1 Main St"},
+        {"Address 2", "Suite 4"},
+        {"City", "Erie"},
+        {"State/Prov", "PA"},
+        {"ZIP/Postal Code", "16501"}},
+       {}},
+      {"our own export's columns read back",
+       "Last Name,Office Area Code,Office Number,E-mail Address,Mobile Phone\r\n"
+       "Lee,+33 1,+33 1 23 45 67 89;ext=12,ann@example.org,+33 6 12 34 56 78\r\n",
+       "ann@example.org",
+       "+33 6 12 34 56 78",
+       {{"Last Name", "Lee"}, {"Office Area Code", "+33 1"}, {"Office Number", "23456789"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rows rows = ReadAll(c.csv, 64);
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> log;
+    exchange::ImportReport report([&](std::string_view line) { log.emplace_back(line); });
+    std::vector<exchange::ColumnRole> roles = exchange::ReadHeader(rows[0], &report);
+    records::AddressRecord record;
+    records::ClearRecord(record);
+    records::SecondHalf half;
+    exchange::ContactToRecord(exchange::ReadRow(roles, rows[1], rows[0]), record, &report, "row 2",
+                              &half);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
+    EXPECT_EQ(Filled(record), c.record);
+    EXPECT_EQ(log, c.log);
   }
 }
 

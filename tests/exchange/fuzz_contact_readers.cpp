@@ -11,6 +11,7 @@
 #include "exchange/csv_file.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
+#include "platform/utf8_to_cp437.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ void Check(const records::AddressRecord& record) {
   }
 }
 
+// The half is UTF-8 throughout, within its sizes.
+void CheckHalf(const records::SecondHalf& half) {
+  if (half.email.size() > records::kEmailCapacity || !cp437::IsUtf8(half.email) ||
+      !cp437::IsUtf8(half.mobile)) {
+    std::abort();
+  }
+  for (const std::string& whole : half.whole) {
+    if (!cp437::IsUtf8(whole)) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto roles = exchange::ReadHeader(header, &report);
       for (int rows = 0; rows < 200 && reader.NextRow(row, &beyond); ++rows) {
         records::ClearRecord(record);
+        records::SecondHalf half;
         exchange::ContactToRecord(exchange::ReadRow(roles, row, header, &beyond), record, &report,
-                                  "row");
+                                  "row", &half);
         Check(record);
+        CheckHalf(half);
       }
     }
   }
@@ -65,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<exchange::VcardProperty> card;
     for (int cards = 0; cards < 200 && reader.NextCard(card); ++cards) {
       records::ClearRecord(record);
-      exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card");
+      records::SecondHalf half;
+      exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card", &half);
       Check(record);
-      exchange::RecordToVcard(record);
+      CheckHalf(half);
+      exchange::RecordToVcard(record, half);
     }
   }
   return 0;

@@ -32,13 +32,16 @@ std::vector<std::vector<exchange::VcardProperty>> Cards(const std::string& text,
 }
 
 std::map<std::string, std::string> RecordOf(const std::vector<exchange::VcardProperty>& card,
-                                            std::vector<std::string>* log = nullptr) {
+                                            std::vector<std::string>* log = nullptr,
+                                            records::SecondHalf* half_out = nullptr) {
   exchange::ImportReport report([&](std::string_view line) {
     if (log) log->emplace_back(line);
   });
   records::AddressRecord record;
   records::ClearRecord(record);
-  exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card 1");
+  records::SecondHalf half;
+  exchange::ContactToRecord(exchange::CardToContact(card), record, &report, "card 1", &half);
+  if (half_out) *half_out = half;
   std::map<std::string, std::string> filled;
   for (int i = 0; i < records::kRecordFieldCount; ++i) {
     auto f = static_cast<RecordField>(i);
@@ -95,6 +98,7 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
     std::string name;
     std::string text;
     std::map<std::string, std::string> record;
+    std::string email, mobile;  // the second half's
   };
   const Case cases[] = {
       {"2.1: quoted-printable with a soft line break, CHARSET Latin-1, bare types",
@@ -116,11 +120,13 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"City", "Berlin"},
         {"ZIP/Postal Code", "10115"},
         {"Country", "Germany"},
-        {"Office Area Code", "+49"},
-        {"Office Number", "30 12345"},
-        {"Fax Area Code", "+49"},
-        {"Fax Number", "30 76543"},
-        {"Remarks", "first line second line"}}},
+        {"Office Area Code", "+49 30"},
+        {"Office Number", "1234567"},
+        {"Fax Area Code", "+49 30"},
+        {"Fax Number", "7654321"},
+        {"Remarks", "first line second line"}},
+       "",
+       ""},
       {"3.0: folding, escapes, TYPE lists, home before other, a group prefix",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Lee\r\nN:Lee;Ann;;Dr.;\r\n"
        "ORG:Lee\\, Lee \\; Partners;Research\r\nTITLE:Head of\r\n  Research\r\n"
@@ -141,13 +147,13 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"State/Prov", "PA"},
         {"ZIP/Postal Code", "16501"},
         {"Country", "USA"},
-        {"Office Area Code", "814"},
-        {"Office Number", "555-0103"},
         {"Home Area Code", "814"},
         {"Home Number", "555-0102"},
         {"Fax Area Code", "814"},
         {"Fax Number", "555-0109"},
-        {"Remarks", "line one line two, with a comma\\"}}},
+        {"Remarks", "line one line two, with a comma\\"}},
+       "ann@example.org",
+       "814-555-0103"},
       {"4.0: quoted TYPE values, tel: URIs, folding inside a UTF-8 letter, LF line ends",
        "BEGIN:VCARD\nVERSION:4.0\nFN:Zo\xC3\xAB Ng\nN:Ng;Zo\xC3\n \xAB;;;\n"
        "ADR;TYPE=\"work\":;;1 Main St;Boston;MA;02108;\n"
@@ -163,19 +169,28 @@ TEST(VcardReaderTest, VersionsAndTheirEncodings) {
         {"Office Area Code", "617"},
         {"Office Number", "555-0100"},
         {"Home Area Code", "978"},
-        {"Home Number", "555-0101"}}},
+        {"Home Number", "555-0101"}},
+       "",
+       ""},
       {"a card without N: the name from FN",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mary Ann Smith\r\nORG:Acme\r\nEND:VCARD\r\n",
-       {{"First Name", "Mary Ann"}, {"Last Name", "Smith"}, {"Organization", "Acme"}}},
+       {{"First Name", "Mary Ann"}, {"Last Name", "Smith"}, {"Organization", "Acme"}},
+       "",
+       ""},
       {"an organization's card",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme\r\nORG:Acme\r\nEND:VCARD\r\n",
-       {{"Organization", "Acme"}}},
+       {{"Organization", "Acme"}},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto cards = Cards(c.text);
     ASSERT_EQ(cards.size(), 1u);
-    EXPECT_EQ(RecordOf(cards[0]), c.record);
+    records::SecondHalf half;
+    EXPECT_EQ(RecordOf(cards[0], nullptr, &half), c.record);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
   }
 }
 
@@ -194,14 +209,14 @@ TEST(VcardReaderTest, SeveralCardsTextOutsideAndNestedCards) {
 TEST(VcardReaderTest, PropertiesOfNothingAreLogged) {
   auto cards = Cards(
       "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//x//y\r\nUID:1\r\nN:Lee;Ann;Q.;;Jr.\r\n"
-      "EMAIL:ann@example.org\r\nBDAY:1970-01-01\r\nORG:Acme;Sales\r\nEND:VCARD\r\n");
+      "URL:https://example.org\r\nBDAY:1970-01-01\r\nORG:Acme;Sales\r\nEND:VCARD\r\n");
   std::vector<std::string> log;
   RecordOf(cards[0], &log);
   EXPECT_EQ(log,
             (std::vector<std::string>{
                 "card 1: N left over: \"additional names: Q.\"",
                 "card 1: N left over: \"suffix: Jr.\"", "card 1: ORG left over: \"unit: Sales\"",
-                "not used: \"EMAIL\"", "card 1: EMAIL not used: \"ann@example.org\"",
+                "not used: \"URL\"", "card 1: URL not used: \"https://example.org\"",
                 "not used: \"BDAY\"", "card 1: BDAY not used: \"1970-01-01\""}));
 }
 
@@ -282,6 +297,94 @@ TEST(VcardWriterTest, FoldingKeepsUtf8LettersWhole) {
     unfolded += folded.substr(at == 0 ? 0 : at + 1, end - (at == 0 ? 0 : at + 1));
   }
   EXPECT_EQ(unfolded, line);
+}
+
+// EMAIL (the preferred one of 2.1, 3.0 and 4.0, else the first) and TEL
+// typed CELL go to the half; a tel: URI's extension stays in the whole
+// value; a card with nothing but an e-mail address still makes a record.
+TEST(VcardReaderTest, EmailMobileAndExtensions) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string email, mobile;
+    std::string office_area, office_number, office_whole;
+  };
+  const Case cases[] = {
+      {"2.1: a bare PREF",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann\r\nEMAIL;INTERNET:a@example.org\r\n"
+       "EMAIL;PREF;INTERNET:b@example.org\r\nTEL;CELL:+44 7700 900123\r\nEND:VCARD\r\n",
+       "b@example.org", "+44 7700 900123", "", "", ""},
+      {"3.0: TYPE=PREF, a mailto",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL;TYPE=INTERNET:a@example.org\r\n"
+       "EMAIL;TYPE=INTERNET,pref:mailto:b@example.org\r\nEND:VCARD\r\n",
+       "b@example.org", "", "", "", ""},
+      {"4.0: PREF=1 and a tel: URI with its extension",
+       "BEGIN:VCARD\nVERSION:4.0\nFN:Ann Lee\nEMAIL;PREF=2:a@example.org\n"
+       "EMAIL;PREF=1:b@example.org\n"
+       "TEL;VALUE=uri;TYPE=\"voice,work\":tel:+33-1-23-45-67-89;ext=12;phone-context=x\n"
+       "TEL;VALUE=uri;TYPE=cell:tel:+33-6-12-34-56-78\nEND:VCARD\n",
+       "b@example.org", "+33-6-12-34-56-78", "+33 1", "23456789", "+33-1-23-45-67-89;ext=12"},
+      {"the first when none is preferred; a card of an e-mail alone",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:a@example.org\r\nEMAIL:b@example.org\r\n"
+       "END:VCARD\r\n",
+       "a@example.org", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cards = Cards(c.text);
+    ASSERT_EQ(cards.size(), 1u);
+    records::SecondHalf half;
+    std::map<std::string, std::string> record = RecordOf(cards[0], nullptr, &half);
+    EXPECT_EQ(half.email, c.email);
+    EXPECT_EQ(half.mobile, c.mobile);
+    auto value = [&](const char* name) {
+      auto it = record.find(name);
+      return it == record.end() ? std::string() : it->second;
+    };
+    EXPECT_EQ(value("Office Area Code"), c.office_area);
+    EXPECT_EQ(value("Office Number"), c.office_number);
+    EXPECT_EQ(half.whole[static_cast<size_t>(RecordField::kOfficeNumber)], c.office_whole);
+  }
+}
+
+// With a second half the card has the whole values, EMAIL;TYPE=INTERNET and
+// TEL;TYPE=CELL, and reads back as the same record and half.
+TEST(VcardWriterTest, WholeValuesEmailAndMobile) {
+  records::AddressRecord r;
+  records::ClearRecord(r);
+  r.FirstName.Assign("Lukasz");
+  r.LastName.Assign("Nguyen");
+  r.City.Assign("Reykjav\xA1k");
+  r.OfficeAreaCode.Assign("+33 1");
+  r.OfficeNumber.Assign("23456789");
+  records::SecondHalf half;
+  half.whole[static_cast<size_t>(RecordField::kFirstName)] = "\xC5\x81ukasz";
+  half.whole[static_cast<size_t>(RecordField::kLastName)] = "Nguy\xE1\xBB\x85n";
+  half.whole[static_cast<size_t>(RecordField::kOfficeNumber)] = "+33 1 23 45 67 89;ext=12";
+  half.email = "lukasz@example.pl";
+  half.mobile = "+48 601 234 567";
+  std::string card = exchange::RecordToVcard(r, half);
+  EXPECT_EQ(card,
+            "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+            "FN:\xC5\x81ukasz Nguy\xE1\xBB\x85n\r\n"
+            "N:Nguy\xE1\xBB\x85n;\xC5\x81ukasz;;;\r\n"
+            "ADR;TYPE=HOME:;;;Reykjav\xC3\xADk;;;\r\n"
+            "TEL;TYPE=WORK,VOICE:+33 1 23 45 67 89;ext=12\r\n"
+            "TEL;TYPE=CELL:+48 601 234 567\r\n"
+            "EMAIL;TYPE=INTERNET:lukasz@example.pl\r\n"
+            "END:VCARD\r\n");
+  auto cards = Cards(card);
+  ASSERT_EQ(cards.size(), 1u);
+  records::AddressRecord back;
+  records::ClearRecord(back);
+  records::SecondHalf back_half;
+  exchange::ImportReport report;
+  exchange::ContactToRecord(exchange::CardToContact(cards[0]), back, &report, "card 1", &back_half);
+  for (int i = 0; i < records::kRecordFieldCount; ++i) {
+    auto f = static_cast<RecordField>(i);
+    EXPECT_EQ(records::FieldText(back, f), records::FieldText(r, f)) << exchange::FieldName(f);
+  }
+  EXPECT_EQ(back_half, half);
 }
 
 }  // namespace

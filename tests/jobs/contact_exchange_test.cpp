@@ -10,10 +10,12 @@
 
 #include "engine/engine.h"
 #include "exchange/field_names.h"
+#include "exchange/vcard_writer.h"
 #include "jobs/ascii_format.h"
 #include "jobs/ascii_import.h"
 #include "jobs/contact_export.h"
 #include "jobs/contact_import.h"
+#include "jobs/label_text.h"
 #include "jobs/list_check.h"
 #include "lists/reindex.h"
 #include "records/editable_field.h"
@@ -360,6 +362,203 @@ TEST_F(ContactExchangeTest, RoundTripThroughEachFormat) {
     std::vector<std::string> faults = toolcheck::CheckList(dir_.string(), c.list);
     EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
   }
+}
+
+// What each import hands the store: the record and its second half, as
+// the record state holds them when the store adds the record.
+struct Stored {
+  records::AddressRecord record;
+  records::SecondHalf half;
+};
+
+class ContactHalfTest : public ContactExchangeTest {
+ protected:
+  std::vector<Stored> ImportStored(output::ImportFormat format, const std::string& bytes,
+                                   std::vector<std::string>* log = nullptr) {
+    std::vector<Stored> stored;
+    exchange::ImportReport report([&](std::string_view line) {
+      if (log) log->emplace_back(line);
+    });
+    size_t at = 0;
+    records::RecordState& rec = session_->record;
+    output::ImportContacts(
+        format,
+        [&](char* buffer, size_t size) {
+          size_t n = std::min(size, bytes.size() - at);
+          std::memcpy(buffer, bytes.data() + at, n);
+          at += n;
+          return n;
+        },
+        session_->store, rec, kToday,
+        [&](int32_t) {
+          stored.push_back({rec.record, rec.half});
+        },
+        &report, {});
+    store::FlushListFiles(session_->store.list);
+    return stored;
+  }
+  static std::string Whole(const Stored& s, RecordField f) {
+    return records::WholeText(s.record, s.half, f);
+  }
+};
+
+// Contacts as real exports write them, in Polish, Vietnamese, Icelandic and
+// Japanese, with e-mails, mobiles and international numbers.
+const std::string kGoogleCsv =
+    "First Name,Last Name,Organization 1 - Name,E-mail 1 - Type,E-mail 1 - Value,"
+    "Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Address 1 - Street,"
+    "Address 1 - City,Address 1 - Postal Code\r\n"
+    "\xC5\x81ukasz,Nowak,,* Work,lukasz@example.pl,Work,+48 22 123 45 67,Mobile,"
+    "+48 601 234 567,ul. \xC5\x9Awi\xC4\x99tokrzyska 1,Warszawa,00-001\r\n"
+    "Th\xE1\xBB\x8B,Nguy\xE1\xBB\x85n,,Home,thi@example.vn,Work,+84 28 3822 1234,,,,"
+    "H\xE1\xBB\x93 Ch\xC3\xAD Minh,700000\r\n"
+    "\xC3\x9E\xC3\xB3ra,Gu\xC3\xB0mundsd\xC3\xB3ttir,,,,Home,+354 551 2345,Mobile,"
+    "+354 891 2345,Laugavegur 1,Reykjav\xC3\xADk,101\r\n"
+    "\xE5\xA4\xAA\xE9\x83\x8E,\xE5\xB1\xB1\xE7\x94\xB0,\xE6\xA0\xAA\xE5\xBC\x8F\xE4"
+    "\xBC\x9A\xE7\xA4\xBE,Work,taro@example.jp,Work,+81 3-1234-5678,,,,\xE6\x9D\xB1\xE4"
+    "\xBA\xAC,100-0001\r\n"
+    ",,,,only@example.org,,,,,,,\r\n";
+
+// An Outlook export: a long organization, an address in one cell that has
+// no city line, and one that has.
+const std::string kOutlookCsv =
+    "First Name,Last Name,Company,Business Address,Home Address,E-mail Address,Mobile Phone\r\n"
+    "Mette,\xC3\x98vergaard,The International Society of Mailing List Keepers,"
+    "\"Flat 3\n12 High St\nLeeds LS1 4DY\",,mette@example.dk,+45 20 12 34 56\r\n"
+    "Bob,Abel,,,\"22 Oak Ave\nToronto, ON M5V 2T6\nCanada\",,+1 416 555 0199\r\n";
+
+// A Thunderbird export and a phone's vCard 4.0 file.
+const std::string kThunderbirdCsv =
+    "First Name,Last Name,Display Name,Primary Email,Secondary Email,Work Phone,Mobile Number,"
+    "Home Address,Home City,Home ZipCode,Home Country\r\n"
+    "J\xC3\xB3n,\xC3\x9E\xC3\xB3rsson,J\xC3\xB3n \xC3\x9E\xC3\xB3rsson,jon@example.is,"
+    "jon@old.example,+354 551 2345,+354 891 2345,Laugavegur 1,Reykjav\xC3\xADk,101,"
+    "\xC3\x8Dsland\r\n";
+const std::string kPhoneCards =
+    "BEGIN:VCARD\nVERSION:4.0\nFN:\xE4\xBD\x90\xE8\x97\xA4 \xE9\x9B\xAA\n"
+    "N:\xE4\xBD\x90\xE8\x97\xA4;\xE9\x9B\xAA;;;\n"
+    "EMAIL;PREF=1:yuki@example.jp\nEMAIL:yuki@home.example\n"
+    "TEL;VALUE=uri;TYPE=work:tel:+33-1-23-45-67-89;ext=12\n"
+    "TEL;VALUE=uri;TYPE=cell:tel:+81-90-1234-5678\n"
+    "ADR;TYPE=work:;;\xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85 1-1;\xE5\x8D\x83\xE4\xBB\xA3"
+    "\xE7\x94\xB0;\xE6\x9D\xB1\xE4\xBA\xAC;100-0005;\xE6\x97\xA5\xE6\x9C\xAC\n"
+    "END:VCARD\n"
+    "BEGIN:VCARD\nVERSION:3.0\nEMAIL;TYPE=INTERNET:bare@example.org\nEND:VCARD\n";
+
+TEST_F(ContactHalfTest, AnImportFillsEachRecordsHalfBeforeTheStoreAddsIt) {
+  std::vector<std::string> log;
+  std::vector<Stored> stored = ImportStored(output::ImportFormat::kCsv, kGoogleCsv, &log);
+  ASSERT_EQ(stored.size(), 5u);
+  // The record keeps the transliteration; the half the name as written.
+  EXPECT_EQ(stored[0].record.FirstName.Str(), "Lukasz");
+  EXPECT_EQ(Whole(stored[0], RecordField::kFirstName), "\xC5\x81ukasz");
+  EXPECT_EQ(stored[0].half.email, "lukasz@example.pl");
+  EXPECT_EQ(stored[0].half.mobile, "+48 601 234 567");
+  EXPECT_EQ(stored[0].record.OfficeAreaCode.Str(), "+48 22");
+  EXPECT_EQ(stored[0].record.OfficeNumber.Str(), "1234567");
+  EXPECT_EQ(Whole(stored[0], RecordField::kOfficeNumber), "+48 22 123 45 67");
+  EXPECT_EQ(stored[1].record.LastName.Str(), "Nguyen");
+  EXPECT_EQ(Whole(stored[1], RecordField::kLastName), "Nguy\xE1\xBB\x85n");
+  EXPECT_EQ(Whole(stored[1], RecordField::kCity), "H\xE1\xBB\x93 Ch\xC3\xAD Minh");
+  EXPECT_EQ(Whole(stored[2], RecordField::kLastName), "Gu\xC3\xB0mundsd\xC3\xB3ttir");
+  EXPECT_EQ(stored[2].half.mobile, "+354 891 2345");
+  EXPECT_EQ(stored[2].record.HomeAreaCode.Str(), "+354 551");
+  EXPECT_EQ(stored[3].record.LastName.Str(), "??");
+  EXPECT_EQ(Whole(stored[3], RecordField::kLastName), "\xE5\xB1\xB1\xE7\x94\xB0");
+  EXPECT_EQ(Whole(stored[3], RecordField::kOrganization),
+            "\xE6\xA0\xAA\xE5\xBC\x8F\xE4\xBC\x9A\xE7\xA4\xBE");
+  EXPECT_EQ(stored[3].record.OfficeAreaCode.Str(), "+81 3");
+  // A contact of an e-mail address alone is a record.
+  EXPECT_EQ(stored[4].half.email, "only@example.org");
+  EXPECT_TRUE(records::FieldText(stored[4].record, RecordField::kLastName).empty());
+  EXPECT_EQ(LastNames().size(), 5u);
+  ExpectSound();
+}
+
+// The CSV row and the card of a record with its half carry every whole
+// value, e-mail and mobile, and read back as the same record and half.
+TEST_F(ContactHalfTest, ExportsWriteWholeValuesAndReadBackTheSame) {
+  std::string cards;
+  std::vector<Stored> from_csv = ImportStored(output::ImportFormat::kCsv, kGoogleCsv);
+  for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kOutlookCsv)) {
+    from_csv.push_back(s);
+  }
+  for (const Stored& s : ImportStored(output::ImportFormat::kCsv, kThunderbirdCsv)) {
+    from_csv.push_back(s);
+  }
+  for (const Stored& s : ImportStored(output::ImportFormat::kVcard, kPhoneCards)) {
+    from_csv.push_back(s);
+  }
+  ASSERT_EQ(from_csv.size(), 10u);
+  EXPECT_EQ(from_csv[7].half.email, "jon@example.is");
+  EXPECT_EQ(from_csv[8].record.OfficeAreaCode.Str(), "+33 1");
+  EXPECT_EQ(Whole(from_csv[8], RecordField::kOfficeNumber), "+33-1-23-45-67-89;ext=12");
+  EXPECT_EQ(from_csv[8].half.email, "yuki@example.jp");
+  EXPECT_EQ(Whole(from_csv[8], RecordField::kAddress1), "\xE4\xB8\xB8\xE3\x81\xAE\xE5\x86\x85 1-1");
+  EXPECT_EQ(from_csv[9].half.email, "bare@example.org");  // a card of an e-mail alone
+  EXPECT_EQ(Whole(from_csv[5], RecordField::kOrganization),
+            "The International Society of Mailing List Keepers");
+  EXPECT_EQ(from_csv[5].record.Address2.Str(), "12 High St, Leeds LS1 4DY");
+  EXPECT_EQ(Whole(from_csv[5], RecordField::kAddress2), "12 High St\nLeeds LS1 4DY");
+  EXPECT_EQ(from_csv[6].record.City.Str(), "Toronto");
+  EXPECT_EQ(from_csv[6].record.Country.Str(), "Canada");
+  EXPECT_EQ(from_csv[6].half.mobile, "+1 416 555 0199");
+  for (const Stored& s : from_csv) cards += exchange::RecordToVcard(s.record, s.half);
+  std::string csv = output::CsvHeaderRow();
+  for (const Stored& s : from_csv) csv += output::CsvRecordRow(s.record, s.half);
+  EXPECT_NE(csv.find(",\"lukasz@example.pl\",\"+48 601 234 567\"\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\"\xC5\x81ukasz\""), std::string::npos);
+  EXPECT_NE(csv.find("\"+48 22 123 45 67\""), std::string::npos);
+  EXPECT_NE(cards.find("N:\xE5\xB1\xB1\xE7\x94\xB0;\xE5\xA4\xAA\xE9\x83\x8E;;;\r\n"),
+            std::string::npos);
+  EXPECT_NE(cards.find("EMAIL;TYPE=INTERNET:taro@example.jp\r\n"), std::string::npos);
+  EXPECT_NE(cards.find("TEL;TYPE=CELL:+354 891 2345\r\n"), std::string::npos);
+
+  struct Case {
+    output::ImportFormat format;
+    std::string bytes;
+  };
+  for (const Case& c :
+       {Case{output::ImportFormat::kCsv, csv}, Case{output::ImportFormat::kVcard, cards}}) {
+    SCOPED_TRACE(c.format == output::ImportFormat::kCsv ? "CSV" : "vCard");
+    std::vector<std::string> log;
+    std::vector<Stored> back = ImportStored(c.format, c.bytes, &log);
+    ASSERT_EQ(back.size(), from_csv.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+      SCOPED_TRACE(i);
+      for (int f = 0; f < records::kRecordFieldCount; ++f) {
+        auto field = static_cast<RecordField>(f);
+        // The start date an import gives a record without one is today's.
+        if (field == RecordField::kRecordStarted) continue;
+        EXPECT_EQ(records::FieldText(back[i].record, field),
+                  records::FieldText(from_csv[i].record, field))
+            << exchange::FieldName(field);
+      }
+      EXPECT_EQ(back[i].half, from_csv[i].half);
+    }
+  }
+  ExpectSound();
+}
+
+TEST(SheetLabelTextTest, NamesAsWrittenFromTheHalf) {
+  records::AddressRecord r;
+  records::ClearRecord(r);
+  r.FirstName.Assign("Lukasz");
+  r.LastName.Assign("Overgaard");
+  r.Address1.Assign("Flat 3");
+  r.Address2.Assign("12 High St, Leeds LS1 4DY");
+  r.City.Assign("Leeds");
+  r.ZipCode.Assign("LS1 4DY");
+  records::SecondHalf half;
+  EXPECT_EQ(output::SheetLabelLines(r, half),
+            (std::vector<std::string>{"Lukasz Overgaard", "Flat 3 12 High St, Leeds LS1 4DY",
+                                      "Leeds", "LS1 4DY"}));
+  half.whole[static_cast<size_t>(RecordField::kFirstName)] = "\xC5\x81ukasz";
+  half.whole[static_cast<size_t>(RecordField::kLastName)] = "\xC3\x98vergaard";
+  half.whole[static_cast<size_t>(RecordField::kAddress2)] = "12 High St\nLeeds LS1 4DY";
+  EXPECT_EQ(output::SheetLabelLines(r, half),
+            (std::vector<std::string>{"\xC5\x81ukasz \xC3\x98vergaard",
+                                      "Flat 3 12 High St, Leeds LS1 4DY", "Leeds", "LS1 4DY"}));
 }
 
 }  // namespace

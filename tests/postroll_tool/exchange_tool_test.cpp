@@ -246,14 +246,12 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   using exchange_tests::Utf16;
   const Case cases[] = {
       {"CSV by its extension", "g.csv", kGoogle, "", 0,
-       "2 records added to POSTROLL, 1 values cut, 1 letters transliterated\n"
-       "postroll-tool import: not used: E-mail 1 - Value (see ASCII/IMPORT.LOG)\n"},
+       "2 records added to POSTROLL, 1 letters transliterated\n"
+       "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"},
       {"vCard by its extension, in capitals", "c.VCF", kCard, "", 0,
-       "1 records added to POSTROLL\n"
-       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+       "1 records added to POSTROLL\n"},
       {"vCard by the option", "cards.txt", kCard, " --format vcard", 0,
-       "1 records added to POSTROLL\n"
-       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+       "1 records added to POSTROLL\n"},
       {"the list's own format by the option", "x.csv", "\"Ann\",\"Lee\"\r\n", " --format ascii", 0,
        "1 records added to POSTROLL\n"},
       {"a CSV file without a known column", "n.csv", "a,b\r\n1,2\r\n", "", 1,
@@ -265,15 +263,11 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       {"UTF-16BE with its mark, semicolons", "b.csv", Utf16(kSemicolons, Order::kBig, true), "", 0,
        "2 records added to POSTROLL\n"},
       {"UTF-8, semicolons", "s.csv", kSemicolons, "", 0, "2 records added to POSTROLL\n"},
-      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0,
-       "1 records added to POSTROLL\n"
-       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0, "1 records added to POSTROLL\n"},
       {"a vCard in UTF-16BE without a mark", "be.vcf", Utf16(kCard, Order::kBig, false), "", 0,
-       "1 records added to POSTROLL\n"
-       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+       "1 records added to POSTROLL\n"},
       {"a vCard in UTF-16LE with its mark", "le.vcf", Utf16(kIosCard, Order::kLittle, true), "", 0,
-       "1 records added to POSTROLL\n"
-       "postroll-tool import: not used: EMAIL (see ASCII/IMPORT.LOG)\n"},
+       "1 records added to POSTROLL\n"},
       {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
        " --skip-duplicates", 0,
        "1 records added to POSTROLL, 1 duplicates skipped\n"
@@ -369,7 +363,8 @@ TEST_F(ExchangeToolTest, ACsvQuoteNeverClosedStopsTheImport) {
 
 // A CSV export puts an apostrophe before a value a spreadsheet would run
 // (telephone-like numbers aside), --raw writes the values as they are, and
-// our import reads the guarded file back as the same records.
+// our import reads the guarded file back as the same records. The e-mail
+// and mobile columns come last (empty here).
 TEST_F(ExchangeToolTest, CsvExportGuardsFormulas) {
   Write("in.asc",
         "\"@SUM(1+1)\",\"=cmd|' /C calc'!A0\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
@@ -384,11 +379,13 @@ TEST_F(ExchangeToolTest, CsvExportGuardsFormulas) {
       {"",
        "\"'=cmd|' /C calc'!A0\",\"'@SUM(1+1)\",\"'-\",\"''=x\",\"+33 1 23 45\",\"'Acme\","
        "\"+33 1 23 45 67 89;ext=12\",\"'-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
-       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x "
+       "12\",\"N\",\"\",\"\"\r\n"},
       {" --raw",
        "\"=cmd|' /C calc'!A0\",\"@SUM(1+1)\",\"-\",\"'=x\",\"+33 1 23 45\",\"'Acme\","
        "\"+33 1 23 45 67 89;ext=12\",\"-2 rear\",\"Erie\",\"\",\"\",\"16501\",\"+44\","
-       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x 12\",\"N\"\r\n"},
+       "\"-0101\",\"\",\"\",\"\",\"\",\"19910305\",\"\",\"+1 (814) 555-0101 x "
+       "12\",\"N\",\"\",\"\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

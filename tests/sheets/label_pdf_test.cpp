@@ -1,8 +1,9 @@
 // Labels rendered on a sheet and read back with poppler's pdftotext: every
 // word of a label lies inside the cell it belongs to, counted from the start
 // position, moved by the offset, a long line shrunk rather than cut, accented
-// letters as themselves, the labels past the last cell on a second sheet; and
-// the outline drawn where the cells are.
+// letters as themselves, names in any script (Japanese from the CJK font),
+// the labels past the last cell on a second sheet; and the outline drawn
+// where the cells are.
 #include "sheets/label_pdf.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,43 @@ TEST_F(LabelPdfTest, StartPositionMustBeOnTheSheet) {
   sheets::Placement last;
   last.start = 30;
   EXPECT_EQ(sheets::CheckPlacement(*sheet_, last), "");
+}
+
+// The fonts pdffonts lists for the file, one name a line.
+std::string FontsOf(const std::string& path) {
+  std::string command = "pdffonts '" + path + "' 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// Names as their owners write them, letters code page 437 lacks among them;
+// a Japanese name has glyphs, from the CJK font.
+TEST_F(LabelPdfTest, NamesInAnyScriptAsWritten) {
+  const std::vector<std::string> names = {"\xC5\x81ukasz Nowak", "Mette \xC3\x98vergaard",
+                                          "Nguy\xE1\xBB\x85n Th\xE1\xBB\x8B",
+                                          "\xC3\x9E\xC3\xB3ra Gu\xC3\xB0mundsd\xC3\xB3ttir",
+                                          "\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E"};
+  std::vector<std::vector<std::string>> labels;
+  for (const std::string& name : names) labels.push_back({name, "1 Main St", "Erie", "16501"});
+  std::string path = Render(labels, {});
+  pdftest::PdfText pdf = pdftest::ReadPdf(path);
+  ASSERT_TRUE(pdf.read);
+  std::vector<std::string> words;
+  for (const pdftest::Word& w : pdf.words) words.push_back(w.text);
+  for (const std::string& name : names) {
+    size_t blank = name.find(' ');
+    for (const std::string& word : {name.substr(0, blank), name.substr(blank + 1)}) {
+      EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+    }
+  }
+  std::string fonts = FontsOf(path);
+  EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
 }
 
 }  // namespace
