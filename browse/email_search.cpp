@@ -3,6 +3,7 @@
 #include "browse/email_search.h"
 
 #include "engine/engine_state.h"
+#include "platform/dos_files.h"
 #include "record_data/second_half.h"
 
 namespace browse {
@@ -16,10 +17,10 @@ EmailSeek SeekEmail(engine::KeyIndex& index, std::string_view address, records::
   return engine::EngineOk() ? EmailSeek::kBeyond : EmailSeek::kEmpty;
 }
 
-engine::KeyIndex* EmailIndexOf(store::ListFileSet& /*list*/) {
-  // The list set gains its e-mail index (NAME.EMX) with the store's second
-  // half; until then there is none to search.
-  return nullptr;
+engine::KeyIndex* EmailIndexOf(store::ListFileSet& list) {
+  // The store opens (or quietly builds) the e-mail index with the list; a
+  // list whose index could not be opened has none to search.
+  return list.email.File.Handle != dos::kNoHandle ? &list.email : nullptr;
 }
 
 }  // namespace browse

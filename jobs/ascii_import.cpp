@@ -26,6 +26,7 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
   int64_t line_number = 0;
   for (bool first = true; first || !file.AtEnd(); first = false) {
     records::ClearRecord(record);
+    state.half = {};  // the list's own format has no second half
     read_line();
     ++line_number;
     if (line.Empty()) {

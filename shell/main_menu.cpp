@@ -21,6 +21,7 @@
 #include "screen/windows.h"
 #include "shell/exit_to_host.h"
 #include "shell/menu_commands.h"
+#include "store/record_writes.h"
 
 namespace shell {
 
@@ -68,11 +69,11 @@ void LoadFirstRecord(SessionState& session) {
   engine::DataRef ref = 0;
   engine::SearchKey(session.store.list.name, ref, key);
   if (engine::EngineOk()) {
-    session.record.current = ref;
-    engine::GetRec(session.store.list.data, ref, &session.record.record);
+    store::ReadRecord(session.store.list, ref, session.record);
   } else {
     session.record.current = 0;
     records::ClearRecord(session.record.record);
+    session.record.half = {};
   }
 }
 

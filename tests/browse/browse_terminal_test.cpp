@@ -16,6 +16,7 @@
 #include "store/list_files.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ TEST_F(BrowseTerminalTest, TypeFindPageEditDeleteAndLeave) {
 
 // F8 from the first field, the mobile, TAB, the e-mail, TAB: the form ends
 // and asks to add the record, showing both values and the transliterated
-// name. (Reading them back in the viewer and finding the record by e-mail
-// wait for the store to keep the second half and its index.)
+// name; then the record is found by its e-mail address on the find menu and
+// the viewer shows both values again, read from the list's files; the name
+// leaves the program as it was typed.
 TEST_F(BrowseTerminalTest, ARecordTypedWithAMobileAndAnEmail) {
   journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
   ASSERT_TRUE(tmux.WaitFor("YOU MUST ENTER FIRST RECORD NOW")) << tmux.Screen();
@@ -142,8 +144,26 @@ TEST_F(BrowseTerminalTest, ARecordTypedWithAMobileAndAnEmail) {
   ASSERT_TRUE(tmux.WaitFor("ADD ANOTHER RECORD? [Y]/N")) << tmux.Screen();
   tmux.Text("n");
   ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       1")) << tmux.Screen();
+  tmux.Text("f");
+  ASSERT_TRUE(tmux.WaitFor("FIND BY:")) << tmux.Screen();
+  tmux.Text("e");
+  ASSERT_TRUE(tmux.WaitFor("ADDRESS THEN Esc TO")) << tmux.Screen();
+  tmux.Text("LUKASZ@");
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor("PgUP")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Mobile:+44 7700 900123")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("E-mail:lukasz@example.pl")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Last Name:Lukasz"), std::string::npos) << tmux.Screen();
+  tmux.Text("r");
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       1")) << tmux.Screen();
   tmux.Text("r");
   EXPECT_EQ(tmux.WaitForExit(), 0);
+  tool_run::Outcome csv = tool_run::RunCommand(
+      "cd '" + dir_.string() + "' && " + POSTROLL_TOOL_BINARY + " export --format csv --out -",
+      false);
+  EXPECT_NE(csv.output.find("\"\xC5\x81ukasz\""), std::string::npos) << csv.output;
+  EXPECT_NE(csv.output.find("\"lukasz@example.pl\",\"+44 7700 900123\""), std::string::npos)
+      << csv.output;
 }
 
 }  // namespace

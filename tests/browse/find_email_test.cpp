@@ -10,7 +10,9 @@
 #include "browse/find_screens.h"
 #include "engine/key_index.h"
 #include "platform/cp437.h"
+#include "record_data/record_keys.h"
 #include "record_data/second_half.h"
+#include "store/record_writes.h"
 #include "tests/records/watched_console.h"
 
 namespace {
@@ -126,11 +128,21 @@ TEST_F(FindEmailTest, TheScreenFromTheFindMenu) {
   const std::string address = std::string(70, 'a') + "@example.com";
   Run("FE" + address);
   EXPECT_EQ(console_->TextAt(16, 21, 79), address.substr(address.size() - 58) + "_");
-  // The list set keeps no e-mail index yet: the search says so.
+  // The list's own e-mail index: no record of the seeded list has an
+  // address yet; then one is given one through the store and is found.
   watched_->pauses.clear();
   Run("FE" + address + kEsc);
-  EXPECT_TRUE(watched_->Paused("THIS LIST KEEPS NO E-MAIL INDEX YET", 22));
-  EXPECT_TRUE(console_->RowText(21).find("Add Re-") != std::string::npos);
+  EXPECT_TRUE(watched_->Paused("NO RECORD HAS AN E-MAIL ADDRESS", 24));
+  records::RecordState drake;
+  store::ReadRecord(session_->store.list, refs_[kDrake], drake);
+  records::BuildKeys(drake);
+  const records::RecordKeys stored = drake.keys;
+  drake.half.email = "nina.drake@example.org";
+  ASSERT_TRUE(store::ReplaceRecord(session_->store.list, drake, stored));
+  Run("FEnina" + kEsc);
+  EXPECT_TRUE(ViewerShows());
+  EXPECT_EQ(ShownLastName(), "Drake");
+  EXPECT_EQ(session_->record.half.email, "nina.drake@example.org");
 }
 
 }  // namespace
