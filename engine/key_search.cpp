@@ -61,6 +61,31 @@ void LocateKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   }
 }
 
+// A step that stays in the leaf the position is on: the leaf is the page used
+// last (so fetching it again would change nothing in the use order) and the
+// current item is not its last. The next (or, backwards, the previous) item
+// is then delivered without the descent and climb of the general step. An
+// entry out of order is left to the general step, which names the operation
+// in its fatal error. Returns false when the step is not of this kind.
+bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
+  if (index.Depth == 0) return false;
+  PathStep& step = index.Path[index.Depth - 1];
+  const PageSlot* slot = NewestPage(index, step.PathPage);
+  if (slot == nullptr || slot->Page.LeftChild != 0) return false;
+  const int from = step.PathItem;
+  const int to = from + direction;
+  if (from < 1 || to < 1 || to > slot->Page.ItemCount) return false;
+  const PageItem& before = slot->Page.Item(from);
+  const PageItem& item = slot->Page.Item(to);
+  if (CompareEntries(item.Key, item.DataRef, before.Key, before.DataRef, true) * direction <= 0) {
+    return false;
+  }
+  step.PathItem = to;
+  Deliver(item, ref, key);
+  Engine().ok = true;
+  return true;
+}
+
 }  // namespace
 
 void FindKey(KeyIndex& index, DataRef& ref, KeyString& key) {
@@ -82,6 +107,7 @@ void SearchKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 }
 
 void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
+  if (StepInLeaf(index, ref, key, +1)) return;
   TraceScope trace("NextKey");
   bool had_current = false;
   PageItem before{};
@@ -124,6 +150,7 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 }
 
 void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
+  if (StepInLeaf(index, ref, key, -1)) return;
   TraceScope trace("PrevKey");
   bool had_current = false;
   PageItem before{};

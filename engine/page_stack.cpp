@@ -184,6 +184,13 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
   return n ? &stack.Slots[n - 1] : nullptr;
 }
 
+PageSlot* NewestPage(const KeyIndex& index, int32_t page_no) {
+  PageStack& stack = Pages();
+  if (stack.Lent || stack.Newest == 0) return nullptr;
+  PageSlot& last = SlotNo(stack, stack.Newest);
+  return last.Owner == &index && last.PageNo == page_no ? &last : nullptr;
+}
+
 PageSlot& AllocPage(KeyIndex& index) {
   PageStack& stack = Pages();
   if (stack.Lent) FailWith(index.File, 0, kNoPageStackMemory);

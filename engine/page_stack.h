@@ -70,6 +70,10 @@ PageSlot& FetchPage(KeyIndex& index, int32_t page_no);
 // The slot holding page page_no of the index, or nullptr; no file access and
 // no change of the use order.
 const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no);
+// The slot of page page_no of the index when it is the most recently used one
+// (the page a walk within a leaf asks for again), else nullptr; no file
+// access, no change of the use order, nullptr while the memory is lent.
+PageSlot* NewestPage(const KeyIndex& index, int32_t page_no);
 // A slot for a new page of the index (a freed page reused or a slot appended);
 // its PageNo is the new number and its page is all zeros, whatever the slot
 // held before.

@@ -129,6 +129,14 @@ const DamageCase kDamageCases[] = {
     // Backwards the walk goes from leaf 1's first key up to the root's 026.
     {"ABackwardWalkMeetsAPageTwice", Tree([](auto& p) { p[3].items[0].child = 1; }), WalkBackward,
      3, "reached twice"},
+    // Keys 004 and 005 swapped in leaf 1: a walk within the leaf meets them
+    // out of order, forwards after 005 and backwards after 004.
+    {"AWalkMeetsKeysOutOfOrderInALeaf",
+     Tree([](auto& p) { std::swap(p[1].items[3], p[1].items[4]); }), WalkForward, 1,
+     "out of key order"},
+    {"ABackwardWalkMeetsKeysOutOfOrderInALeaf",
+     Tree([](auto& p) { std::swap(p[1].items[3], p[1].items[4]); }), WalkBackward, 1,
+     "out of key order"},
     {"FreeHeadPastTheEnd", Tree([](auto& p) { p[1].items.resize(1); }, 1, 99, 1),
      [](KeyIndex& i) {
        for (int n = 100; n < 160; ++n) Add(i, K3(n));
