@@ -10,28 +10,35 @@
 
 namespace engine {
 
-void ForEachLiveRecord(RecordFile& file,
-                       const std::function<bool(DataRef, std::span<const uint8_t>)>& live) {
+void ForEachSlot(RecordFile& file,
+                 const std::function<bool(DataRef, std::span<const uint8_t>, bool live)>& slot) {
   TraceScope trace("GetRec");
   if (file.Handle == dos::kNoHandle || file.RecSize == 0) return;
-  const size_t slot = file.RecSize;
-  const int32_t per_run = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / slot));
-  std::vector<uint8_t> run(static_cast<size_t>(per_run) * slot);
+  const size_t size = file.RecSize;
+  const int32_t per_run = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / size));
+  std::vector<uint8_t> run(static_cast<size_t>(per_run) * size);
   for (DataRef first = 1; first < file.SlotCount; first += per_run) {
     const int32_t count = std::min(per_run, file.SlotCount - first);
-    const size_t want = static_cast<size_t>(count) * slot;
+    const size_t want = static_cast<size_t>(count) * size;
     size_t done = 0;
     uint16_t code =
-        dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(slot),
+        dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(size),
                     run.data(), want, done);
     if (code == 0 && done < want) code = kDiskReadError;
     StoreResult(code);
     CheckResult(file, first);
     for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* bytes = run.data() + static_cast<size_t>(i) * slot;
-      if (SlotIsLive(bytes) && !live(first + i, std::span<const uint8_t>(bytes, slot))) return;
+      const uint8_t* bytes = run.data() + static_cast<size_t>(i) * size;
+      if (!slot(first + i, std::span<const uint8_t>(bytes, size), SlotIsLive(bytes))) return;
     }
   }
+}
+
+void ForEachLiveRecord(RecordFile& file,
+                       const std::function<bool(DataRef, std::span<const uint8_t>)>& live) {
+  ForEachSlot(file, [&](DataRef ref, std::span<const uint8_t> bytes, bool is_live) {
+    return !is_live || live(ref, bytes);
+  });
 }
 
 }  // namespace engine

@@ -23,4 +23,9 @@ inline constexpr size_t kRecordRunBytes = size_t{1} << 20;
 void ForEachLiveRecord(RecordFile& file,
                        const std::function<bool(DataRef, std::span<const uint8_t>)>& live);
 
+// The same for every slot, live or deleted (a deleted slot's bytes hold its
+// chain link first); slot answers false to stop.
+void ForEachSlot(RecordFile& file,
+                 const std::function<bool(DataRef, std::span<const uint8_t>, bool live)>& slot);
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/bulk_indexer.h"
 #include "engine/engine_state.h"
+#include "engine/record_runs.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "store/catalog.h"
@@ -34,15 +35,15 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   }
   indexes[kEmail] = &list.email;
   engine::BulkIndexer bulk(indexes, ListFileName(list_path, kSpillExtension));
-  const int32_t slots = engine::RecSlots(list.data);
+  // The data file is read in runs of slots, not a record at a time.
   KeyString key;
-  for (int32_t n = 1; n < slots; ++n) {
+  engine::ForEachSlot(list.data, [&](engine::DataRef n, std::span<const uint8_t> bytes, bool) {
     progress(n);
-    engine::GetRec(list.data, n, &record.record);
+    record.record = records::LoadRecord(bytes.first<records::kAddressRecordSize>());
     if (!records::IsLive(record.record)) {
       // A delete stopped before its half was cleared: cleared now.
       ClearHalf(list, n);
-      continue;
+      return true;
     }
     records::BuildKeys(record);
     for (int i = 0; i < records::kListIndexCount; ++i) {
@@ -55,7 +56,8 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
       key.Assign(email_key);
       bulk.Add(kEmail, key, n);
     }
-  }
+    return true;
+  });
   bulk.Finish();
   record.half = records::SecondHalf{};
 }
