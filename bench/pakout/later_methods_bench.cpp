@@ -5,9 +5,6 @@
 // wall time of each, and PAKOUT's time over 7-Zip's.
 //
 //   later_methods_bench PAKOUT_PROGRAM SOURCE_ARCHIVE... [--runs N]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,54 +15,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/pakout/process_timing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs the program with its arguments in dir, output to /dev/null; the exit
-// code, or -1.
-int Run(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Timing {
-  double median_ms = 0;
-  double best_ms = 0;
-};
-
-Timing Time(const std::vector<std::string>& args, const fs::path& dir, int runs) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto start = std::chrono::steady_clock::now();
-    int code = Run(args, dir);
-    auto end = std::chrono::steady_clock::now();
-    if (code != 0) {
-      std::fprintf(stderr, "%s ... exit code %d\n", args[0].c_str(), code);
-      std::exit(1);
-    }
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front()};
-}
 
 uint64_t TreeBytes(const fs::path& dir) {
   uint64_t total = 0;
@@ -97,7 +51,7 @@ int main(int argc, char** argv) {
   fs::create_directories(files);
   // The files, as PAKOUT extracts them from the legacy archives.
   for (const std::string& s : sources) {
-    if (Run({pakout, s}, files) != 0) {
+    if (bench::RunQuietly({pakout, s}, files) != 0) {
       std::fprintf(stderr, "%s did not extract cleanly\n", s.c_str());
       return 1;
     }
@@ -125,17 +79,17 @@ int main(int argc, char** argv) {
   const fs::path run_dir = work / "run";
   for (const Method& m : methods) {
     const fs::path archive = work / (std::string(m.name) + ".zip");
-    if (Run({"7zz", "a", "-tzip", m.option, archive.string(), "."}, files) != 0) {
+    if (bench::RunQuietly({"7zz", "a", "-tzip", m.option, archive.string(), "."}, files) != 0) {
       std::fprintf(stderr, "7zz could not make %s\n", archive.c_str());
       return 1;
     }
     // Each extracts once and must give the same bytes.
-    Timing p = Time({pakout, archive.string()}, run_dir, runs);
+    bench::Timing p = bench::TimeRuns({pakout, archive.string()}, run_dir, runs, true);
     if (TreeBytes(run_dir) != bytes) {
       std::fprintf(stderr, "PAKOUT's output of %s differs in size\n", archive.c_str());
       return 1;
     }
-    Timing z = Time({"7zz", "x", "-y", archive.string()}, run_dir, runs);
+    bench::Timing z = bench::TimeRuns({"7zz", "x", "-y", archive.string()}, run_dir, runs, true);
     const double ratio = p.median_ms / z.median_ms;
     if (ratio > 1.0) met = false;
     std::printf("%-10s %9.0f %11.2f %11.2f %9.2f %9.2f %11.2f %9.2f\n", m.name,

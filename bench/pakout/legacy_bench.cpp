@@ -11,9 +11,6 @@
 // left out of both sides.
 //
 //   legacy_bench PAKOUT_PROGRAM CORPUS_DIR [--runs N]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,60 +21,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/pakout/process_timing.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Runs the program with its arguments in dir, its output to /dev/null; the
-// exit code, or -1.
-int Run(const std::vector<std::string>& args, const fs::path& dir) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Timing {
-  double median_ms = 0;
-  double best_ms = 0;
-};
-
-// Runs the command runs times in dir (emptied first when fresh is set).
-Timing Time(const std::vector<std::string>& args, const fs::path& dir, int runs, bool fresh) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    if (fresh) {
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-    }
-    auto start = std::chrono::steady_clock::now();
-    int code = Run(args, dir);
-    auto end = std::chrono::steady_clock::now();
-    if (code != 0) {
-      std::fprintf(stderr, "%s %s ... exit code %d\n", args[0].c_str(), args.back().c_str(), code);
-      std::exit(1);
-    }
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front()};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   int runs = 15;
@@ -116,8 +64,8 @@ int main(int argc, char** argv) {
     double ours = 0, theirs = 0;
     for (const char* name : e.archives) {
       const std::string archive = (corpus / name).string();
-      Timing p = Time({pakout, archive}, out, runs, true);
-      Timing z = Time({"7zz", "x", "-y", archive}, out, runs, true);
+      bench::Timing p = bench::TimeRuns({pakout, archive}, out, runs, true);
+      bench::Timing z = bench::TimeRuns({"7zz", "x", "-y", archive}, out, runs, true);
       ours += p.median_ms;
       theirs += z.median_ms;
       std::printf("%-8s %-24s %9.0f %11.2f %11.2f %8.2f %9.2f %11.2f\n", e.method, name,
@@ -136,7 +84,8 @@ int main(int argc, char** argv) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     if (ext != ".zip" && ext != ".ZIP" && ext != ".EXE") continue;
-    if (Run({"7zz", "t", entry.path().string()}, out) == 0) readable.push_back(entry.path());
+    if (bench::RunQuietly({"7zz", "t", entry.path().string()}, out) == 0)
+      readable.push_back(entry.path());
   }
   std::sort(readable.begin(), readable.end());
   struct Verb {
@@ -153,8 +102,8 @@ int main(int argc, char** argv) {
   for (const Verb& v : verbs) {
     double ours = 0, theirs = 0;
     for (const fs::path& archive : readable) {
-      ours += Time({pakout, v.ours, archive.string()}, out, 3, false).best_ms;
-      theirs += Time({"7zz", v.theirs, archive.string()}, out, 3, false).best_ms;
+      ours += bench::TimeRuns({pakout, v.ours, archive.string()}, out, 3, false).best_ms;
+      theirs += bench::TimeRuns({"7zz", v.theirs, archive.string()}, out, 3, false).best_ms;
     }
     const double ratio = ours / theirs;
     if (ratio > v.goal) met = false;
