@@ -84,7 +84,7 @@ TypedText TypedFor(std::string_view text, const std::string* whole) {
 class Editor {
  public:
   Editor(con::Console& console, ScreenState& state, std::string text, TypedText typed, int width,
-         int capacity, int col, int row, bool upper_case, bool f8_goto)
+         int capacity, int col, int row, bool upper_case, bool f8_goto, bool f10_cancel)
       : console_(console),
         state_(state),
         text_(std::move(text)),
@@ -95,7 +95,8 @@ class Editor {
         col_(col),
         row_(row),
         upper_case_(upper_case),
-        f8_goto_(f8_goto) {}
+        f8_goto_(f8_goto),
+        f10_cancel_(f10_cancel) {}
 
   // Runs the key loop; returns how it ended.
   FieldEnd Run() {
@@ -122,6 +123,7 @@ class Editor {
         if (scan == con::scan::kF8 && f8_goto_) {
           return {scan, FieldExit::kGoto, scan - con::scan::kF2};
         }
+        if (scan == con::scan::kF10 && f10_cancel_) return {scan, FieldExit::kCancel};
         if (scan == con::scan::kTypedOnly) {
           TypeUnshown(console_.TypedAs());
           continue;
@@ -290,7 +292,7 @@ class Editor {
   std::string lead_;  // letters typed before the first byte that show nothing
   TypedBytes typed_;  // beside text_, byte for byte
   int width_, capacity_, col_, row_;
-  bool upper_case_, f8_goto_;
+  bool upper_case_, f8_goto_, f10_cancel_;
   bool insert_ = false;
   bool changed_ = false;
   int cursor_ = 0;  // offset from the text's first character
@@ -321,7 +323,7 @@ FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, in
   console.Write(std::string_view(text).substr(0, width));
 
   Editor editor(console, state, std::move(text), std::move(typed), width, capacity, col, row,
-                upper_case, options.f8_goto);
+                upper_case, options.f8_goto, options.f10_cancel);
   struct TextEntry {
     con::Console& console;
     explicit TextEntry(con::Console& c) : console(c) { console.SetTextEntry(true); }

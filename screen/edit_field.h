@@ -58,11 +58,12 @@ enum class FieldExit {
   kFinished,  // Esc
   kPrevious,  // Shift+TAB
   kGoto,      // F2 to F8
+  kCancel,    // F10, where the field may be cancelled
 };
 
 struct FieldEnd {
   // 0Dh (Enter or a full field), 09h (TAB), 1Bh (Esc), or the scan code of
-  // Shift+TAB (0Fh) or of F2 to F8.
+  // Shift+TAB (0Fh), of F2 to F8 or of F10.
   int key;
   FieldExit exit;
   int go_to = 0;  // for kGoto: 0 for F2 ... 5 for F7, 6 for F8
@@ -82,6 +83,9 @@ struct FieldOptions {
   // F8 leaves the field as a goto key (the record form's Mobile/E-mail);
   // elsewhere it is ignored.
   bool f8_goto = false;
+  // F10 leaves the field as a cancel key (record editing: the caller asks
+  // whether to discard the changes); elsewhere it is ignored.
+  bool f10_cancel = false;
 };
 
 // Edits the field at column, row of the work area, width cells wide (1 to 60,

@@ -37,7 +37,7 @@ std::vector<int> Chars(std::string_view text) {
   return std::vector<int>(text.begin(), text.end());
 }
 
-enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7 };
+enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7, kCancel };
 
 Flag FlagOf(const screen::FieldEnd& end) {
   switch (end.exit) {
@@ -47,6 +47,8 @@ Flag FlagOf(const screen::FieldEnd& end) {
       return Flag::kFinished;
     case screen::FieldExit::kPrevious:
       return Flag::kPrevious;
+    case screen::FieldExit::kCancel:
+      return Flag::kCancel;
     case screen::FieldExit::kGoto:
       break;
   }
@@ -452,6 +454,25 @@ TEST(EditFieldTest, EightLeavesAsAGotoKeyOnlyWhereAsked) {
   EXPECT_EQ(end.key, scan::kF8);
   EXPECT_EQ(end.go_to, 6);
   EXPECT_EQ(field.Str(), "a");
+}
+
+// F10 leaves the field as a cancel key only where asked, keeping what was
+// typed; elsewhere it is ignored (the table above).
+TEST(EditFieldTest, TenLeavesAsACancelKeyOnlyWhereAsked) {
+  for (bool scrolls : {false, true}) {
+    SCOPED_TRACE(scrolls ? "scrolling" : "plain");
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    std::string value = "Allen";
+    Push(c, {'B', Ext(scan::kF10), 'x'});
+    screen::FieldEnd end =
+        screen::EditField(c, state, screen::FieldRef(value, 60), 10, 11, 1, false, false,
+                          {.capacity = scrolls ? 60 : 0, .f10_cancel = true});
+    EXPECT_EQ(end.exit, screen::FieldExit::kCancel);
+    EXPECT_EQ(end.key, scan::kF10);
+    EXPECT_EQ(value, "Bllen");
+    EXPECT_EQ(c.PendingInput(), 1u);
+  }
 }
 
 // Whole values: letters typed in a UTF-8 terminal that the field shows
