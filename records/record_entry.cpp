@@ -209,6 +209,12 @@ screen::FieldEnd EditHalfField(con::Console& console, screen::ScreenState& state
   return end;
 }
 
+// The hint that only the fields after the first show, at column 30.
+void ShowPreviousFieldHint(con::Console& console, const screen::ScreenState& state) {
+  screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue, "Shft+TAB-Prev. Field");
+  screen::SelectColours(console, state, ColourRole::kNormal);
+}
+
 // F10 in record editing: true when the user answers Y to discard the
 // changes; otherwise the entry key bar shows again.
 bool DiscardChanges(con::Console& console, screen::ScreenState& state) {
@@ -262,6 +268,7 @@ bool EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
     screen::FieldEnd end;
     if (i >= kMobileStep) {
       end = EditHalfField(console, state, rec.half, i, may_cancel);
+      if (end.paste_cut) ShowPreviousFieldHint(console, state);  // the message covered it
       if (end.exit == screen::FieldExit::kCancel) {
         if (DiscardChanges(console, state)) {
           keep_changes = false;
@@ -290,6 +297,7 @@ bool EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
       end = screen::EditField(console, state, field, place.width, place.value_col, place.row,
                               f.upper_case, i != 0,
                               {.whole = &whole, .f8_goto = true, .f10_cancel = may_cancel});
+      if (end.paste_cut && i != 0) ShowPreviousFieldHint(console, state);  // the message covered it
 
       if (end.exit == screen::FieldExit::kCancel) {  // the field as typed, if editing goes on
         if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
@@ -316,11 +324,7 @@ bool EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
         whole = TrimmedWhole(whole);
       }
       if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
-      if (i == 0) {
-        screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
-                        "Shft+TAB-Prev. Field");
-        screen::SelectColours(console, state, ColourRole::kNormal);
-      }
+      if (i == 0) ShowPreviousFieldHint(console, state);
     }
     if (end.exit == screen::FieldExit::kGoto) {
       i = end.go_to == kF8Goto ? kMobileStep : VisitIndexOf(kGotoTargets[end.go_to]);

@@ -67,6 +67,10 @@ struct FieldEnd {
   int key;
   FieldExit exit;
   int go_to = 0;  // for kGoto: 0 for F2 ... 5 for F7, 6 for F8
+  // A paste was cut: its message covered the hint cells from column 15 to
+  // 49, which are blank again but for "TAB-Next Field"; a caller that shows
+  // a hint there draws it again.
+  bool paste_cut = false;
 };
 
 // What a field may do beyond the plain editor.
@@ -92,6 +96,10 @@ struct FieldOptions {
 // never more than the field holds). With upper_case, a to z are stored as A to
 // Z; with hints, "TAB-Next Field" and "Esc-Finished" show on the hint line.
 // Returns how editing ended. Whatever way it ends, the field keeps the text.
+// Text pasted into the terminal stays in the field: a paste that fills it
+// does not end it (typing does), what does not fit is dropped with one beep
+// and "PASTE CUT AT THE END OF THE FIELD" on the hint line, and a line break
+// in a paste drops the rest of it; pasted control keys are dropped too.
 FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
                    int row, bool upper_case, bool hints, const FieldOptions& options = {});
 
