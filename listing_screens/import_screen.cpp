@@ -1,10 +1,12 @@
-// The import screen. The file is opened exactly where the user typed it;
-// records added before a line not in the format stay, and are flushed like
-// those of a complete import.
+// The import screen. The file is opened where the user typed it (a path of
+// up to 255 characters, a leading ~/ for the home directory); records added
+// before a line not in the format stay, and are flushed like those of a
+// complete import.
 #include "listing_screens/import_screen.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "jobs/ascii_import.h"
@@ -32,6 +34,23 @@ constexpr std::string_view kReading = "Reading ASCII merge file: ";
 constexpr std::string_view kNotFound = " FILE NOT FOUND";
 constexpr std::string_view kIncompatible = " INCOMPATIBLE FILE FORMAT - SEE MANUAL";
 constexpr std::string_view kBell = "\x07";
+
+// The longest path the prompt takes, and the cells of its field, which
+// scroll.
+constexpr int kPathCapacity = 255;
+constexpr int kPathWidth = 60;
+
+// The path as typed, with a leading "~/" as the home directory ($HOME); as
+// typed when there is no home directory to put there.
+std::string ExpandHome(std::string_view typed) {
+  if (typed.substr(0, 2) != "~/") return std::string(typed);
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return std::string(typed);
+  std::string path(home);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path == "/") path.clear();
+  return path + std::string(typed.substr(1));
+}
 
 // The column that centres a text of length on the 80-column row.
 int CentredColumn(size_t length) {
@@ -106,13 +125,16 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
   screen::SelectColours(console, scr, ColourRole::kValue);
   // The name is kept as typed: file names here tell capitals from small
   // letters. Whatever key ends the editing, the import goes on.
-  CountedString<60> name;
-  screen::EditField(console, scr, name, 60, 10, 7, false, false);
+  std::string typed;
+  screen::EditField(console, scr, screen::FieldRef(typed, kPathCapacity), kPathWidth, 10, 7, false,
+                    false, {.capacity = kPathCapacity});
+  const std::string path = ExpandHome(typed);
+  const std::string_view name = path;
 
-  int col = CentredColumn(kReading.size() + name.Length());
+  int col = CentredColumn(kReading.size() + name.size());
   console.GotoXY(col, 8);
   console.Write(kReading);
-  screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kValue, name.View());
+  screen::WriteAt(console, scr, screen::kAtCursor, 8, ColourRole::kValue, name);
   console.Write("\r\n");
   screen::SelectColours(console, scr, ColourRole::kHeading);
   screen::Beep(console);
@@ -120,16 +142,15 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
 
   // A .csv or .vcf file is read as what its extension says; any other in
   // the list's own format, as UTF-8 when it is valid UTF-8 beyond ASCII.
-  ImportFormat format = FormatOfFile(name.View());
+  ImportFormat format = FormatOfFile(name);
   ImportOptions options;
-  if (format == ImportFormat::kAscii) options.utf8 = FileIsUtf8(name.View());
+  if (format == ImportFormat::kAscii) options.utf8 = FileIsUtf8(name);
   textfile::TextReader file;
   dos::Handle handle = dos::kNoHandle;
-  uint16_t code = format == ImportFormat::kAscii
-                      ? file.Open(name.View(), "ImportAscii")
-                      : dos::Open(name.View(), dos::OpenMode::kRead, handle);
+  uint16_t code = format == ImportFormat::kAscii ? file.Open(name, "ImportAscii")
+                                                 : dos::Open(name, dos::OpenMode::kRead, handle);
   if (code != dos::kOk) {
-    ShowFileMessage(console, scr, name.View(), kNotFound, true);
+    ShowFileMessage(console, scr, name, kNotFound, true);
     return;
   }
 
@@ -139,7 +160,7 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
   screen::DrawTitlePanel(console, scr, list_path);
   screen::SelectWorkArea(console);
 
-  ImportLog log(name.View(), CurrentDosName(store));
+  ImportLog log(name, CurrentDosName(store));
   auto progress = [&](int32_t n) {
     char number[16];
     std::snprintf(number, sizeof number, "%7d", static_cast<int>(n));
@@ -156,7 +177,7 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
           : ImportContacts(format, FileBytes(handle, "ImportContacts"), store, rec, today, progress,
                            &log.Report(), options);
   if (result.incompatible) {
-    ShowFileMessage(console, scr, name.View(), kIncompatible, false, StoppedAtText(result));
+    ShowFileMessage(console, scr, name, kIncompatible, false, StoppedAtText(result));
   }
   const exchange::ImportCounts& counts = log.Report().Counts();
   std::string summary = std::to_string(result.added) + " records added to " +

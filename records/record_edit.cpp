@@ -1,10 +1,13 @@
 // Editing and deleting a stored record. Both take the record's keys out
 // with the keys built from the record as it is stored, so exactly its own
-// entries go, whatever other records share those keys.
+// entries go, whatever other records share those keys. An edit the user
+// discards (F10) writes nothing and takes no key out.
 #include "records/record_edit.h"
 
 #include "engine/data_file.h"
+#include "record_data/address_record.h"
 #include "record_data/record_keys.h"
+#include "record_data/second_half.h"
 #include "records/record_entry.h"
 #include "records/record_form.h"
 #include "screen/colours.h"
@@ -30,10 +33,20 @@ void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreSta
   // that goes away meanwhile has the files flushed, and the record must not
   // be flushed out of every index.
   const RecordKeys stored_keys = rec.keys;
+  // The record and its half as stored, for F10: discarded changes leave the
+  // buffer as editing found it, and the files and indexes were never touched.
+  const AddressRecord stored_record = rec.record;
+  const SecondHalf stored_half = rec.half;
 
-  EntryForm(console, scr, rec, list.data);
+  const bool keep = EntryForm(console, scr, rec, list.data, /*may_cancel=*/true);
 
   screen::SelectColours(console, scr, ColourRole::kNormal);
+  if (!keep) {
+    rec.record = stored_record;
+    rec.half = stored_half;
+    rec.keys = stored_keys;
+    return;
+  }
   rec.record.RecordRevised.Assign(scr.today.sort.View());
   store::ReplaceRecord(list, rec, stored_keys);
 }

@@ -13,8 +13,10 @@ namespace records {
 
 // The record goes through the entry form and is stored again under the same
 // DataRef, dated as revised today, with new keys. However the form ends, the
-// record is stored. Its old keys leave the indexes only once the form has
-// ended. No index keeps a current position afterwards.
+// record is stored, unless the user discards the changes with F10 and Y:
+// then nothing is written, the keys stay in the indexes as they were and the
+// buffer (record, half, keys) is as before. Its old keys leave the indexes
+// only once the form has ended. No index keeps a current position afterwards.
 void EditRecord(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                 records::RecordState& rec);
 

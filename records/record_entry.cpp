@@ -125,6 +125,14 @@ static_assert(kExampleCol + static_cast<int>(kEmailExample.size()) - 1 <= 80);
 // The hint that names F8, in the cells of the hint line after "Esc-Finished".
 constexpr int kMobileHintCol = 64;
 constexpr std::string_view kMobileHint = "F8-Mobile/E-mail";
+// In record editing the hint line's last cells name F10 instead, and the F8
+// hint moves to the blank start of the row below (beside the status panel's
+// last line): the hint line has no room for both.
+constexpr int kCancelHintCol = 64;
+constexpr std::string_view kCancelHint = "F10-Cancel";
+constexpr int kEditMobileHintCol = 2;
+constexpr int kEditMobileHintRow = screen::kHintRow + 1;
+static_assert(kCancelHintCol + static_cast<int>(kCancelHint.size()) - 1 <= 80);
 
 // F2 to F7: the field each goto group starts at. The organization's group
 // starts with the position, the line above it.
@@ -182,16 +190,16 @@ void RefuseEmail(con::Console& console, screen::ScreenState& state) {
 
 // Edits the mobile (kMobileStep) or the e-mail into the second half.
 screen::FieldEnd EditHalfField(con::Console& console, screen::ScreenState& state, SecondHalf& half,
-                               int step) {
+                               int step, bool may_cancel) {
   const HalfFormField& place = step == kMobileStep ? kMobileField : kEmailField;
   std::string& value = step == kMobileStep ? half.mobile : half.email;
   WriteExample(console, state, step == kMobileStep ? kMobileExample : kEmailExample);
   std::string text = typed_letters::FieldTextFor(value);
   std::string whole = value;
-  screen::FieldEnd end =
-      screen::EditField(console, state, screen::FieldRef(text, static_cast<size_t>(place.capacity)),
-                        place.width, place.value_col, place.row, false, true,
-                        {.capacity = place.capacity, .whole = &whole, .f8_goto = true});
+  screen::FieldEnd end = screen::EditField(
+      console, state, screen::FieldRef(text, static_cast<size_t>(place.capacity)), place.width,
+      place.value_col, place.row, false, true,
+      {.capacity = place.capacity, .whole = &whole, .f8_goto = true, .f10_cancel = may_cancel});
   value = TrimmedWhole(whole);
   // What the field shows again, trimmed, from its first character.
   std::string shown = typed_letters::FieldTextFor(value);
@@ -199,6 +207,20 @@ screen::FieldEnd EditHalfField(con::Console& console, screen::ScreenState& state
   screen::WriteAt(console, state, place.value_col, place.row, ColourRole::kValue, shown);
   screen::SelectColours(console, state, ColourRole::kNormal);
   return end;
+}
+
+// The hint that only the fields after the first show, at column 30.
+void ShowPreviousFieldHint(con::Console& console, const screen::ScreenState& state) {
+  screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue, "Shft+TAB-Prev. Field");
+  screen::SelectColours(console, state, ColourRole::kNormal);
+}
+
+// F10 in record editing: true when the user answers Y to discard the
+// changes; otherwise the entry key bar shows again.
+bool DiscardChanges(con::Console& console, screen::ScreenState& state) {
+  const bool discard = screen::KeyBarQuestion(console, state, 30, "DISCARD CHANGES? Y/[N]") == 'Y';
+  if (!discard) DrawEntryKeyBar(console, state);
+  return discard;
 }
 
 // The end of the dialogue: files on disk, the empty form.
@@ -209,8 +231,8 @@ void EndDialogue(con::Console& console, screen::ScreenState& scr, store::StoreSt
 
 }  // namespace
 
-void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
-               const engine::RecordFile& data) {
+bool EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
+               const engine::RecordFile& data, bool may_cancel) {
   AddressRecord& record = rec.record;
   DrawEntryKeyBar(console, state);
   screen::SelectWorkArea(console);
@@ -219,6 +241,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
                     "YOU MUST ENTER FIRST RECORD NOW");
   }
 
+  bool keep_changes = true;  // false once the user discards the changes
   int i = 0;
   for (;;) {
     screen::SelectWorkArea(console);
@@ -230,14 +253,29 @@ void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
       console.GotoXY(1, screen::kHintRow);
       console.ClrEol();
       screen::WriteAt(console, state, 1, kExampleRow, ColourRole::kHeading, "EXAMPLES: ");
-      screen::WriteAt(console, state, kMobileHintCol, screen::kHintRow, ColourRole::kValue,
-                      kMobileHint);
+      if (may_cancel) {
+        screen::WriteAt(console, state, kCancelHintCol, screen::kHintRow, ColourRole::kValue,
+                        kCancelHint);
+        screen::WriteAt(console, state, kEditMobileHintCol, kEditMobileHintRow, ColourRole::kValue,
+                        kMobileHint);
+      } else {
+        screen::WriteAt(console, state, kMobileHintCol, screen::kHintRow, ColourRole::kValue,
+                        kMobileHint);
+      }
       screen::SelectColours(console, state, ColourRole::kNormal);
     }
 
     screen::FieldEnd end;
     if (i >= kMobileStep) {
-      end = EditHalfField(console, state, rec.half, i);
+      end = EditHalfField(console, state, rec.half, i, may_cancel);
+      if (end.paste_cut) ShowPreviousFieldHint(console, state);  // the message covered it
+      if (end.exit == screen::FieldExit::kCancel) {
+        if (DiscardChanges(console, state)) {
+          keep_changes = false;
+          break;
+        }
+        continue;
+      }
       // A refused address is typed again, whichever way the field was left.
       if (i == kEmailStep && !rec.half.email.empty() && !records::EmailLooksValid(rec.half.email)) {
         RefuseEmail(console, state);
@@ -257,7 +295,18 @@ void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
       std::string& kept = rec.half.whole[static_cast<size_t>(f.field)];
       std::string whole = kept;
       end = screen::EditField(console, state, field, place.width, place.value_col, place.row,
-                              f.upper_case, i != 0, {.whole = &whole, .f8_goto = true});
+                              f.upper_case, i != 0,
+                              {.whole = &whole, .f8_goto = true, .f10_cancel = may_cancel});
+      if (end.paste_cut && i != 0) ShowPreviousFieldHint(console, state);  // the message covered it
+
+      if (end.exit == screen::FieldExit::kCancel) {  // the field as typed, if editing goes on
+        if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
+        if (DiscardChanges(console, state)) {
+          keep_changes = false;
+          break;
+        }
+        continue;
+      }
 
       if (end.exit == screen::FieldExit::kFinished) {  // Esc keeps the field as typed
         if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
@@ -275,11 +324,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
         whole = TrimmedWhole(whole);
       }
       if (whole != kept) records::KeepWholeValue(rec.half, f.field, whole, field.View());
-      if (i == 0) {
-        screen::WriteAt(console, state, 30, screen::kHintRow, ColourRole::kValue,
-                        "Shft+TAB-Prev. Field");
-        screen::SelectColours(console, state, ColourRole::kNormal);
-      }
+      if (i == 0) ShowPreviousFieldHint(console, state);
     }
     if (end.exit == screen::FieldExit::kGoto) {
       i = end.go_to == kF8Goto ? kMobileStep : VisitIndexOf(kGotoTargets[end.go_to]);
@@ -294,6 +339,7 @@ void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& r
   console.GotoXY(1, kExampleRow);
   screen::SelectColours(console, state, ColourRole::kHeading);
   console.ClrEol();
+  return keep_changes;
 }
 
 void SaveNewRecord(store::ListFileSet& list, RecordState& record, const records::Today& today) {

@@ -22,9 +22,13 @@ void AddRecords(con::Console& console, screen::ScreenState& scr, store::StoreSta
 // the caller has drawn, with the entry key bar; returns when the user leaves
 // with Esc or passes the file mark (or, after F8, the e-mail). A field that
 // is changed gets its whole value from what was typed. data tells whether
-// the list is still empty.
-void EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
-               const engine::RecordFile& data);
+// the list is still empty. With may_cancel (record editing) F10 in any
+// field asks "DISCARD CHANGES? Y/[N]" and "F10-Cancel" shows on the hint
+// line: Y returns false at once, the buffer as typed so far (the caller puts
+// the record back); any other answer returns to the same field. Otherwise
+// returns true.
+bool EntryForm(con::Console& console, screen::ScreenState& state, RecordState& rec,
+               const engine::RecordFile& data, bool may_cancel = false);
 
 // Stores the record buffer as a new record (dated today, marked "N" when it
 // has no mark) and adds its five keys; the new DataRef becomes current.

@@ -1,8 +1,11 @@
 // The field editor's key loop. The cursor offset never passes the text's
-// length; when it reaches the capacity (the width, unless the field scrolls)
-// the field is full and editing ends as if Enter had been pressed, before
-// another key is read. Beside each byte of the text the editor keeps what
-// was typed for it, from which a changed field's whole value is made.
+// length; when typing brings it to the capacity (the width, unless the field
+// scrolls) the field is full and editing ends as if Enter had been pressed,
+// before another key is read. Pasted text stays in its field: a paste that
+// fills it does not end it, what does not fit is dropped with one beep and a
+// hint, and a line break drops the rest of the paste. Beside each byte of the
+// text the editor keeps what was typed for it, from which a changed field's
+// whole value is made.
 #include "screen/edit_field.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/typed_letters.h"
+#include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen_text.h"
@@ -25,6 +29,13 @@ constexpr int kCtrlD = 0x04;  // cursor right
 constexpr int kCtrlG = 0x07;  // delete the character under the cursor
 constexpr int kCtrlS = 0x13;  // cursor left
 constexpr int kCtrlV = 0x16;  // insert mode on or off
+constexpr int kLineFeed = 0x0A;
+
+// Where a paste that did not fit says so: over the TAB and Shift+TAB hints,
+// until the field is left.
+constexpr int kPasteCutCol = 15;
+constexpr int kPasteCutEndCol = 49;
+constexpr std::string_view kPasteCut = "PASTE CUT AT THE END OF THE FIELD";
 
 // The characters a field may hold: no double quote, no control characters.
 bool Typeable(int key) {
@@ -84,7 +95,7 @@ TypedText TypedFor(std::string_view text, const std::string* whole) {
 class Editor {
  public:
   Editor(con::Console& console, ScreenState& state, std::string text, TypedText typed, int width,
-         int capacity, int col, int row, bool upper_case, bool f8_goto)
+         int capacity, int col, int row, bool upper_case, bool f8_goto, bool f10_cancel)
       : console_(console),
         state_(state),
         text_(std::move(text)),
@@ -95,16 +106,29 @@ class Editor {
         col_(col),
         row_(row),
         upper_case_(upper_case),
-        f8_goto_(f8_goto) {}
+        f8_goto_(f8_goto),
+        f10_cancel_(f10_cancel) {}
 
   // Runs the key loop; returns how it ended.
   FieldEnd Run() {
     for (;;) {
       if (Scrolls()) ShowWindow();
-      if (cursor_ == capacity_) return {kEnter, FieldExit::kNext};
+      if (cursor_ < capacity_) pasted_full_ = false;
+      if (cursor_ == capacity_ && !pasted_full_) return {kEnter, FieldExit::kNext};
       console_.GotoXY(col_ + cursor_ - offset_, row_);
       console_.Refresh();
       int key = console_.ReadKey();
+      const bool pasted = console_.LastKeyPasted();
+      if (!pasted) {
+        dropping_paste_ = false;
+        cut_beeped_ = false;  // a later paste beeps again
+      }
+      if (pasted) {
+        if (!Paste(key)) continue;
+      } else if (cursor_ >= capacity_ && Typeable(UpperCaseKey(key))) {
+        Beep(console_);  // typed after a paste filled the field: no room
+        continue;
+      }
       std::optional<std::string> typed = console_.TypedAs();
       if (upper_case_) {
         int upper = UpperCaseKey(key);
@@ -122,6 +146,7 @@ class Editor {
         if (scan == con::scan::kF8 && f8_goto_) {
           return {scan, FieldExit::kGoto, scan - con::scan::kF2};
         }
+        if (scan == con::scan::kF10 && f10_cancel_) return {scan, FieldExit::kCancel};
         if (scan == con::scan::kTypedOnly) {
           TypeUnshown(console_.TypedAs());
           continue;
@@ -131,8 +156,12 @@ class Editor {
         typed.reset();
       }
       Act(key, std::move(typed));
+      if (pasted && cursor_ == capacity_) pasted_full_ = true;
     }
   }
+
+  // Whether the hint line shows that a paste was cut.
+  bool PasteCut() const { return cut_shown_; }
 
   const std::string& Text() const { return text_; }
   bool Changed() const { return changed_; }
@@ -152,6 +181,39 @@ class Editor {
 
  private:
   int Length() const { return static_cast<int>(text_.size()); }
+
+  // A pasted key: false when it is dropped (a line break and all after it,
+  // a character that does not fit, a control key), true when the key loop
+  // goes on with it as typed. A pasted extended key is read whole.
+  bool Paste(int key) {
+    if (key == 0) {
+      const int scan = console_.ReadKey();
+      if (!dropping_paste_ && scan == con::scan::kTypedOnly) {
+        if (cursor_ < capacity_) TypeUnshown(console_.TypedAs());
+      }
+      return false;
+    }
+    if (dropping_paste_) return false;
+    if (key == kEnter || key == kLineFeed) {
+      dropping_paste_ = true;
+      return false;
+    }
+    if (!Typeable(upper_case_ ? UpperCaseKey(key) : key)) return false;
+    const bool fits = cursor_ < capacity_ && !(insert_ && Length() >= capacity_);
+    if (fits) return true;
+    if (!cut_beeped_) {
+      Beep(console_);
+      cut_beeped_ = true;
+    }
+    if (!cut_shown_) {
+      std::string hint(kPasteCut);
+      hint.resize(kPasteCutEndCol - kPasteCutCol + 1, ' ');
+      WriteAt(console_, state_, kPasteCutCol, kHintRow, ColourRole::kValue, hint);
+      SelectColours(console_, state_, ColourRole::kValue);
+      cut_shown_ = true;
+    }
+    return false;
+  }
   bool Scrolls() const { return capacity_ > width_; }
 
   // In the scrolling mode: the cells show the part of the text around the
@@ -290,11 +352,15 @@ class Editor {
   std::string lead_;  // letters typed before the first byte that show nothing
   TypedBytes typed_;  // beside text_, byte for byte
   int width_, capacity_, col_, row_;
-  bool upper_case_, f8_goto_;
+  bool upper_case_, f8_goto_, f10_cancel_;
   bool insert_ = false;
   bool changed_ = false;
-  int cursor_ = 0;  // offset from the text's first character
-  int offset_ = 0;  // the first character shown (scrolling mode)
+  bool pasted_full_ = false;     // a paste brought the cursor to the capacity
+  bool dropping_paste_ = false;  // after a pasted line break, until a typed key
+  bool cut_beeped_ = false;      // this paste was cut and has beeped
+  bool cut_shown_ = false;       // the hint line says a paste was cut
+  int cursor_ = 0;               // offset from the text's first character
+  int offset_ = 0;               // the first character shown (scrolling mode)
 };
 
 }  // namespace
@@ -321,13 +387,20 @@ FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, in
   console.Write(std::string_view(text).substr(0, width));
 
   Editor editor(console, state, std::move(text), std::move(typed), width, capacity, col, row,
-                upper_case, options.f8_goto);
+                upper_case, options.f8_goto, options.f10_cancel);
   struct TextEntry {
     con::Console& console;
     explicit TextEntry(con::Console& c) : console(c) { console.SetTextEntry(true); }
     ~TextEntry() { console.SetTextEntry(false); }
   } text_entry(console);
   FieldEnd ending = editor.Run();
+  if (editor.PasteCut()) {  // the hint cells under the message, as the editor drew them
+    WriteAt(console, state, kPasteCutCol, kHintRow, ColourRole::kNormal,
+            std::string(kPasteCutEndCol - kPasteCutCol + 1, ' '));
+    if (hints) WriteAt(console, state, 15, kHintRow, ColourRole::kValue, "TAB-Next Field");
+    SelectColours(console, state, ColourRole::kNormal);
+    ending.paste_cut = true;
+  }
   field.Assign(editor.Text());
   if (options.whole != nullptr && editor.Changed()) *options.whole = editor.Typed();
   HideTextCursor(console);

@@ -58,14 +58,19 @@ enum class FieldExit {
   kFinished,  // Esc
   kPrevious,  // Shift+TAB
   kGoto,      // F2 to F8
+  kCancel,    // F10, where the field may be cancelled
 };
 
 struct FieldEnd {
   // 0Dh (Enter or a full field), 09h (TAB), 1Bh (Esc), or the scan code of
-  // Shift+TAB (0Fh) or of F2 to F8.
+  // Shift+TAB (0Fh), of F2 to F8 or of F10.
   int key;
   FieldExit exit;
   int go_to = 0;  // for kGoto: 0 for F2 ... 5 for F7, 6 for F8
+  // A paste was cut: its message covered the hint cells from column 15 to
+  // 49, which are blank again but for "TAB-Next Field"; a caller that shows
+  // a hint there draws it again.
+  bool paste_cut = false;
 };
 
 // What a field may do beyond the plain editor.
@@ -82,12 +87,19 @@ struct FieldOptions {
   // F8 leaves the field as a goto key (the record form's Mobile/E-mail);
   // elsewhere it is ignored.
   bool f8_goto = false;
+  // F10 leaves the field as a cancel key (record editing: the caller asks
+  // whether to discard the changes); elsewhere it is ignored.
+  bool f10_cancel = false;
 };
 
 // Edits the field at column, row of the work area, width cells wide (1 to 60,
 // never more than the field holds). With upper_case, a to z are stored as A to
 // Z; with hints, "TAB-Next Field" and "Esc-Finished" show on the hint line.
 // Returns how editing ended. Whatever way it ends, the field keeps the text.
+// Text pasted into the terminal stays in the field: a paste that fills it
+// does not end it (typing does), what does not fit is dropped with one beep
+// and "PASTE CUT AT THE END OF THE FIELD" on the hint line, and a line break
+// in a paste drops the rest of it; pasted control keys are dropped too.
 FieldEnd EditField(con::Console& console, ScreenState& state, FieldRef field, int width, int col,
                    int row, bool upper_case, bool hints, const FieldOptions& options = {});
 

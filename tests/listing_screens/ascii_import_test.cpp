@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -525,6 +527,66 @@ TEST_F(ImportTest, TheScreenTakesAddressBookFilesByTheirExtension) {
   }
   EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
             "Import of in.VCF into POSTROLL\r\n1 records added to POSTROLL\r\n");
+  ExpectSound();
+}
+
+// The prompt takes a path of up to 255 characters in a field that scrolls
+// (60 cells), a leading ~/ is the home directory, and a file not found is
+// named by the whole path tried, wrapping under the message's row.
+TEST_F(ImportTest, ThePromptTakesALongPathAndTheHomeDirectory) {
+  const std::string deep = "a_directory_with_a_rather_long_name_for_the_test/and_another_one/";
+  std::filesystem::create_directories(dir_ / deep);
+  WriteFile(deep + "in.asc", "\"Ann\",\"Lee\"\r\n\x1A");
+  const std::string home = (dir_ / "home").string();
+  std::filesystem::create_directories(home);
+  std::ofstream(home + "/home.asc", std::ios::binary) << "\"Bob\",\"Ray\"\r\n\x1A";
+  const char* old_home = std::getenv("HOME");
+  const std::string saved = old_home ? old_home : "";
+  ::setenv("HOME", (home + "/").c_str(), 1);  // a trailing slash too
+
+  const std::string long_path = deep + "in.asc";  // 71 characters
+  ASSERT_GT(long_path.size(), 60u);
+  const std::string longer = "./" + std::string(20, '.') + "/" + long_path;  // 94
+  struct Case {
+    std::string typed;
+    size_t records;     // in the list afterwards
+    std::string tried;  // the whole path named as not found, or "" when imported
+  };
+  const std::string missing = deep + std::string(150, 'x') + ".asc";  // 219
+  const Case cases[] = {
+      {long_path, 1, ""},    {"./" + long_path, 2, ""},
+      {"~/home.asc", 3, ""}, {"~/nothing.asc", 3, home + "/nothing.asc"},
+      {missing, 3, missing}, {"~nobody/home.asc", 3, "~nobody/home.asc"},  // only ~/ is expanded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console_->RecordWrites(true);  // the imported come first: no message written yet
+    // The space bar only for the message; an import of the list's own format
+    // with nothing to report asks for none.
+    console_->PushText(c.typed + (c.tried.empty() ? "\r" : "\r "));
+    output::ImportAscii(*console_, session_->screen, session_->store, session_->record);
+    EXPECT_EQ(Records().size(), c.records);
+    EXPECT_EQ(console_->PendingInput(), 0u);
+    if (c.tried.empty()) {
+      EXPECT_FALSE(console_->WasWritten(" FILE NOT FOUND\x07"));
+    } else {
+      // The rows from the message's on, read as one text.
+      std::string shown;
+      for (int row = 11; row <= 15; ++row) shown += console_->TextAt(row, 1, 80);
+      EXPECT_NE(shown.find(c.tried + " FILE NOT FOUND"), std::string::npos) << shown;
+    }
+    console_->RecordWrites(false);
+  }
+  ::setenv("HOME", saved.c_str(), 1);
+
+  // While a long path is typed the field keeps to its 60 cells (screen
+  // row 10, columns 10 to 69), showing the path's end and the cursor after it.
+  console_->PushText(longer);
+  EXPECT_THROW(output::ImportAscii(*console_, session_->screen, session_->store, session_->record),
+               con::ScriptExhausted);
+  EXPECT_EQ(console_->TextAt(10, 10, 69), longer.substr(longer.size() - 59) + "_");
+  EXPECT_EQ(console_->At(70, 10).ch, ' ');
+  EXPECT_EQ(console_->CursorCol(), 69);
   ExpectSound();
 }
 

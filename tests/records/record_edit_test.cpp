@@ -1,6 +1,7 @@
 // Editing and deleting from the record viewer, on the virtual console: the
-// keys an edit leaves behind, the dates, the delete question and the refusal
-// to delete the last record, and what the viewer shows after a deletion.
+// keys an edit leaves behind, the dates, an edit discarded with F10, the
+// delete question and the refusal to delete the last record, and what the
+// viewer shows after a deletion.
 #include "records/record_edit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/dos_clock.h"
 #include "record_data/address_record.h"
 #include "shell/hangup.h"
+#include "store/record_writes.h"
 #include "tests/records/watched_console.h"
 
 namespace {
@@ -225,6 +227,147 @@ TEST_F(EditTest, AnEditThroughMobileAndEmailEndsAfterTheEmail) {
   EXPECT_EQ(Shown(), refs[0]);
   EXPECT_FALSE(StoredRecord(refs[0]).RecordRevised.Empty());
   EXPECT_EQ(StoredRecord(refs[0]).LastName.View(), "Allen");
+}
+
+}  // namespace
+
+namespace {
+
+using watched::kF10;
+using watched::kTab;
+using watched::Tabs;
+
+// Everything editing could change about one record: its slot's bytes, its
+// half as the store reads it, and every entry of the six indexes.
+struct Snapshot {
+  std::string slot;
+  records::SecondHalf half;
+  std::vector<std::vector<std::pair<std::string, int32_t>>> indexes;
+  bool operator==(const Snapshot&) const = default;
+};
+
+class DiscardTest : public EditTest {
+ protected:
+  Snapshot Take(int32_t ref) {
+    Snapshot s;
+    records::AddressRecord r = StoredRecord(ref);
+    s.slot.assign(reinterpret_cast<const char*>(&r), sizeof r);
+    records::RecordState read;
+    store::ReadRecord(session_->store.list, ref, read);
+    s.half = read.half;
+    store::ListFileSet& list = session_->store.list;
+    for (engine::KeyIndex* index :
+         {&list.name, &list.zip, &list.mark, &list.office, &list.home, &list.email}) {
+      s.indexes.push_back(Entries(*index));
+    }
+    return s;
+  }
+};
+
+// F10 and Y, from any field of the form or of the half and whatever was
+// typed, leave the record exactly as stored: no write, no revision date, the
+// same keys; the viewer shows it again and the record buffer holds it.
+TEST_F(DiscardTest, F10AndYLeaveTheRecordAsItWas) {
+  std::vector<int32_t> refs =
+      Seed({{.last = "Allen", .first = "Robert", .zip = "15522"}, {.last = "Cole"}});
+  // A half to keep: the first edit stores a mobile and an e-mail.
+  Run(FindName("Allen") + "E" + watched::kF8 + "+44 7700 900123" + kTab + "bob@example.com" + kTab);
+  ASSERT_TRUE(ViewerShows());
+  const std::string revised = console_->TextAt(13, 63, 72);
+  const Snapshot before = Take(refs[0]);
+  ASSERT_FALSE(before.half.Empty());
+  dos::DateTime later;
+  later.year = 1992;
+  later.month = 3;
+  later.day = 7;
+  dos::SetFixedClock(later);
+
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"at once", kF10},
+      {"the last name typed over", "Baker" + kF10},
+      {"after a TAB and the first name", kTab + "John" + kF10},
+      {"in Organization by F3", "Baker" + watched::kF3 + "Wheel Corp." + kF10},
+      {"in the ZIP code", Tabs(11) + "99999" + kF10},
+      {"in the mark", "Baker" + Tabs(19) + kF10},
+      {"in Mobile", "Baker" + watched::kF8 + "0171 2345678" + kF10},
+      {"in E-mail, refusable", watched::kF8 + kTab + "not an address" + kF10},
+  };
+  for (const Case& c : cases) {
+    watched_->screens.clear();
+    Run(FindName("Allen") + "E" + c.keys + "Y");
+    EXPECT_TRUE(watched_->ShowedAt(21, 30, "DISCARD CHANGES? Y/[N]")) << c.what;
+    ASSERT_TRUE(ViewerShows()) << c.what;
+    EXPECT_EQ(Shown(), refs[0]) << c.what;
+    EXPECT_EQ(ShownLastName(), "Allen") << c.what;
+    EXPECT_EQ(console_->TextAt(13, 63, 72), revised) << c.what;  // not revised again
+    EXPECT_TRUE(Take(refs[0]) == before) << c.what;
+    EXPECT_EQ(session_->record.half, before.half) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&session_->record.record),
+                          sizeof(records::AddressRecord)),
+              before.slot)
+        << c.what;
+  }
+  ExpectSound();
+}
+
+// Any answer but Y goes back to the field F10 was pressed in, with what was
+// typed there (the cursor on its first cell); the edit then ends as every
+// edit does, stored.
+TEST_F(DiscardTest, AnyOtherAnswerReturnsToTheSameField) {
+  std::vector<int32_t> refs = Seed({{.last = "Allen"}, {.last = "Cole"}});
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string answer;
+    int col, row;
+  };
+  const Case cases[] = {
+      {"N in the last name", "Bak" + kF10, "N", 11, 1},
+      {"Enter in the first name", kTab + "Jo" + kF10, kEnter, 48, 1},
+      {"Esc in the city", Tabs(8) + kF10, kEsc, 11, 7},
+      {"x in Mobile", watched::kF8 + "07" + kF10, "x", 55, 11},
+      {"F10 again in E-mail", watched::kF8 + kTab + kF10, kF10, 21, 13},
+  };
+  for (const Case& c : cases) {
+    Run(FindName("Allen") + "E" + c.keys + c.answer);
+    EXPECT_TRUE(watched_->ShowedAt(21, 30, "DISCARD CHANGES? Y/[N]")) << c.what;
+    // Editing goes on: the entry key bar, the cursor in the same field.
+    EXPECT_NE(console_->RowText(21).find("Goto: "), std::string::npos) << c.what;
+    EXPECT_EQ(console_->WhereY(), c.row) << c.what;
+    EXPECT_EQ(console_->WhereX(), c.col) << c.what;
+    Run(FindName("Allen") + "E" + c.keys + c.answer + kEsc);  // leaves editing, stored
+    ASSERT_TRUE(ViewerShows()) << c.what;
+  }
+  // The last name typed before F10 and N was kept and stored with Esc.
+  Run(FindName("Allen") + "E" + "Baker" + kF10 + "N" + kEsc);
+  EXPECT_EQ(StoredRecord(refs[0]).LastName.View(), "Baker");
+  EXPECT_FALSE(StoredRecord(refs[0]).RecordRevised.Empty());
+  ExpectSound();
+}
+
+// While a record is edited the hint line names F10 in its last cells; the
+// F8 hint then sits at the start of the row below. Adding a record keeps the
+// hint line as it was, and F10 there is still ignored.
+TEST_F(DiscardTest, TheHintLineNamesF10OnlyWhileEditing) {
+  Seed({{.last = "Allen"}, {.last = "Cole"}});
+  Run(FindName("Allen") + "E" + kTab);
+  EXPECT_EQ(console_->TextAt(18, 51, 80), "Esc-Finished F10-Cancel       ");
+  EXPECT_EQ(console_->AttrAt(64, 18), 0x70);
+  EXPECT_EQ(console_->TextAt(19, 1, 18), " F8-Mobile/E-mail ");
+  EXPECT_EQ(console_->AttrAt(2, 19), 0x70);
+  // The status panel's last line keeps its place beside it.
+  EXPECT_NE(console_->TextAt(19, 43, 80).find("Total Number of Records:"), std::string::npos);
+
+  watched_->screens.clear();
+  Run("A" + std::string("Ann") + kF10 + kTab);
+  EXPECT_FALSE(watched_->Showed("DISCARD CHANGES?"));
+  EXPECT_EQ(console_->TextAt(18, 51, 80), "Esc-Finished F8-Mobile/E-mail ");
+  EXPECT_EQ(console_->TextAt(4, 11, 14), "Ann_");
+  ExpectSound();
 }
 
 }  // namespace

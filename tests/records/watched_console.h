@@ -73,6 +73,7 @@ inline const std::string kF6 = "\x01\x40";
 inline const std::string kF7 = "\x01\x41";
 inline const std::string kF8 = "\x01\x42";
 inline const std::string kF9 = "\x01\x43";
+inline const std::string kF10 = "\x01\x44";
 inline const std::string kPgUp = "\x01\x49";
 inline const std::string kPgDn = "\x01\x51";
 inline const std::string kUp = "\x01\x48";

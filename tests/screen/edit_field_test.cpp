@@ -37,7 +37,7 @@ std::vector<int> Chars(std::string_view text) {
   return std::vector<int>(text.begin(), text.end());
 }
 
-enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7 };
+enum class Flag { kNone, kFinished, kPrevious, kF2, kF3, kF4, kF5, kF6, kF7, kCancel };
 
 Flag FlagOf(const screen::FieldEnd& end) {
   switch (end.exit) {
@@ -47,6 +47,8 @@ Flag FlagOf(const screen::FieldEnd& end) {
       return Flag::kFinished;
     case screen::FieldExit::kPrevious:
       return Flag::kPrevious;
+    case screen::FieldExit::kCancel:
+      return Flag::kCancel;
     case screen::FieldExit::kGoto:
       break;
   }
@@ -452,6 +454,184 @@ TEST(EditFieldTest, EightLeavesAsAGotoKeyOnlyWhereAsked) {
   EXPECT_EQ(end.key, scan::kF8);
   EXPECT_EQ(end.go_to, 6);
   EXPECT_EQ(field.Str(), "a");
+}
+
+// F10 leaves the field as a cancel key only where asked, keeping what was
+// typed; elsewhere it is ignored (the table above).
+TEST(EditFieldTest, TenLeavesAsACancelKeyOnlyWhereAsked) {
+  for (bool scrolls : {false, true}) {
+    SCOPED_TRACE(scrolls ? "scrolling" : "plain");
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    std::string value = "Allen";
+    Push(c, {'B', Ext(scan::kF10), 'x'});
+    screen::FieldEnd end =
+        screen::EditField(c, state, screen::FieldRef(value, 60), 10, 11, 1, false, false,
+                          {.capacity = scrolls ? 60 : 0, .f10_cancel = true});
+    EXPECT_EQ(end.exit, screen::FieldExit::kCancel);
+    EXPECT_EQ(end.key, scan::kF10);
+    EXPECT_EQ(value, "Bllen");
+    EXPECT_EQ(c.PendingInput(), 1u);
+  }
+}
+
+// Pasted text stays in the field it is pasted into: a paste that fills it
+// does not end it, the rest is dropped with one beep, and a line break drops
+// what follows; the key typed after the paste then acts. Typing still ends a
+// full field (the table above).
+struct PasteCase {
+  const char* name;
+  std::string initial;
+  int width, capacity;
+  std::vector<int> before;  // typed before the paste
+  std::string paste;
+  std::vector<int> after;  // typed after it
+  std::string text;
+  int ending;
+  size_t beeps;
+  bool cut_shown;
+};
+
+const PasteCase kPasteCases[] = {
+    {"a paste longer than the field is cut at its end",
+     "",
+     5,
+     0,
+     {},
+     "abcdefghij",
+     {'\t'},
+     "abcde",
+     0x09,
+     1,
+     true},
+    {"a paste that fills the field exactly does not end it",
+     "",
+     5,
+     0,
+     {},
+     "abcde",
+     {'\r'},
+     "abcde",
+     0x0D,
+     0,
+     false},
+    {"after a paste that filled it a typed letter beeps and Esc ends",
+     "",
+     5,
+     0,
+     {},
+     "abcde",
+     {'z', 0x1B},
+     "abcde",
+     0x1B,
+     1,
+     false},
+    {"a paste fills from the cursor, overwriting",
+     "Allen",
+     5,
+     0,
+     {Ext(scan::kRight), Ext(scan::kRight)},
+     "xyzw",
+     {'\r'},
+     "Alxyz",
+     0x0D,
+     1,
+     true},
+    {"in insert mode a full text keeps its end",
+     "Allen",
+     5,
+     0,
+     {Ext(scan::kIns)},
+     "xy",
+     {'\r'},
+     "Allen",
+     0x0D,
+     1,
+     true},
+    {"a line break ends the paste and drops the rest",
+     "",
+     10,
+     0,
+     {},
+     "ab\r\ncd\nef",
+     {'x', '\r'},
+     "abx",
+     0x0D,
+     0,
+     false},
+    {"a lone line feed does the same",
+     "",
+     10,
+     0,
+     {},
+     "Smith\nJones",
+     {'\t'},
+     "Smith",
+     0x09,
+     0,
+     false},
+    {"a tab in a paste moves nowhere", "", 10, 0, {}, "a\tb", {'\r'}, "ab", 0x0D, 0, false},
+    {"the scrolling mode is cut at its capacity",
+     "",
+     10,
+     40,
+     {},
+     std::string(50, 'm'),
+     {'\r'},
+     std::string(40, 'm'),
+     0x0D,
+     1,
+     true},
+    {"typing still ends the field the paste left room in",
+     "",
+     5,
+     0,
+     {},
+     "abc",
+     {'d', 'e'},
+     "abcde",
+     0x0D,
+     0,
+     false},
+};
+
+TEST(EditFieldTest, PastedTextStaysInItsField) {
+  for (const PasteCase& tc : kPasteCases) {
+    SCOPED_TRACE(tc.name);
+    // Waiting for the last key typed after the paste: the hint line.
+    {
+      con::VirtualConsole c;
+      screen::ScreenState state;
+      std::string value = tc.initial;
+      Push(c, tc.before);
+      c.PushPaste(tc.paste);
+      Push(c, std::vector<int>(tc.after.begin(), tc.after.end() - 1));
+      EXPECT_THROW(screen::EditField(c, state, screen::FieldRef(value, 60), tc.width, 11, 1, false,
+                                     true, {.capacity = tc.capacity}),
+                   con::ScriptExhausted);
+      if (tc.cut_shown) {
+        EXPECT_EQ(c.TextAt(18, 15, 49), "PASTE CUT AT THE END OF THE FIELD  ");
+      } else {
+        EXPECT_EQ(c.TextAt(18, 15, 28), "TAB-Next Field");
+      }
+    }
+    // And with it: the text and the ending.
+    con::VirtualConsole c;
+    screen::ScreenState state;
+    std::string value = tc.initial;
+    Push(c, tc.before);
+    c.PushPaste(tc.paste);
+    Push(c, tc.after);
+    screen::FieldEnd end = screen::EditField(c, state, screen::FieldRef(value, 60), tc.width, 11, 1,
+                                             false, true, {.capacity = tc.capacity});
+    EXPECT_EQ(value, tc.text);
+    EXPECT_EQ(end.key, tc.ending);
+    EXPECT_EQ(end.paste_cut, tc.cut_shown);
+    EXPECT_EQ(c.PendingInput(), 0u);
+    EXPECT_EQ(c.Tones().size(), tc.beeps);
+    // Once the field is left the message is gone, the editor's hint back.
+    EXPECT_EQ(c.TextAt(18, 15, 49), "TAB-Next Field" + std::string(21, ' '));
+  }
 }
 
 // Whole values: letters typed in a UTF-8 terminal that the field shows
