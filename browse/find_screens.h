@@ -34,4 +34,11 @@ void FindByZip(con::Console& console, screen::ScreenState& scr, store::StoreStat
 void FindByEmail(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                  records::RecordState& rec, engine::KeyIndex* email_index);
 
+// Any text (UTF-8 as typed; case and accents do not matter) in any field of
+// a record, its second half too: the viewer then walks the records that
+// hold it in name order. False when it opened no viewer (nothing holds the
+// text, or Esc stopped the search): the find menu then shows again.
+bool FindByText(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
+
 }  // namespace browse
