@@ -72,6 +72,9 @@ TEST_F(FindTextTest, EachTextFindsTheRecordsThatHoldItInNameOrder) {
       {"case and accents aside", "M\x9aLLER", kEnter, {"Allen", "Müller"}},
       {"across a blank and a quote", "zum lowen", kTab, {"Zimmer"}},
       {"part of a first name", "ann", kEsc, {"Cole", "Zimmer"}},
+      {"the e-mail address", "BAKERY.example", kEsc, {"Baker"}},
+      {"the mobile number", "+44 7700", kEsc, {"Cole"}},
+      {"a whole value beyond its field", "lodz sesame", kEsc, {"Cole"}},
       {"blanks at either end do not count", "  hans  ", kEsc, {"Müller"}},
   };
   for (const Case& c : cases) {
