@@ -79,6 +79,16 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
     if (options.scope_value.empty()) return Fail(command, "an email scope needs an address");
     return true;
   }
+  if (eq != std::string_view::npos && word == "text") {
+    // Any text (UTF-8), in any field or second-half value, case and
+    // accents aside.
+    options.scope = 'T';
+    options.scope_value = std::string(text.substr(eq + 1));
+    if (options.scope_value.find_first_not_of(' ') == std::string::npos) {
+      return Fail(command, "a text scope needs a text");
+    }
+    return true;
+  }
   for (const ScopeOption& s : kScopes) {
     if (eq == std::string_view::npos || word != s.word) continue;
     std::string value(text.substr(eq + 1));
@@ -91,9 +101,10 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
     options.scope_value = records::UpperKey(value);
     return true;
   }
-  return Fail(command,
-              "unknown scope '" + std::string(text) +
-                  "' (all, zip=VALUE, office=VALUE, home=VALUE, mark=VALUE or email=ADDRESS)");
+  return Fail(
+      command,
+      "unknown scope '" + std::string(text) +
+          "' (all, zip=VALUE, office=VALUE, home=VALUE, mark=VALUE, email=ADDRESS or text=TEXT)");
 }
 
 }  // namespace
@@ -336,6 +347,9 @@ int RunExport(std::span<char*> args) {
   if (options.scope == 'E') {
     session.listing.scope_value.Assign("");
     session.listing.scope_email = options.scope_value;
+  } else if (options.scope == 'T') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_text = options.scope_value;
   } else {
     session.listing.scope_value.Assign(options.scope_value);
   }

@@ -185,6 +185,9 @@ int RunLabels(std::span<char*> args) {
   if (options.scope == 'E') {
     session.listing.scope_value.Assign("");
     session.listing.scope_email = options.scope_value;
+  } else if (options.scope == 'T') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_text = options.scope_value;
   } else {
     session.listing.scope_value.Assign(options.scope_value);
   }

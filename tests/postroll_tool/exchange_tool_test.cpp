@@ -106,6 +106,10 @@ TEST_F(ExchangeToolTest, ExportWithOrderAndScope) {
       {"--scope mark=n", {"Bob", "Ann"}},  // typed letters count as capitals
       {"--scope mark=X", {}},
       {"--scope all --order name", {"Bob", "Ann"}},
+      {"--scope text=ABEL", {"Bob"}},  // any field, case aside
+      {"--scope text=erie", {"Ann"}},
+      {"--scope text=5", {"Bob", "Ann"}},
+      {"--scope text=nobody", {}},
   };
   for (const Case& c : cases) {
     Outcome out = Tool("export " + c.options);
@@ -119,6 +123,40 @@ TEST_F(ExchangeToolTest, ExportWithOrderAndScope) {
       if (at == std::string::npos) break;
     }
     EXPECT_EQ(names, c.names) << c.options;
+  }
+}
+
+// --scope text=V: accents aside, and the values of a record's second half
+// (an e-mail, a whole value that its field could not hold) too.
+TEST_F(ExchangeToolTest, ExportTheRecordsThatHoldAText) {
+  Write("c.csv",
+        "First Name,Last Name,E-mail Address,Company\r\n"
+        "Hans,M\xC3\xBCller,hans@example.org,\r\n"
+        "Anna,Zimmer,,\"Caf\xC3\xA9 'Zum L\xC3\xB6wen'\"\r\n"
+        "Lukasz,Nowak,,\xC5\x81\xC3\xB3"
+        "d\xC5\xBA Works\r\n"
+        "Tom,Baker,tom@bakery.example,\r\n");
+  ASSERT_EQ(Tool("import c.csv").code, 0);
+  struct Case {
+    std::string text;
+    std::vector<std::string> names;  // first names, in name order
+  };
+  const Case cases[] = {
+      {"muller", {"Hans"}},         {"\"zum lowen\"", {"Anna"}}, {"LODZ", {"Lukasz"}},
+      {"example", {"Tom", "Hans"}}, {"bakery.example", {"Tom"}},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Tool("export --scope text=" + c.text);
+    EXPECT_EQ(out.code, 0) << c.text << ": " << out.output;
+    std::string file = ReadFile("ASCII/POSTROLL.ASC");
+    std::vector<std::string> names;
+    for (size_t at = 0; (at = file.find('"', at)) != std::string::npos;) {
+      size_t end = file.find('"', at + 1);
+      names.push_back(file.substr(at + 1, end - at - 1));
+      at = file.find('\n', end);
+      if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(names, c.names) << c.text;
   }
 }
 
@@ -499,6 +537,8 @@ TEST_F(ExchangeToolTest, UsageErrors) {
       "export --scope zip",
       "export --scope street=1",
       "export --scope mark=XY",
+      "export --scope text=",
+      "export --scope text=   ",
       "export --scope zip=1234567890123456",
       "export --list",
       "export extra",
