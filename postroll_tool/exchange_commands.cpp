@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "exchange/import_report.h"
 #include "jobs/ascii_export.h"
 #include "jobs/ascii_import.h"
 #include "jobs/contact_export.h"
@@ -308,8 +309,8 @@ int RunImport(std::span<char*> args) {
   store::CloseListFiles(session.store.list);
 
   const exchange::ImportCounts& counts = log.Report().Counts();
-  std::string summary =
-      std::to_string(result.added) + " records added to " + list + exchange::CountsSuffix(counts);
+  std::string summary = exchange::Counted(result.added, "record", "records") + " added to " + list +
+                        exchange::CountsSuffix(counts);
   log.Finish(summary);
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
@@ -376,8 +377,8 @@ int RunExport(std::span<char*> args) {
                                          format, options.bom, nullptr, options.raw, named);
   store::CloseListFiles(session.store.list);
   // With the records on standard output, the summary goes to standard error.
-  std::fprintf(name == "-" ? stderr : stdout, "%ld records written to %s\n",
-               static_cast<long>(count),
+  std::fprintf(name == "-" ? stderr : stdout, "%s written to %s\n",
+               exchange::Counted(count, "record", "records").c_str(),
                name == "-" ? "standard output" : dos::HostPath(name).c_str());
   return 0;
 }
@@ -394,7 +395,8 @@ int RunReindex(std::span<char*> args) {
   const int32_t live = engine::LiveRecs(session.store.list.data);
   store::CloseListFiles(session.store.list);
   std::string list = output::CurrentDosName(session.store);
-  std::printf("%ld records indexed in %s\n", static_cast<long>(live), list.c_str());
+  std::printf("%s indexed in %s\n", exchange::Counted(live, "record", "records").c_str(),
+              list.c_str());
   return 0;
 }
 
