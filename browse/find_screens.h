@@ -1,7 +1,8 @@
-// The six search screens of the FIND BY menu. Each takes a few search
+// The search screens of the FIND BY menu. Each key search takes a few search
 // fields on the record form, builds the search key with the same rules as
 // stored keys, puts the cursor on the first record not less than it and
-// opens the viewer there.
+// opens the viewer there; the text search opens it on the records that hold
+// the text.
 #pragma once
 
 #include "engine/key_index.h"
