@@ -37,15 +37,10 @@ constexpr KeyCell kFindCells[] = {
     {6, CellPart::kWhole, 'Z', {"{Z}IP or", "Postal", "Code"}},
     {7, CellPart::kWhole, 'F', {"{F}ile", "Mark"}},
     {8, CellPart::kUpper, 'E', {"{E}-mail"}},
+    {8, CellPart::kLower, 'T', {"", "", "{T}ext"}},
 };
 
-// The last cell's empty lower half answers "T", which names no search yet
-// (0-based mouse row 22 is screen row 23).
-constexpr screen::HotZone kFreeHalf[] = {
-    {22, 22, 70, 78, 'T'},
-};
-
-constexpr screen::KeyBar kFindBar{screen::KeyBarFrame::kMenu, kFindCells, kFreeHalf};
+constexpr screen::KeyBar kFindBar{screen::KeyBarFrame::kMenu, kFindCells};
 
 // A right click, both buttons and a click on no zone all leave the menu, as
 // does a 0 with no scan code after it.
@@ -97,6 +92,7 @@ Choice ReadChoice(con::Console& console, screen::ScreenState& scr, int* key) {
     case 'Z':
     case 'F':
     case 'E':
+    case 'T':
       return Choice::kSearch;
     case 'R':
     case screen::kEsc:
@@ -116,7 +112,7 @@ void DrawSearchKeyBar(con::Console& console, screen::ScreenState& state,
 }
 
 void FindHelp(con::Console& console, screen::ScreenState& scr, store::StoreState& store) {
-  screen::ShowHelpTopics(console, scr, {"{F01}", "{F02}", "{F03}"});
+  screen::ShowHelpTopics(console, scr, {"{F01}", "{F02}", "{F03}", "{F04}"});
   screen::DrawTitlePanel(console, scr, store.list_path.View());
   records::DrawRecordForm(console, scr);
 }
@@ -159,6 +155,9 @@ void FindMenu(con::Console& console, screen::ScreenState& scr, store::StoreState
             break;
           case 'E':
             FindByEmail(console, scr, store, rec, EmailIndexOf(store.list));
+            break;
+          case 'T':
+            if (!FindByText(console, scr, store, rec)) continue;
             break;
         }
         return;

@@ -2,17 +2,22 @@
 // example line, its fields in input order and the order it searches. One
 // loop runs them all: Esc searches at once, Shift+TAB goes back a field,
 // every other way out of a field (F2 to F8 included) goes on to the next.
-// The e-mail screen has one scrolling field and searches the e-mail index.
+// The e-mail screen has one scrolling field and searches the e-mail index;
+// the text screen has one on the example line and searches every record.
 #include "browse/find_screens.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "browse/email_search.h"
 #include "browse/find_menu.h"
 #include "browse/record_cursor.h"
 #include "browse/record_viewer.h"
 #include "engine/engine_state.h"
+#include "jobs/text_search.h"
+#include "platform/utf8_to_cp437.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "records/editable_field.h"
@@ -20,6 +25,7 @@
 #include "screen/colours.h"
 #include "screen/edit_field.h"
 #include "screen/key_bar_messages.h"
+#include "screen/keyboard.h"
 #include "screen/screen_text.h"
 #include "screen/windows.h"
 #include "store/index_order.h"
@@ -94,6 +100,21 @@ constexpr KeyCell kEmailCells[] = {
      screen::kNoClick,
      {"THE WHOLE ADDRESS TO FIND", "A SPECIFIC RECORD; CASE", "DOES NOT MATTER"}},
 };
+constexpr KeyCell kTextCells[] = {
+    {3,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"ANY TEXT THEN {Esc} TO SEE", "EACH RECORD THAT HOLDS IT", "IN NAME ORDER"}},
+    {4,
+     CellPart::kWhole,
+     screen::kNoClick,
+     {"CASE AND ACCENTS DO NOT", "MATTER: muller FINDS M\x81LLER", "PgDn NEXT, PgUp PREVIOUS"}},
+};
+constexpr std::string_view kTextLabel = "FIND TEXT: ";
+constexpr int kTextCol = 12;
+constexpr int kTextWidth = 60;
+constexpr int kTextCapacity = 254;
+
 constexpr std::string_view kEmailExample = "bob@example.com     mary.allen@wheel.example";
 
 // What a step writes at column 30 of the hint line before its field.
@@ -329,7 +350,79 @@ void PositionNameOrder(store::ListFileSet& list, records::RecordState& rec, reco
   store::ReadRecord(list, ref, rec);
 }
 
+// The records at refs in name order (equal keys in DataRef order, as the
+// name index holds them).
+void SortByName(store::ListFileSet& list, std::vector<records::DataRef>& refs) {
+  std::vector<std::pair<std::string, records::DataRef>> keyed;
+  keyed.reserve(refs.size());
+  records::RecordState one;
+  one.order = IndexOrder::kName;
+  for (records::DataRef ref : refs) {
+    store::ReadRecord(list, ref, one);
+    records::BuildKeys(one);
+    keyed.emplace_back(store::OrderKey(one), ref);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < keyed.size(); ++i) refs[i] = keyed[i].second;
+}
+
 }  // namespace
+
+bool FindByText(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec) {
+  DrawSearchKeyBar(console, scr, kTextCells);
+  screen::SelectWorkArea(console);
+  ClearExampleLine(console);
+  screen::WriteAt(console, scr, 1, kExampleRow, ColourRole::kNormal, kTextLabel);
+  std::string text;
+  std::string typed;
+  // Every way out of the only field searches.
+  screen::EditField(console, scr, screen::FieldRef(text, kTextCapacity), kTextWidth, kTextCol,
+                    kExampleRow, false, false,
+                    {.capacity = kTextCapacity, .whole = &typed, .f8_goto = true});
+  const std::string shown = screen::TrimBlanks(cp437::FromUtf8Transliterated(typed));
+  const output::TextSearch search(shown);
+
+  // The count of records searched, live on the hint line; Esc stops.
+  bool stopped = false;
+  std::vector<records::DataRef> found;
+  if (!search.Empty()) {
+    found = output::FindRecordsHolding(store.list, search, [&](int64_t searched) {
+      screen::SelectWorkArea(console);
+      screen::WriteAt(console, scr, 1, screen::kHintRow, ColourRole::kValue,
+                      "RECORDS SEARCHED: " + std::to_string(searched));
+      console.ClrEol();
+      console.Refresh();
+      // Keys are looked at only while a big list is searched (every 2,048
+      // records): what was typed ahead for the viewer stays for it.
+      if (searched % 2048 != 0) return true;
+      while (!stopped && console.KeyPressed()) stopped = console.ReadKey() == screen::kEsc;
+      return !stopped;
+    });
+  }
+  screen::SelectWorkArea(console);
+  ClearExampleLine(console);
+  console.GotoXY(1, screen::kHintRow);
+  console.ClrEol();
+  records::DrawRecordForm(console, scr);
+  if (stopped) {
+    screen::KeyBarMessage(console, scr, 32, "SEARCH STOPPED");
+    return false;
+  }
+  const std::string what = shown.substr(0, 60);
+  if (found.empty()) {
+    screen::KeyBarMessage(console, scr, std::max(1, (80 - 17 - static_cast<int>(what.size())) / 2),
+                          "NO RECORD HOLDS: " + what);
+    return false;
+  }
+  SortByName(store.list, found);
+  ViewerWalk walk{std::move(found), 0, "NO MORE RECORDS HOLD: " + what};
+  rec.current = walk.refs.front();
+  store::ReadRecord(store.list, rec.current, rec);
+  PositionNameOrder(store.list, rec, rec.current);
+  RecordViewer(console, scr, store, rec, &walk);
+  return true;
+}
 
 void FindByEmail(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                  records::RecordState& rec, engine::KeyIndex* email_index) {

@@ -1,7 +1,8 @@
-// The six search screens of the FIND BY menu. Each takes a few search
+// The search screens of the FIND BY menu. Each key search takes a few search
 // fields on the record form, builds the search key with the same rules as
 // stored keys, puts the cursor on the first record not less than it and
-// opens the viewer there.
+// opens the viewer there; the text search opens it on the records that hold
+// the text.
 #pragma once
 
 #include "engine/key_index.h"
@@ -33,5 +34,12 @@ void FindByZip(con::Console& console, screen::ScreenState& scr, store::StoreStat
 // an index it says so and opens nothing.
 void FindByEmail(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
                  records::RecordState& rec, engine::KeyIndex* email_index);
+
+// Any text (UTF-8 as typed; case and accents do not matter) in any field of
+// a record, its second half too: the viewer then walks the records that
+// hold it in name order. False when it opened no viewer (nothing holds the
+// text, or Esc stopped the search): the find menu then shows again.
+bool FindByText(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
+                records::RecordState& rec);
 
 }  // namespace browse

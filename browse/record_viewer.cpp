@@ -3,6 +3,8 @@
 // the screen always shows the record as stored.
 #include "browse/record_viewer.h"
 
+#include <algorithm>
+
 #include "browse/record_cursor.h"
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
@@ -121,6 +123,24 @@ void Step(con::Console& console, screen::ScreenState& scr, store::StoreState& st
   records::DrawRecordForm(console, scr);
 }
 
+// A step of a walk: the end message past its last record, a beep before its
+// first; either way the record shown stays.
+void StepWalk(con::Console& console, screen::ScreenState& scr, records::RecordState& rec,
+              ViewerWalk& walk, bool forward) {
+  if (forward && walk.at + 1 < walk.refs.size()) {
+    ++walk.at;
+  } else if (!forward && walk.at > 0) {
+    --walk.at;
+  } else if (forward) {
+    const int col = std::max(1, (80 - static_cast<int>(walk.end_message.size())) / 2);
+    screen::KeyBarMessage(console, scr, col, walk.end_message);
+  } else {
+    console.Write("\a");
+  }
+  rec.current = walk.refs[walk.at];
+  records::DrawRecordForm(console, scr);
+}
+
 }  // namespace
 
 void DrawViewerKeyBar(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
@@ -140,8 +160,9 @@ void ViewerHelp(con::Console& console, screen::ScreenState& scr, store::StoreSta
 }
 
 void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreState& store,
-                  records::RecordState& rec) {
+                  records::RecordState& rec, ViewerWalk* walk) {
   store::ListFileSet& list = store.list;
+  if (walk != nullptr && !walk->refs.empty()) rec.current = walk->refs[walk->at];
   for (;;) {
     store::ReadRecord(list, rec.current, rec);
     DrawViewerKeyBar(console, scr, store, rec);
@@ -151,10 +172,18 @@ void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreS
         ViewerHelp(console, scr, store);
         break;
       case Command::kStepBack:
-        Step(console, scr, store, rec, false);
+        if (walk != nullptr) {
+          StepWalk(console, scr, rec, *walk, false);
+        } else {
+          Step(console, scr, store, rec, false);
+        }
         break;
       case Command::kStepForward:
-        Step(console, scr, store, rec, true);
+        if (walk != nullptr) {
+          StepWalk(console, scr, rec, *walk, true);
+        } else {
+          Step(console, scr, store, rec, true);
+        }
         break;
       case Command::kEdit:
         records::EditRecord(console, scr, store, rec);
@@ -173,6 +202,13 @@ void RecordViewer(con::Console& console, screen::ScreenState& scr, store::StoreS
         // The freed slot is never shown again: the viewer goes on with the
         // record that now follows in the order. A refused deletion of the
         // last record means one is always left.
+        if (walk != nullptr) {
+          walk->refs.erase(walk->refs.begin() + static_cast<std::ptrdiff_t>(walk->at));
+          if (walk->refs.empty()) return;
+          if (walk->at >= walk->refs.size()) walk->at = walk->refs.size() - 1;
+          rec.current = walk->refs[walk->at];
+          break;
+        }
         if (!SeekPast(list, rec, gone)) return;
         break;
       }

@@ -111,13 +111,19 @@ void ImportReport::Note(std::string_view line) {
   Line(std::string(line));
 }
 
+std::string Counted(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string CountsSuffix(const ImportCounts& counts) {
   std::string suffix;
-  if (counts.cut) suffix += ", " + std::to_string(counts.cut) + " values cut";
+  if (counts.cut) suffix += ", " + Counted(counts.cut, "value", "values") + " cut";
   if (counts.transliterated) {
-    suffix += ", " + std::to_string(counts.transliterated) + " letters transliterated";
+    suffix += ", " + Counted(counts.transliterated, "letter", "letters") + " transliterated";
   }
-  if (counts.duplicates) suffix += ", " + std::to_string(counts.duplicates) + " duplicates skipped";
+  if (counts.duplicates) {
+    suffix += ", " + Counted(counts.duplicates, "duplicate", "duplicates") + " skipped";
+  }
   if (!counts.stopped_where.empty()) suffix += ", stopped at " + counts.stopped_where;
   return suffix;
 }

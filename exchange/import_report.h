@@ -68,9 +68,12 @@ class ImportReport {
   std::set<std::string, std::less<>> named_;
 };
 
+// A count and its noun, singular for 1: "1 record", "2 records".
+std::string Counted(int64_t n, std::string_view one, std::string_view many);
+
 // The summary's counts after "N records added to LIST": ", C values cut",
-// ", T letters transliterated", ", S duplicates skipped", each only when
-// not zero, then ", stopped at WHERE" when the import stopped.
+// ", T letters transliterated", ", S duplicates skipped" (singular for 1),
+// each only when not zero, then ", stopped at WHERE" when the import stopped.
 std::string CountsSuffix(const ImportCounts& counts);
 
 }  // namespace exchange

@@ -4,6 +4,8 @@
 
 #include "engine/data_file.h"
 #include "engine/engine_state.h"
+#include "jobs/text_search.h"
+#include "platform/utf8_to_cp437.h"
 #include "store/index_order.h"
 #include "store/record_writes.h"
 
@@ -45,6 +47,11 @@ bool InListing(const records::RecordState& state, const ListingChoices& listing)
       break;
     case 'E':
       if (state.half.email.empty() || !SameAddress(state.half.email, listing.scope_email)) {
+        return false;
+      }
+      break;
+    case 'T':
+      if (!TextSearch(cp437::FromUtf8Transliterated(listing.scope_text)).Matches(r, state.half)) {
         return false;
       }
       break;

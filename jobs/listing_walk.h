@@ -12,7 +12,8 @@
 namespace output {
 
 // The scope test (the scope value against ZIP/postcode, office or home area
-// code or file mark, compared byte for byte) and the order test (ZIP,
+// code or file mark, compared byte for byte; the e-mail address, case aside;
+// any text, as output::TextSearch matches it) and the order test (ZIP,
 // office and home telephone order leave out records without a ZIP/postcode
 // or a number).
 bool InListing(const records::RecordState& record, const ListingChoices& listing);

@@ -180,7 +180,7 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
     ShowFileMessage(console, scr, name, kIncompatible, false, StoppedAtText(result));
   }
   const exchange::ImportCounts& counts = log.Report().Counts();
-  std::string summary = std::to_string(result.added) + " records added to " +
+  std::string summary = exchange::Counted(result.added, "record", "records") + " added to " +
                         CurrentDosName(store) + exchange::CountsSuffix(counts);
   log.Finish(summary);
   // The import's counts when there is more to say than the running count

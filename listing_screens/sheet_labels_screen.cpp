@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "exchange/import_report.h"
 #include "jobs/sheet_labels.h"
 #include "listing_screens/labels.h"
 #include "platform/cp437.h"
@@ -99,8 +100,9 @@ void PrintSheetLabels(con::Console& console, screen::ScreenState& scr, store::St
     return Tell(console, scr, "NO RECORD OF THE LISTING HAS A CITY OR A ZIP/POSTCODE:",
                 "NO LABELS, NO FILE WRITTEN.");
   }
-  std::string done = std::to_string(run.labels) + " LABELS ON " + std::to_string(run.sheets) +
-                     " SHEETS IN " + dos::HostPath(path);
+  std::string done = exchange::Counted(run.labels, "LABEL", "LABELS") + " ON " +
+                     exchange::Counted(run.sheets, "SHEET", "SHEETS") + " IN " +
+                     dos::HostPath(path);
   if (!setup.to_queue) return Tell(console, scr, done);
   if (!unreachable_why.empty()) {
     return Tell(console, scr, done, unreachable_why + ": NOTHING WAS PRINTED.");

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
+#include "exchange/import_report.h"
 #include "jobs/ascii_export.h"
 #include "jobs/ascii_import.h"
 #include "jobs/contact_export.h"
@@ -79,6 +80,16 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
     if (options.scope_value.empty()) return Fail(command, "an email scope needs an address");
     return true;
   }
+  if (eq != std::string_view::npos && word == "text") {
+    // Any text (UTF-8), in any field or second-half value, case and
+    // accents aside.
+    options.scope = 'T';
+    options.scope_value = std::string(text.substr(eq + 1));
+    if (options.scope_value.find_first_not_of(' ') == std::string::npos) {
+      return Fail(command, "a text scope needs a text");
+    }
+    return true;
+  }
   for (const ScopeOption& s : kScopes) {
     if (eq == std::string_view::npos || word != s.word) continue;
     std::string value(text.substr(eq + 1));
@@ -91,9 +102,10 @@ bool ParseScope(const char* command, std::string_view text, Options& options) {
     options.scope_value = records::UpperKey(value);
     return true;
   }
-  return Fail(command,
-              "unknown scope '" + std::string(text) +
-                  "' (all, zip=VALUE, office=VALUE, home=VALUE, mark=VALUE or email=ADDRESS)");
+  return Fail(
+      command,
+      "unknown scope '" + std::string(text) +
+          "' (all, zip=VALUE, office=VALUE, home=VALUE, mark=VALUE, email=ADDRESS or text=TEXT)");
 }
 
 }  // namespace
@@ -297,8 +309,8 @@ int RunImport(std::span<char*> args) {
   store::CloseListFiles(session.store.list);
 
   const exchange::ImportCounts& counts = log.Report().Counts();
-  std::string summary =
-      std::to_string(result.added) + " records added to " + list + exchange::CountsSuffix(counts);
+  std::string summary = exchange::Counted(result.added, "record", "records") + " added to " + list +
+                        exchange::CountsSuffix(counts);
   log.Finish(summary);
   std::printf("%s\n", summary.c_str());
   std::fflush(stdout);
@@ -336,6 +348,9 @@ int RunExport(std::span<char*> args) {
   if (options.scope == 'E') {
     session.listing.scope_value.Assign("");
     session.listing.scope_email = options.scope_value;
+  } else if (options.scope == 'T') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_text = options.scope_value;
   } else {
     session.listing.scope_value.Assign(options.scope_value);
   }
@@ -362,8 +377,8 @@ int RunExport(std::span<char*> args) {
                                          format, options.bom, nullptr, options.raw, named);
   store::CloseListFiles(session.store.list);
   // With the records on standard output, the summary goes to standard error.
-  std::fprintf(name == "-" ? stderr : stdout, "%ld records written to %s\n",
-               static_cast<long>(count),
+  std::fprintf(name == "-" ? stderr : stdout, "%s written to %s\n",
+               exchange::Counted(count, "record", "records").c_str(),
                name == "-" ? "standard output" : dos::HostPath(name).c_str());
   return 0;
 }
@@ -380,7 +395,8 @@ int RunReindex(std::span<char*> args) {
   const int32_t live = engine::LiveRecs(session.store.list.data);
   store::CloseListFiles(session.store.list);
   std::string list = output::CurrentDosName(session.store);
-  std::printf("%ld records indexed in %s\n", static_cast<long>(live), list.c_str());
+  std::printf("%s indexed in %s\n", exchange::Counted(live, "record", "records").c_str(),
+              list.c_str());
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/import_report.h"
 #include "jobs/print_setup.h"
 #include "jobs/sheet_labels.h"
 #include "platform/dos_files.h"
@@ -185,6 +186,9 @@ int RunLabels(std::span<char*> args) {
   if (options.scope == 'E') {
     session.listing.scope_value.Assign("");
     session.listing.scope_email = options.scope_value;
+  } else if (options.scope == 'T') {
+    session.listing.scope_value.Assign("");
+    session.listing.scope_text = options.scope_value;
   } else {
     session.listing.scope_value.Assign(options.scope_value);
   }
@@ -212,7 +216,8 @@ int RunLabels(std::span<char*> args) {
         "0 labels: no record of the listing has a city or a ZIP/postcode; no file written\n");
     return 0;
   }
-  std::printf("%d labels on %d sheets\n", static_cast<int>(run.labels), run.sheets);
+  std::printf("%s on %s\n", exchange::Counted(run.labels, "label", "labels").c_str(),
+              exchange::Counted(run.sheets, "sheet", "sheets").c_str());
   std::fflush(stdout);
   if (!unreachable_why.empty()) {
     Fail(kCommand,

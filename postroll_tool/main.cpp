@@ -17,7 +17,8 @@ constexpr tool::ToolCommand kCommands[] = {
      tool::RunImport},
     {"export",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V|email=V] [--format ascii|csv|vcard] [--out FILE] "
+     "[--scope all|zip=V|office=V|home=V|mark=V|email=V|text=V] [--format ascii|csv|vcard] [--out "
+     "FILE] "
      "[--bom] "
      "[--raw]",
      tool::RunExport},
@@ -25,7 +26,7 @@ constexpr tool::ToolCommand kCommands[] = {
     {"duplicates", "[--list NAME]", tool::RunDuplicates},
     {"labels",
      "[--list NAME] [--order name|zip|office|home] "
-     "[--scope all|zip=V|office=V|home=V|mark=V|email=V] --sheet \"BRAND PART\" [--start N] "
+     "[--scope all|zip=V|office=V|home=V|mark=V|email=V|text=V] --sheet \"BRAND PART\" [--start N] "
      "[--offset X,Y] [--outline] (--pdf FILE | --print [QUEUE] | --queue NAME)\n"
      "  labels --sheets [WORD]",
      tool::RunLabels},

@@ -219,8 +219,10 @@ TEST_F(FindTest, TheFindMenuKeyBar) {
   EXPECT_EQ(Row(22),
             "╠════════╣ FIND BY:║         ║ Tele-   ║ Tele-   ║ Postal  ║ Mark    ╠═════════╣");
   EXPECT_EQ(Row(23),
-            "║ Return ║         ║         ║ phone   ║ phone   ║ Code    ║         ║         ║");
+            "║ Return ║         ║         ║ phone   ║ phone   ║ Code    ║         ║ Text    ║");
   EXPECT_EQ(console_->AttrAt(12, 22), 0x70);  // FIND BY:
+  EXPECT_EQ(console_->AttrAt(72, 23), 0x6E);  // T
+  EXPECT_EQ(console_->AttrAt(73, 23), 0x0A);
   EXPECT_EQ(console_->AttrAt(22, 21), 0x6E);  // N
   EXPECT_EQ(console_->AttrAt(23, 21), 0x0A);
   // The form is empty: the menu starts from an empty record buffer.
@@ -230,8 +232,8 @@ TEST_F(FindTest, TheFindMenuKeyBar) {
 TEST_F(FindTest, TheFindMenusKeysAndClicks) {
   std::ofstream(dir_ / "POSTROLL.HLP", std::ios::binary)
       << "{F01}\r\nFIND TOPIC ONE\r\n{END}\r\n{F02}\r\nFIND TOPIC TWO\r\n{END}\r\n"
-      << "{F03}\r\nFIND TOPIC THREE\r\n{END}\r\n";
-  enum class Then { kFindMenu, kMainMenu, kNameScreen, kEmailScreen, kHelp };
+      << "{F03}\r\nFIND TOPIC THREE\r\n{END}\r\n{F04}\r\nFIND TOPIC FOUR\r\n{END}\r\n";
+  enum class Then { kFindMenu, kMainMenu, kNameScreen, kEmailScreen, kTextScreen, kHelp };
   struct Case {
     const char* what;
     std::string keys;
@@ -251,7 +253,8 @@ TEST_F(FindTest, TheFindMenusKeysAndClicks) {
       {"a border", "F", 29, 21, 1, Then::kMainMenu},
       {"E", "Fe", 0, 0, 0, Then::kEmailScreen},
       {"the last cell's upper half", "F", 74, 20, 1, Then::kEmailScreen},
-      {"the last cell's empty lower half", "F", 74, 22, 1, Then::kFindMenu},
+      {"T", "Ft", 0, 0, 0, Then::kTextScreen},
+      {"the last cell's lower half", "F", 74, 22, 1, Then::kTextScreen},
       {"the last cell's middle", "F", 74, 21, 1, Then::kMainMenu},
       {"above the key bar", "F", 24, 19, 1, Then::kMainMenu},
       {"a right click", "F", 24, 21, 2, Then::kMainMenu},
@@ -274,16 +277,20 @@ TEST_F(FindTest, TheFindMenusKeysAndClicks) {
       case Then::kEmailScreen:
         EXPECT_EQ(console_->TextAt(21, 22, 43), "ALL OR THE START OF AN") << c.what;
         break;
+      case Then::kTextScreen:
+        EXPECT_EQ(console_->TextAt(21, 22, 45), "ANY TEXT THEN Esc TO SEE") << c.what;
+        break;
       case Then::kHelp:
         EXPECT_EQ(console_->TextAt(1, 1, 14), "FIND TOPIC ONE") << c.what;
         break;
     }
   }
-  // After the three topics the find menu shows again, under a fresh title
+  // After the four topics the find menu shows again, under a fresh title
   // panel.
-  Run("F" + watched::kF1 + "   ");
+  Run("F" + watched::kF1 + "    ");
   EXPECT_TRUE(watched_->ShowedAt(1, 1, "FIND TOPIC TWO"));
   EXPECT_TRUE(watched_->ShowedAt(1, 1, "FIND TOPIC THREE"));
+  EXPECT_TRUE(watched_->ShowedAt(1, 1, "FIND TOPIC FOUR"));
   EXPECT_TRUE(FindMenuShows());
   EXPECT_NE(console_->RowText(1).find("MAIL LIST"), std::string::npos);
 }

@@ -1,9 +1,13 @@
 // Finding any text: the fold that ignores case and accents, and the search
-// of every field of every live record, read in runs of the data file.
+// of every field of every live record and its second half, read in runs of
+// the data file and of the second-half file.
 #include "jobs/text_search.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "record_data/record_keys.h"
 #include "store/record_writes.h"
 #include "tests/support/output_fixture.h"
 
@@ -67,6 +71,49 @@ TEST_F(TextSearchTest, EveryFieldOfEveryLiveRecordIsSearched) {
   store::ReadRecord(session_->store.list, mueller, first);
   EXPECT_TRUE(output::TextSearch("muller").Matches(first.record));
   EXPECT_FALSE(output::TextSearch("lowen").Matches(first.record));
+}
+
+// The second half: the e-mail, the mobile and the whole values (UTF-8) are
+// searched as the fields are, after their transliteration.
+TEST_F(TextSearchTest, TheSecondHalfIsSearchedToo) {
+  const auto plain = Add({.last = "Plain"});
+  const auto half = Add({.last = "Half"});
+  const auto later = Add({.last = "Later"});
+  auto give = [&](records::DataRef ref, const records::SecondHalf& values) {
+    records::RecordState state;
+    store::ReadRecord(session_->store.list, ref, state);
+    records::BuildKeys(state);
+    const records::RecordKeys stored = state.keys;
+    state.half = values;
+    ASSERT_TRUE(store::ReplaceRecord(session_->store.list, state, stored));
+  };
+  records::SecondHalf values;
+  values.email = "Grete@Example.org";
+  values.mobile = "+49 151 2345";
+  values.whole[static_cast<size_t>(records::RecordField::kCity)] = "Łódź Północ";
+  give(half, values);
+  records::SecondHalf other;
+  other.email = "later@example.net";
+  give(later, other);
+  store::FlushListFiles(session_->store.list);
+  struct Case {
+    const char* typed;
+    std::vector<records::DataRef> found;
+  };
+  const Case cases[] = {
+      {"grete@example", {half}}, {"151 2345", {half}},
+      {"lodz polnoc", {half}},   {"example.", {half, later}},
+      {"plain", {plain}},        {"org+49", {}},  // no match runs from one value into the next
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(output::FindRecordsHolding(session_->store.list, output::TextSearch(c.typed)),
+              c.found);
+    records::RecordState state;
+    store::ReadRecord(session_->store.list, half, state);
+    EXPECT_EQ(output::TextSearch(c.typed).Matches(state.record, state.half),
+              std::find(c.found.begin(), c.found.end(), half) != c.found.end());
+  }
 }
 
 TEST_F(TextSearchTest, ALargeListIsSearchedInRunsWithProgress) {

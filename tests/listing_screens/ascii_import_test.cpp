@@ -470,7 +470,7 @@ TEST_F(ImportTest, TheLogIsNeverWrittenThroughALink) {
   EXPECT_EQ(ReadFile("victim"), "precious");
   EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "ASCII" / "IMPORT.LOG"));
   EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
-            "Import of in.csv into POSTROLL\r\n1 records added to POSTROLL\r\n");
+            "Import of in.csv into POSTROLL\r\n1 record added to POSTROLL\r\n");
 }
 
 TEST_F(ImportTest, TheScreenNamesALineNotInTheFormatAndKeepsWhatCameBefore) {
@@ -503,9 +503,9 @@ TEST_F(ImportTest, TheScreenTakesAddressBookFilesByTheirExtension) {
       {"in.csv",
        "Last Name,First Name,E-mail\r\nLee,\xC5\x81"
        "ucja,a@b\r\nAbel,Bob,\r\n",
-       2, "2 records added to POSTROLL, 1 letters transliterated", "Not used: E-mail"},
+       2, "2 records added to POSTROLL, 1 letter transliterated", "Not used: E-mail"},
       {"in.VCF", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zo\xC3\xAB;;;\r\nEND:VCARD\r\n", 1,
-       "1 records added to POSTROLL", ""},
+       "1 record added to POSTROLL", ""},
   };
   size_t total = 0;
   for (const Case& c : cases) {
@@ -526,7 +526,7 @@ TEST_F(ImportTest, TheScreenTakesAddressBookFilesByTheirExtension) {
     EXPECT_EQ(Records().size(), total);
   }
   EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
-            "Import of in.VCF into POSTROLL\r\n1 records added to POSTROLL\r\n");
+            "Import of in.VCF into POSTROLL\r\n1 record added to POSTROLL\r\n");
   ExpectSound();
 }
 

@@ -259,7 +259,7 @@ TEST_F(PrintSetupTest, LabelsOnTheChosenSheetAfterTheOrderAndScopeScreens) {
   EXPECT_TRUE(console_->WasWritten("      2"));
   // Row 12 of the work area: the count and where the file is (as much of
   // the path as the row holds).
-  std::string done = "2 LABELS ON 1 SHEETS IN " + dir_.string() + "/LABELS/POSTROLL.PDF";
+  std::string done = "2 LABELS ON 1 SHEET IN " + dir_.string() + "/LABELS/POSTROLL.PDF";
   done = done.substr(0, 78);
   EXPECT_EQ(At(15, 1, done), done);
   EXPECT_EQ(ReadFile("LPT1"), "");  // nothing on the printer
@@ -312,7 +312,7 @@ TEST_F(PrintSetupTest, ASpoolerThatCannotBeReachedKeepsTheLabelsAndNamesThem) {
   EXPECT_TRUE(console_->WasWritten(
       "the print spooler at 127.0.0.1 cannot be reached: NOTHING WAS PRINTED."));
   EXPECT_TRUE(Exists("LABELS/POSTROLL.PDF"));
-  std::string done = "2 LABELS ON 1 SHEETS IN " + dir_.string() + "/LABELS/POSTROLL.PDF";
+  std::string done = "2 LABELS ON 1 SHEET IN " + dir_.string() + "/LABELS/POSTROLL.PDF";
   done = done.substr(0, 78);
   EXPECT_EQ(At(15, 1, done), done);
 }

@@ -66,7 +66,7 @@ TEST_F(SheetLabelsJourneyTest, ChooseASheetAndPrintOnIt) {
   ASSERT_TRUE(tmux.WaitFor("This screen permits you to limit listing to:")) << tmux.Screen();
   tmux.Text("a");
   ASSERT_TRUE(tmux.WaitFor("SENT TO PRINT QUEUE labelq.")) << tmux.Screen();
-  EXPECT_TRUE(tmux.WaitFor("3 LABELS ON 1 SHEETS IN ")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor("3 LABELS ON 1 SHEET IN ")) << tmux.Screen();
   tmux.Keys("Space");
   ASSERT_TRUE(tmux.WaitFor("Total Number of Records:       3")) << tmux.Screen();
 

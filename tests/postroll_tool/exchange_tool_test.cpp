@@ -106,6 +106,10 @@ TEST_F(ExchangeToolTest, ExportWithOrderAndScope) {
       {"--scope mark=n", {"Bob", "Ann"}},  // typed letters count as capitals
       {"--scope mark=X", {}},
       {"--scope all --order name", {"Bob", "Ann"}},
+      {"--scope text=ABEL", {"Bob"}},  // any field, case aside
+      {"--scope text=erie", {"Ann"}},
+      {"--scope text=5", {"Bob", "Ann"}},
+      {"--scope text=nobody", {}},
   };
   for (const Case& c : cases) {
     Outcome out = Tool("export " + c.options);
@@ -119,6 +123,40 @@ TEST_F(ExchangeToolTest, ExportWithOrderAndScope) {
       if (at == std::string::npos) break;
     }
     EXPECT_EQ(names, c.names) << c.options;
+  }
+}
+
+// --scope text=V: accents aside, and the values of a record's second half
+// (an e-mail, a whole value that its field could not hold) too.
+TEST_F(ExchangeToolTest, ExportTheRecordsThatHoldAText) {
+  Write("c.csv",
+        "First Name,Last Name,E-mail Address,Company\r\n"
+        "Hans,M\xC3\xBCller,hans@example.org,\r\n"
+        "Anna,Zimmer,,\"Caf\xC3\xA9 'Zum L\xC3\xB6wen'\"\r\n"
+        "Lukasz,Nowak,,\xC5\x81\xC3\xB3"
+        "d\xC5\xBA Works\r\n"
+        "Tom,Baker,tom@bakery.example,\r\n");
+  ASSERT_EQ(Tool("import c.csv").code, 0);
+  struct Case {
+    std::string text;
+    std::vector<std::string> names;  // first names, in name order
+  };
+  const Case cases[] = {
+      {"muller", {"Hans"}},         {"\"zum lowen\"", {"Anna"}}, {"LODZ", {"Lukasz"}},
+      {"example", {"Tom", "Hans"}}, {"bakery.example", {"Tom"}},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Tool("export --scope text=" + c.text);
+    EXPECT_EQ(out.code, 0) << c.text << ": " << out.output;
+    std::string file = ReadFile("ASCII/POSTROLL.ASC");
+    std::vector<std::string> names;
+    for (size_t at = 0; (at = file.find('"', at)) != std::string::npos;) {
+      size_t end = file.find('"', at + 1);
+      names.push_back(file.substr(at + 1, end - at - 1));
+      at = file.find('\n', end);
+      if (at == std::string::npos) break;
+    }
+    EXPECT_EQ(names, c.names) << c.text;
   }
 }
 
@@ -148,7 +186,7 @@ TEST_F(ExchangeToolTest, ImportFailures) {
   Outcome bad = Tool("import bad.asc");
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.output,
-            "1 records added to POSTROLL\npostroll-tool import: bad.asc line 2: not in the ASCII "
+            "1 record added to POSTROLL\npostroll-tool import: bad.asc line 2: not in the ASCII "
             "format; the import stopped there\n");
   ExpectSoundDirectory();
 }
@@ -166,19 +204,10 @@ TEST_F(ExchangeToolTest, ImportSummaryAndLog) {
     std::vector<std::string> log;  // the log's lines after its first
   };
   const std::string kSummary = " records added to POSTROLL";
+  const std::string kOne = "1 record added to POSTROLL";
   const Case cases[] = {
-      {"no opening quote",
-       "Smith\",\"John\",\"\",\"Acme\"\r\n",
-       0,
-       "1" + kSummary,
-       "Smith",
-       {"1" + kSummary}},
-      {"empty lines at the end",
-       "\"Ann\"\r\n\r\n\r\n\x1A",
-       0,
-       "1" + kSummary,
-       "Ann",
-       {"1" + kSummary}},
+      {"no opening quote", "Smith\",\"John\",\"\",\"Acme\"\r\n", 0, kOne, "Smith", {kOne}},
+      {"empty lines at the end", "\"Ann\"\r\n\r\n\r\n\x1A", 0, kOne, "Ann", {kOne}},
       {"the export of an empty list", "\x1A", 0, "0" + kSummary, "", {"0" + kSummary}},
       {"a value cut",
        "\"Ann\",\"" + std::string(26, 'L') + "\"\r\n\"Bob\",\"" + std::string(27, 'M') + "\"\r\n",
@@ -246,14 +275,14 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   using exchange_tests::Utf16;
   const Case cases[] = {
       {"CSV by its extension", "g.csv", kGoogle, "", 0,
-       "2 records added to POSTROLL, 1 letters transliterated\n"
+       "2 records added to POSTROLL, 1 letter transliterated\n"
        "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"},
       {"vCard by its extension, in capitals", "c.VCF", kCard, "", 0,
-       "1 records added to POSTROLL\n"},
+       "1 record added to POSTROLL\n"},
       {"vCard by the option", "cards.txt", kCard, " --format vcard", 0,
-       "1 records added to POSTROLL\n"},
+       "1 record added to POSTROLL\n"},
       {"the list's own format by the option", "x.csv", "\"Ann\",\"Lee\"\r\n", " --format ascii", 0,
-       "1 records added to POSTROLL\n"},
+       "1 record added to POSTROLL\n"},
       {"a CSV file without a known column", "n.csv", "a,b\r\n1,2\r\n", "", 1,
        "0 records added to POSTROLL\n"
        "postroll-tool import: not used: a, b (see ASCII/IMPORT.LOG)\n"
@@ -263,14 +292,14 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
       {"UTF-16BE with its mark, semicolons", "b.csv", Utf16(kSemicolons, Order::kBig, true), "", 0,
        "2 records added to POSTROLL\n"},
       {"UTF-8, semicolons", "s.csv", kSemicolons, "", 0, "2 records added to POSTROLL\n"},
-      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0, "1 records added to POSTROLL\n"},
+      {"an iPhone's vCard: CR CR LF", "i.vcf", kIosCard, "", 0, "1 record added to POSTROLL\n"},
       {"a vCard in UTF-16BE without a mark", "be.vcf", Utf16(kCard, Order::kBig, false), "", 0,
-       "1 records added to POSTROLL\n"},
+       "1 record added to POSTROLL\n"},
       {"a vCard in UTF-16LE with its mark", "le.vcf", Utf16(kIosCard, Order::kLittle, true), "", 0,
-       "1 records added to POSTROLL\n"},
+       "1 record added to POSTROLL\n"},
       {"duplicates skipped", "d.csv", "Last Name,First Name\r\nLee,Ann\r\nLee,Ann\r\n",
        " --skip-duplicates", 0,
-       "1 records added to POSTROLL, 1 duplicates skipped\n"
+       "1 record added to POSTROLL, 1 duplicate skipped\n"
        "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"},
   };
   for (const Case& c : cases) {
@@ -285,7 +314,7 @@ TEST_F(ExchangeToolTest, ImportFormatsAndTheirSummaries) {
   // The log of the last one.
   EXPECT_EQ(ReadFile("ASCII/IMPORT.LOG"),
             "Import of d.csv into POSTROLL\r\nrow 3: skipped as a duplicate: Lee, Ann\r\n"
-            "1 records added to POSTROLL, 1 duplicates skipped\r\n");
+            "1 record added to POSTROLL, 1 duplicate skipped\r\n");
 }
 
 // A quote a CSV file never closes stops the import at the line it opened
@@ -317,20 +346,20 @@ TEST_F(ExchangeToolTest, ACsvQuoteNeverClosedStopsTheImport) {
        "Last Name,City,Remarks\r\nAbel,Erie,\r\nCole,Erie,\"" + kLong +
            "\"\r\nDunn,Erie,\"a \"\"b\"\"\"\r\nEast,Erie,\"open\r\nLost,Town,gone",
        1,
-       "3 records added to POSTROLL, 1 values cut, stopped at line 7\n"
+       "3 records added to POSTROLL, 1 value cut, stopped at line 7\n"
        "postroll-tool import: the details are in ASCII/IMPORT.LOG\n"
        "postroll-tool import: in.csv line 7: a quote opened here is never closed\n",
        {"row 3: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
         "line 7: a quote opened here is never closed; nothing from there on was imported",
-        "3 records added to POSTROLL, 1 values cut, stopped at line 7"},
+        "3 records added to POSTROLL, 1 value cut, stopped at line 7"},
        {"Abel", "Cole", "Dunn"}},
       {"a long value closed is cut and the import goes on",
        "Last Name,Remarks\r\nCole,\"" + kLong + "\"\r\nDunn,x\r\n",
        0,
-       "2 records added to POSTROLL, 1 values cut\n"
+       "2 records added to POSTROLL, 1 value cut\n"
        "postroll-tool import: the details are in ASCII/IMPORT.LOG\n",
        {"row 2: Remarks cut: \"" + kShown + "\" kept as \"" + kKept + "\"",
-        "2 records added to POSTROLL, 1 values cut"},
+        "2 records added to POSTROLL, 1 value cut"},
        {"Cole", "Dunn"}},
   };
   for (const Case& c : cases) {
@@ -399,7 +428,7 @@ TEST_F(ExchangeToolTest, CsvExportGuardsFormulas) {
   AddToCatalog("SECOND");
   Outcome in = Tool("import guarded.csv --list SECOND");
   EXPECT_EQ(in.code, 0) << in.output;
-  EXPECT_EQ(in.output, "1 records added to SECOND\n");
+  EXPECT_EQ(in.output, "1 record added to SECOND\n");
   ASSERT_EQ(Tool("export --out first.asc").code, 0);
   ASSERT_EQ(Tool("export --list SECOND --out second.asc").code, 0);
   EXPECT_EQ(ReadFile("second.asc"), ReadFile("first.asc"));
@@ -414,12 +443,12 @@ TEST_F(ExchangeToolTest, ExportsReadByIndependentReaders) {
   ASSERT_EQ(Tool("import in.asc").code, 0);
   Outcome csv = Tool("export --format csv --bom");
   EXPECT_EQ(csv.code, 0) << csv.output;
-  EXPECT_EQ(csv.output, "1 records written to " + dir_.string() + "/ASCII/POSTROLL.CSV\n");
+  EXPECT_EQ(csv.output, "1 record written to " + dir_.string() + "/ASCII/POSTROLL.CSV\n");
   std::string bytes = ReadFile("ASCII/POSTROLL.CSV");
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   Outcome vcf = Tool("export --format vcard --out cards.vcf");
   EXPECT_EQ(vcf.code, 0) << vcf.output;
-  EXPECT_EQ(vcf.output, "1 records written to cards.vcf\n");
+  EXPECT_EQ(vcf.output, "1 record written to cards.vcf\n");
 
   Write("read.py",
         "import csv, sys, vobject\n"
@@ -499,6 +528,8 @@ TEST_F(ExchangeToolTest, UsageErrors) {
       "export --scope zip",
       "export --scope street=1",
       "export --scope mark=XY",
+      "export --scope text=",
+      "export --scope text=   ",
       "export --scope zip=1234567890123456",
       "export --list",
       "export extra",
@@ -522,6 +553,27 @@ TEST_F(ExchangeToolTest, UsageErrors) {
     EXPECT_EQ(o.output.rfind("postroll-tool ", 0), 0u) << arguments << ": " << o.output;
   }
   EXPECT_FALSE(Exists("ASCII/POSTROLL.ASC"));
+}
+
+// A count of one is said in the singular in every summary.
+TEST_F(ExchangeToolTest, EverySummaryCountsOneInTheSingular) {
+  Write("one.asc", "\"Ann\",\"Lee\"\r\n\x1A");
+  struct Case {
+    std::string command, output;
+  };
+  const Case cases[] = {
+      {"import one.asc", "1 record added to POSTROLL\n"},
+      {"export --out one.out", "1 record written to one.out\n"},
+      {"reindex", "1 record indexed in POSTROLL\n"},
+      {"import one.asc --skip-duplicates",
+       "0 records added to POSTROLL, 1 duplicate skipped\npostroll-tool import: the details are in "
+       "ASCII/IMPORT.LOG\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Tool(c.command);
+    EXPECT_EQ(out.code, 0) << c.command;
+    EXPECT_EQ(out.output, c.output) << c.command;
+  }
 }
 
 TEST_F(ExchangeToolTest, ReindexRebuildsTheIndexesOfTheCurrentOrANamedList) {

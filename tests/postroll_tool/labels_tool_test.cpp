@@ -123,7 +123,7 @@ TEST_F(LabelsToolTest, PrintsThroughTheSpoolerAndNamesAMissingQueue) {
 
   Outcome run = Tool("labels --sheet 'Avery L7160' --print --queue labelq", Environment());
   EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(run.output, "3 labels on 1 sheets\n");
+  EXPECT_EQ(run.output, "3 labels on 1 sheet\n");
   std::string pdf = ReadFile("LABELS/POSTROLL.PDF");
   ASSERT_GT(pdf.size(), 1000u);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -134,7 +134,7 @@ TEST_F(LabelsToolTest, PrintsThroughTheSpoolerAndNamesAMissingQueue) {
   // --print alone goes to the default destination, here the same queue.
   Outcome again = Tool("labels --sheet 'Avery L7160' --scope zip=89501 --print", Environment());
   EXPECT_EQ(again.code, 0) << again.output;
-  EXPECT_EQ(again.output, "1 labels on 1 sheets\n");
+  EXPECT_EQ(again.output, "1 label on 1 sheet\n");
 }
 
 // No spooler: nothing printed, a clear message, and the labels kept in
