@@ -19,38 +19,6 @@
 
 namespace {
 
-// The session's private tmux server: its socket is the only one named for
-// this process (one session per test, each test in its own process).
-std::string ServerOfThisProcess() {
-  const std::string prefix = "postroll-test-" + std::to_string(::getpid()) + "-";
-  const std::filesystem::path dir =
-      std::filesystem::path(std::getenv("TMUX_TMPDIR") ? std::getenv("TMUX_TMPDIR") : "/tmp") /
-      ("tmux-" + std::to_string(::getuid()));
-  std::string found;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0) found = name;
-  }
-  return found;
-}
-
-// Pastes text into the session's pane as a terminal does: tmux wraps it in
-// the bracketed-paste markers because the program turned that mode on.
-void Paste(const std::string& text) {
-  const std::string server = ServerOfThisProcess();
-  ASSERT_FALSE(server.empty());
-  const std::string file = "/tmp/" + server + ".paste";
-  if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  const std::string command = "tmux -L " + server + " load-buffer -b paste " + file +
-                              " && tmux -L " + server + " paste-buffer -p -d -b paste";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  std::remove(file.c_str());
-}
-
 class RecordTerminalTest : public journey::JourneyTest {
  protected:
   void SetUp() override {
@@ -86,7 +54,7 @@ TEST_F(RecordTerminalTest, PastedTextStaysInItsFieldAndF10DiscardsAnEdit) {
     tmux.Text("Allen");
     tmux.Keys("Tab Tab Tab Tab");  // to Position
     ASSERT_TRUE(tmux.WaitFor("Shft+TAB-Prev. Field")) << tmux.Screen();
-    Paste(k53);
+    tmux.Paste(k53);
     ASSERT_TRUE(tmux.WaitFor("PASTE CUT AT THE END OF THE FIELD")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("Position: " + k53.substr(0, 30))) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("Org.:     ________________________________________"),
@@ -100,7 +68,7 @@ TEST_F(RecordTerminalTest, PastedTextStaysInItsFieldAndF10DiscardsAnEdit) {
     EXPECT_NE(tmux.Screen().find("TAB-Next Field Shft+TAB-Prev. Field"), std::string::npos)
         << tmux.Screen();
     tmux.Keys("Tab");
-    Paste("Suite 510\nApartment 42\nLondon");
+    tmux.Paste("Suite 510\nApartment 42\nLondon");
     ASSERT_TRUE(tmux.WaitFor("Address 1:Suite 510_")) << tmux.Screen();
     tmux.Keys("Tab");
     tmux.Text("419 S. Deven St.");
@@ -123,7 +91,7 @@ TEST_F(RecordTerminalTest, PastedTextStaysInItsFieldAndF10DiscardsAnEdit) {
     ASSERT_TRUE(tmux.WaitFor("PgUP")) << tmux.Screen();
     tmux.Text("e");
     ASSERT_TRUE(tmux.WaitFor("F10-Cancel")) << tmux.Screen();
-    Paste(kStreet);
+    tmux.Paste(kStreet);
     ASSERT_TRUE(tmux.WaitFor("PASTE CUT AT THE END OF THE FIELD")) << tmux.Screen();
     tmux.Keys("F10");
     ASSERT_TRUE(tmux.WaitFor("DISCARD CHANGES? Y/[N]")) << tmux.Screen();

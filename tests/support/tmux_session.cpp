@@ -76,6 +76,17 @@ void TmuxSession::Keys(std::string_view names) {
   Tmux("send-keys " + std::string(names));
 }
 
+void TmuxSession::Paste(std::string_view text) {
+  const std::string file = "/tmp/" + server_ + ".paste";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  Tmux("load-buffer -b paste " + Quote(file));
+  Tmux("paste-buffer -p -d -b paste");
+  std::remove(file.c_str());
+}
+
 void TmuxSession::Text(std::string_view literal) {
   Tmux("send-keys -l " + Quote(literal));
 }

@@ -24,6 +24,9 @@ class TmuxSession {
   // send-keys with tmux key names ("F1", "Escape", "Space") or literal text.
   void Keys(std::string_view names);
   void Text(std::string_view literal);
+  // Pastes text into the pane as a terminal does: tmux wraps it in the
+  // bracketed-paste marks when the program has turned that mode on.
+  void Paste(std::string_view text);
   // The screen as text.
   std::string Screen();
   // From now on, everything the program sends to the terminal is appended to
