@@ -15,25 +15,12 @@
 #include "store/catalog.h"
 #include "tests/exchange/utf16_text.h"
 #include "tests/support/output_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string output;  // standard output and error together
-};
-
-Outcome RunCommand(const std::string& command_line) {
-  std::string command = command_line + " 2>&1";
-  Outcome outcome{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
-  int status = ::pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using tool_run::Outcome;
+using tool_run::RunCommand;
 
 Outcome Tool(const std::string& arguments) {
   return RunCommand(std::string(POSTROLL_TOOL_BINARY) + " " + arguments);

@@ -17,27 +17,17 @@
 #include "tests/support/output_fixture.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/test_spooler.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-struct Outcome {
-  int code;
-  std::string output;  // standard output and error together
-};
+using tool_run::Outcome;
 
 Outcome Tool(const std::string& arguments, const std::string& environment = "") {
-  std::string command =
-      environment + " " + std::string(POSTROLL_TOOL_BINARY) + " " + arguments + " 2>&1";
-  Outcome outcome{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
-  int status = ::pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return tool_run::RunCommand(environment + " " + std::string(POSTROLL_TOOL_BINARY) + " " +
+                              arguments);
 }
 
 class LabelsToolTest : public output_tests::OutputTest {

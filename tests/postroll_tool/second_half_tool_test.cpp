@@ -14,24 +14,14 @@
 #include "store/list_files.h"
 #include "store/record_writes.h"
 #include "tests/support/output_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string output;  // standard output and error together
-};
+using tool_run::Outcome;
 
 Outcome Tool(const std::string& arguments) {
-  const std::string command = std::string(POSTROLL_TOOL_BINARY) + " " + arguments + " 2>&1";
-  Outcome outcome{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return outcome;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) outcome.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return tool_run::RunCommand(std::string(POSTROLL_TOOL_BINARY) + " " + arguments);
 }
 
 class SecondHalfToolTest : public output_tests::OutputTest {
