@@ -1,13 +1,22 @@
-// The bulk rebuild: entries gathered into the lent page memory; when it is
-// full they are sorted and written as one run to the spill file; at the end
-// the runs are merged (a tournament tree of run cursors, each with a share of
-// the memory as its read buffer) and every index is loaded in turn from the
-// merged stream, which is ordered by index, then key, then DataRef.
+// The bulk rebuild. An entry is gathered as a 16-byte item (the key's first
+// eight characters as one big-endian number, the DataRef, the key's length
+// and index) with the characters past the eighth kept apart at the batch's
+// far end, so that most comparisons are of two numbers and a batch holds
+// about twice the entries it would with whole keys. A full batch is
+// partitioned by index and each index's items sorted (on threads of their
+// own); the run is written index by index in a compact form (length,
+// DataRef, characters). At the end each index is loaded in turn from the
+// merge of its part of every run (a tournament tree of run cursors, each
+// with a share of the memory as its read buffer); the merged stream is
+// ordered by key, then DataRef, as it always was.
 #include "engine/bulk_indexer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
@@ -19,42 +28,51 @@
 
 namespace engine {
 
-struct BulkIndexer::Entry {
-  // The first eight characters as one big-endian number (zeros past len):
-  // when two prefixes differ, they order the keys as the key order does.
-  uint64_t prefix;
-  uint8_t which;
-  uint8_t len;
-  char chars[MaxKeyLen];  // zeros past len
-  DataRef ref;
-};
-static_assert(sizeof(BulkIndexer::Entry) == 56);
-
-// A run in the spill file, and while merging its cursor.
-struct BulkIndexer::Run {
-  int64_t offset;     // the next entry in the file not yet in the buffer
-  int64_t remaining;  // entries in the file after offset
-  Entry* buffer;
-  uint32_t filled;
-  uint32_t next;
-};
-
 namespace {
 
-// The spill file of the rebuild running now, for the fatal stop.
-RecordFile* active_spill = nullptr;
+constexpr int kPrefixChars = 8;
+// An item's meta word: where its characters past the eighth lie in the
+// batch, the key's length and the index number.
+constexpr int kLenBits = 6, kWhichBits = 3;
+constexpr int kOffsetShift = kLenBits + kWhichBits;
+constexpr size_t kMaxBatchBytes = size_t{1} << (32 - kOffsetShift);
+static_assert(MaxKeyLen < (1 << kLenBits));
+static_assert(BulkIndexer::kMaxBulkIndexes <= (1 << kWhichBits));
+// One entry in a run: length, DataRef (little-endian), characters.
+constexpr size_t kRunHeadBytes = 5;
+constexpr size_t kMaxRunEntryBytes = kRunHeadBytes + MaxKeyLen;
+// The spill's write buffer, in the lent page memory.
+constexpr size_t kStageBytes = size_t{256} << 10;
+// The smallest read buffer of a run while merging.
+constexpr size_t kMinCursorBytes = 1024;
 
-// The order of the merged stream: index, then key, then DataRef.
-bool Before(const BulkIndexer::Entry& a, const BulkIndexer::Entry& b) {
-  if (a.which != b.which) return a.which < b.which;
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  const size_t n = std::min(a.len, b.len);
-  if (n > 8) {
-    const int c = std::memcmp(a.chars + 8, b.chars + 8, n - 8);
-    if (c != 0) return c < 0;
+uint64_t PrefixOf(const char* chars, size_t len) {
+  uint8_t first[kPrefixChars] = {};
+  std::memcpy(first, chars, std::min<size_t>(len, kPrefixChars));
+  uint64_t prefix = 0;
+  for (uint8_t c : first) prefix = prefix << 8 | c;
+  return prefix;
+}
+
+void PutPrefix(uint64_t prefix, char* out) {
+  for (int i = kPrefixChars - 1; i >= 0; --i) {
+    out[i] = static_cast<char>(prefix & 0xFF);
+    prefix >>= 8;
   }
-  if (a.len != b.len) return a.len < b.len;
-  return a.ref < b.ref;
+}
+
+// The order of the entries of one index: key (the bytes unsigned, a key
+// before the longer keys it begins), then DataRef.
+int CompareKeys(uint64_t prefix_a, const char* tail_a, size_t len_a, uint64_t prefix_b,
+                const char* tail_b, size_t len_b) {
+  if (prefix_a != prefix_b) return prefix_a < prefix_b ? -1 : 1;
+  const size_t n = std::min(len_a, len_b);
+  if (n > kPrefixChars) {
+    const int c = std::memcmp(tail_a, tail_b, n - kPrefixChars);
+    if (c != 0) return c;
+  }
+  if (len_a != len_b) return len_a < len_b ? -1 : 1;
+  return 0;
 }
 
 void CheckSpill(const RecordFile& spill, uint16_t code) {
@@ -62,20 +80,66 @@ void CheckSpill(const RecordFile& spill, uint16_t code) {
   CheckResult(spill, 0);
 }
 
+// The rebuild running now, for the fatal stop.
+BulkIndexer* active_build = nullptr;
+
 }  // namespace
 
-void RemoveBulkSpill() {
-  RecordFile* spill = active_spill;
-  if (!spill) return;
-  active_spill = nullptr;
-  if (spill->Handle != dos::kNoHandle) {
-    dos::Close(spill->Handle);
-    spill->Handle = dos::kNoHandle;
-    dos::Erase(spill->Name.View());
+struct BulkIndexer::Item {
+  uint64_t prefix;  // the first eight characters, zeros past the length
+  DataRef ref;
+  uint32_t meta;
+  size_t Len() const { return meta >> kWhichBits & ((1u << kLenBits) - 1); }
+  int Which() const { return static_cast<int>(meta & ((1u << kWhichBits) - 1)); }
+  size_t TailOffset() const { return meta >> kOffsetShift; }
+};
+static_assert(sizeof(BulkIndexer::Item) == 16);
+
+// Items grow up from the start, the characters past the eighth down from
+// the end. Once sorted, the items of index w are [begin[w], begin[w + 1]).
+struct BulkIndexer::Batch {
+  uint8_t* base = nullptr;
+  size_t bytes = 0;
+  size_t count = 0;  // items
+  size_t tails = 0;  // the lowest byte of the characters kept apart
+  int64_t counts[kMaxBulkIndexes] = {};
+  size_t begin[kMaxBulkIndexes + 1] = {};
+  Item* Items() const { return reinterpret_cast<Item*>(base); }
+  void Clear() {
+    count = 0;
+    tails = bytes;
+    std::fill(std::begin(counts), std::end(counts), 0);
   }
+};
+
+// A run in the spill file: where the entries of each index begin (the last
+// one where the run ends) and how many there are.
+struct BulkIndexer::Run {
+  int64_t offset[kMaxBulkIndexes + 1];
+  int64_t count[kMaxBulkIndexes];
+};
+
+// A run's part of one index while merging: its read buffer and its next
+// entry, decoded.
+struct BulkIndexer::Cursor {
+  int64_t position;  // the next byte in the file not yet in the buffer
+  int64_t end;
+  int64_t remaining;  // entries not yet taken, the current one included
+  uint8_t* buffer;
+  size_t capacity, at, held;
+  bool done;
+  uint8_t len;
+  DataRef ref;
+  uint64_t prefix;
+  char chars[MaxKeyLen];  // zeros past len
+};
+
+void RemoveBulkSpill() {
+  if (active_build) active_build->Abandon();
 }
 
-BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view spill_name)
+BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view spill_name,
+                         BulkOptions options)
     : indexes_(indexes) {
   if (indexes.size() > static_cast<size_t>(kMaxBulkIndexes)) FailWith({}, 0, kIndexDamaged);
   static const bool registered = [] {
@@ -84,190 +148,368 @@ BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view sp
   }();
   (void)registered;
   spill_.Name.Assign(spill_name);
-  memory_ = LendPageMemory();
-  buffer_ = reinterpret_cast<Entry*>(memory_.data());
-  capacity_ = (memory_.size() - sizeof(Run)) / sizeof(Entry);
-  active_spill = &spill_;
+  int threads = options.threads;
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  threads_ = std::clamp(threads, 1, kMaxBulkThreads);
+  const size_t half = std::clamp<size_t>(options.memory_bytes / 2 / alignof(Item) * alignof(Item),
+                                         size_t{32} << 10, kMaxBatchBytes);
+  memory_bytes_ = 2 * half;
+  memory_.reset(new (std::nothrow) uint8_t[memory_bytes_]);
+  if (!memory_) FailWith({}, 0, kNoPageStackMemory);
+  lent_ = LendPageMemory();
+  for (int b = 0; b < 2; ++b) {
+    batches_[b] = std::make_unique<Batch>();
+    batches_[b]->base = memory_.get() + static_cast<size_t>(b) * half;
+    batches_[b]->bytes = half;
+    batches_[b]->Clear();
+  }
+  active_build = this;
 }
 
 BulkIndexer::~BulkIndexer() {
   Release();
 }
 
+void BulkIndexer::Abandon() {
+  WaitForSorter();
+  if (active_build == this) active_build = nullptr;
+  if (spill_.Handle != dos::kNoHandle) {
+    dos::Close(spill_.Handle);
+    spill_.Handle = dos::kNoHandle;
+    dos::Erase(spill_.Name.View());
+  }
+}
+
 void BulkIndexer::Release() {
-  if (active_spill == &spill_) RemoveBulkSpill();
-  if (!memory_.empty()) {
-    memory_ = {};
+  Abandon();
+  if (!lent_.empty()) {
+    lent_ = {};
     ReturnPageMemory();
   }
+  memory_.reset();
 }
 
 void BulkIndexer::Add(int which, KeyString& key, DataRef ref) {
   const KeyIndex& index = *indexes_[static_cast<size_t>(which)];
   CutKey(key, index.KeyLen);
-  if (filled_ == capacity_) SpillRun();
-  Entry& e = buffer_[filled_++];
-  e.which = static_cast<uint8_t>(which);
-  e.len = key.len;
-  std::memcpy(e.chars, key.chars, key.len);
-  std::memset(e.chars + key.len, 0, MaxKeyLen - key.len);
-  uint64_t prefix = 0;
-  for (int i = 0; i < 8; ++i) prefix = prefix << 8 | static_cast<uint8_t>(e.chars[i]);
-  e.prefix = prefix;
-  e.ref = ref;
+  const size_t tail = key.len > kPrefixChars ? key.len - kPrefixChars : 0;
+  Batch* batch = batches_[gathering_].get();
+  if ((batch->count + 1) * sizeof(Item) + tail > batch->tails) {
+    BatchFull();
+    batch = batches_[gathering_].get();
+  }
+  batch->tails -= tail;
+  std::memcpy(batch->base + batch->tails, key.chars + kPrefixChars, tail);
+  Item& item = batch->Items()[batch->count++];
+  item.prefix = PrefixOf(key.chars, key.len);
+  item.ref = ref;
+  item.meta = static_cast<uint32_t>(batch->tails << kOffsetShift | size_t{key.len} << kWhichBits |
+                                    static_cast<size_t>(which));
+  ++batch->counts[which];
   ++counts_[which];
 }
 
-void BulkIndexer::SortBuffer() {
-  std::sort(buffer_, buffer_ + filled_, Before);
+// Partitions the batch's items by index (in place) and sorts each index's
+// items, the indexes shared out between the threads.
+void BulkIndexer::SortBatch(Batch& batch) const {
+  const int n = static_cast<int>(indexes_.size());
+  size_t next[kMaxBulkIndexes];
+  batch.begin[0] = 0;
+  for (int w = 0; w < n; ++w) {
+    batch.begin[w + 1] = batch.begin[w] + static_cast<size_t>(batch.counts[w]);
+    next[w] = batch.begin[w];
+  }
+  Item* items = batch.Items();
+  for (int w = 0; w < n; ++w) {
+    while (next[w] < batch.begin[w + 1]) {
+      const int to = items[next[w]].Which();
+      if (to == w) {
+        ++next[w];
+      } else {
+        std::swap(items[next[w]], items[next[to]++]);
+      }
+    }
+  }
+  const uint8_t* base = batch.base;
+  auto less = [base](const Item& a, const Item& b) {
+    const int c = CompareKeys(a.prefix, reinterpret_cast<const char*>(base + a.TailOffset()),
+                              a.Len(), b.prefix,
+                              reinterpret_cast<const char*>(base + b.TailOffset()), b.Len());
+    return c != 0 ? c < 0 : a.ref < b.ref;
+  };
+  // The largest parts first, each taken by the next thread free.
+  int order[kMaxBulkIndexes];
+  for (int w = 0; w < n; ++w) {
+    int at = w;
+    for (; at > 0 && batch.counts[order[at - 1]] < batch.counts[w]; --at) order[at] = order[at - 1];
+    order[at] = w;
+  }
+  std::atomic<int> taken{0};
+  auto work = [&] {
+    for (int t = taken++; t < n; t = taken++) {
+      const int w = order[t];
+      std::sort(items + batch.begin[w], items + batch.begin[w + 1], less);
+    }
+  };
+  int helpers = 0;
+  for (int w = 0; w < n; ++w) helpers += batch.counts[w] > 0 ? 1 : 0;
+  helpers = std::min(helpers, threads_) - 1;
+  std::thread pool[kMaxBulkIndexes];
+  int started = 0;
+  for (; started < helpers; ++started) {
+    try {
+      pool[started] = std::thread(work);
+    } catch (const std::system_error&) {
+      break;  // the threads started and this one do the work
+    }
+  }
+  work();
+  for (int i = 0; i < started; ++i) pool[i].join();
 }
 
-// Sorts the gathered entries and appends them to the spill file as one run;
-// the run's place goes into the table at the end of the memory.
-void BulkIndexer::SpillRun() {
-  SortBuffer();
+void BulkIndexer::StartSorting(Batch& batch) {
+  if (threads_ > 1) {
+    try {
+      sorter_ = std::thread([this, &batch] { SortBatch(batch); });
+      return;
+    } catch (const std::system_error&) {
+    }
+  }
+  SortBatch(batch);
+}
+
+void BulkIndexer::WaitForSorter() {
+  if (sorter_.joinable()) sorter_.join();
+}
+
+// The gathered batch is handed to the sorter, and the batch sorted before
+// it, if any, is written as a run; gathering goes on in that one.
+void BulkIndexer::BatchFull() {
   if (spill_.Handle == dos::kNoHandle) {
     CheckSpill(spill_, dos::Create(spill_.Name.View(), spill_.Handle));
   }
-  const size_t bytes = filled_ * sizeof(Entry);
+  Batch& full = *batches_[gathering_];
+  if (full.count == 0) FailWith(spill_, 0, kNoPageStackMemory);
+  Batch& other = *batches_[1 - gathering_];
+  WaitForSorter();
+  if (other.count > 0) WriteRun(other);
+  StartSorting(full);
+  gathering_ = 1 - gathering_;
+}
+
+void BulkIndexer::WriteSpill(const void* bytes, size_t count) {
   size_t done = 0;
-  uint16_t code = dos::WriteAt(spill_.Handle, spilled_bytes_, buffer_, bytes, done);
-  if (code == 0 && done < bytes) code = kDiskWriteError;
+  uint16_t code = dos::WriteAt(spill_.Handle, spilled_bytes_, bytes, count, done);
+  if (code == 0 && done < count) code = kDiskWriteError;
   CheckSpill(spill_, code);
-  ++run_count_;
-  Run* table = reinterpret_cast<Run*>(memory_.data() + memory_.size()) - run_count_;
-  table->offset = spilled_bytes_;
-  table->remaining = static_cast<int64_t>(filled_);
-  spilled_bytes_ += static_cast<int64_t>(bytes);
-  filled_ = 0;
-  // The table grows down into the buffer.
-  const size_t table_bytes = (run_count_ + 1) * sizeof(Run);
-  if (memory_.size() < table_bytes + sizeof(Entry)) FailWith(spill_, 0, kNoPageStackMemory);
-  capacity_ = (memory_.size() - table_bytes) / sizeof(Entry);
+  spilled_bytes_ += static_cast<int64_t>(count);
 }
 
-void BulkIndexer::FillRun(Run& run) {
-  const size_t take = static_cast<size_t>(std::min<int64_t>(run.remaining, capacity_));
-  const size_t bytes = take * sizeof(Entry);
-  size_t done = 0;
-  uint16_t code = dos::ReadAt(spill_.Handle, run.offset, run.buffer, bytes, done);
-  if (code == 0 && done < bytes) code = kDiskReadError;
-  CheckSpill(spill_, code);
-  run.offset += static_cast<int64_t>(bytes);
-  run.remaining -= static_cast<int64_t>(take);
-  run.filled = static_cast<uint32_t>(take);
-  run.next = 0;
-}
-
-// Run a's next entry comes before run b's; a used-up run comes last.
-bool BulkIndexer::Less(uint32_t a, uint32_t b) const {
-  if (heads_[a] != heads_[b]) return heads_[a] < heads_[b];
-  if (heads_[a] == UINT64_MAX) return false;  // both used up
-  return Before(runs_[a].buffer[runs_[a].next], runs_[b].buffer[runs_[b].next]);
-}
-
-void BulkIndexer::SetHead(uint32_t r) {
-  const Run& run = runs_[r];
-  if (run.next == run.filled) {
-    heads_[r] = UINT64_MAX;
-    return;
+// Appends the sorted batch to the spill file as one run, index by index.
+void BulkIndexer::WriteRun(Batch& batch) {
+  const int n = static_cast<int>(indexes_.size());
+  Run run{};
+  uint8_t* stage = lent_.data();
+  const size_t stage_bytes = std::min(kStageBytes, lent_.size());
+  size_t staged = 0;
+  const Item* items = batch.Items();
+  for (int w = 0; w < n; ++w) {
+    run.offset[w] = spilled_bytes_ + static_cast<int64_t>(staged);
+    run.count[w] = batch.counts[w];
+    for (size_t i = batch.begin[w]; i < batch.begin[w + 1]; ++i) {
+      if (staged + kMaxRunEntryBytes > stage_bytes) {
+        WriteSpill(stage, staged);
+        staged = 0;
+      }
+      const Item& item = items[i];
+      const size_t len = item.Len();
+      uint8_t* out = stage + staged;
+      out[0] = static_cast<uint8_t>(len);
+      const uint32_t ref = static_cast<uint32_t>(item.ref);
+      for (int b = 0; b < 4; ++b) out[1 + b] = static_cast<uint8_t>(ref >> (8 * b));
+      char first[kPrefixChars];
+      PutPrefix(item.prefix, first);
+      std::memcpy(out + kRunHeadBytes, first, std::min<size_t>(len, kPrefixChars));
+      if (len > kPrefixChars) {
+        std::memcpy(out + kRunHeadBytes + kPrefixChars, batch.base + item.TailOffset(),
+                    len - kPrefixChars);
+      }
+      staged += kRunHeadBytes + len;
+    }
   }
-  const Entry& e = run.buffer[run.next];
-  // The index number above the key's first seven characters: equal heads
-  // are told apart by the whole entry.
-  heads_[r] = static_cast<uint64_t>(e.which) << 56 | e.prefix >> 8;
-}
-
-// The smallest entry not yet delivered; false when every entry was.
-bool BulkIndexer::NextMerged(Entry& out) {
-  if (run_count_ == 0) {
-    if (next_in_buffer_ == filled_) return false;
-    out = buffer_[next_in_buffer_++];
-    return true;
-  }
-  uint32_t winner = tree_[0];
-  Run& run = runs_[winner];
-  if (run.next == run.filled) return false;  // the best run is used up: all are
-  out = run.buffer[run.next++];
-  if (run.next == run.filled && run.remaining > 0) FillRun(run);
-  SetHead(winner);
-  // Replay the winner's matches up to the top.
-  const uint32_t k = run_count_;
-  for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
-    if (Less(tree_[node], winner)) std::swap(tree_[node], winner);
-  }
-  tree_[0] = winner;
-  return true;
+  if (staged > 0) WriteSpill(stage, staged);
+  run.offset[n] = spilled_bytes_;
+  runs_.push_back(run);
+  batch.Clear();
 }
 
 void BulkIndexer::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (run_count_ == 0) {
-    SortBuffer();
+  Batch& gathered = *batches_[gathering_];
+  if (spill_.Handle == dos::kNoHandle) {
+    // Everything fitted in one batch.
+    SortBatch(gathered);
+    LoadFromBatch(gathered);
   } else {
-    if (filled_ > 0) SpillRun();
-    // The cursors, heads and tree at the front, then one read buffer per run.
-    const uint32_t k = run_count_;
-    Run* table = reinterpret_cast<Run*>(memory_.data() + memory_.size()) - k;
-    runs_ = reinterpret_cast<Run*>(memory_.data());
-    const size_t front = k * (sizeof(Run) + sizeof(uint64_t) + sizeof(uint32_t));
-    if (front + k * sizeof(Entry) > memory_.size() ||
-        reinterpret_cast<uint8_t*>(runs_ + k) > reinterpret_cast<uint8_t*>(table)) {
-      FailWith(spill_, 0, kNoPageStackMemory);
+    WaitForSorter();
+    Batch& other = *batches_[1 - gathering_];
+    if (other.count > 0) WriteRun(other);
+    if (gathered.count > 0) {
+      SortBatch(gathered);
+      WriteRun(gathered);
     }
-    // The table lies in reverse order of runs at the end; move it forward.
-    for (uint32_t r = 0; r < k; ++r) runs_[r] = table[k - 1 - r];
-    heads_ = reinterpret_cast<uint64_t*>(runs_ + k);
-    tree_ = reinterpret_cast<uint32_t*>(heads_ + k);
-    uint8_t* buffers =
-        memory_.data() + (front + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
-    capacity_ =
-        (memory_.size() - static_cast<size_t>(buffers - memory_.data())) / k / sizeof(Entry);
-    for (uint32_t r = 0; r < k; ++r) {
-      runs_[r].buffer = reinterpret_cast<Entry*>(buffers) + r * capacity_;
-      FillRun(runs_[r]);
-      SetHead(r);
-    }
-    // The first matches: each node keeps the first run to reach it, and the
-    // second to reach it plays that one; the winner goes on up.
-    constexpr uint32_t kNone = UINT32_MAX;
-    for (uint32_t n = 0; n < k; ++n) tree_[n] = kNone;
-    for (uint32_t r = 0; r < k; ++r) {
-      uint32_t w = r;
-      for (uint32_t node = (r + k) / 2; node > 0 && w != kNone; node /= 2) {
-        if (tree_[node] == kNone) {
-          tree_[node] = w;
-          w = kNone;
-        } else if (Less(tree_[node], w)) {
-          std::swap(tree_[node], w);
-        }
-      }
-      if (w != kNone) tree_[0] = w;
-    }
+    LoadMerged();
   }
-  LoadAll();
   Release();
 }
 
-void BulkIndexer::LoadAll() {
+namespace {
+
+// A unique index given one key twice would not be sound.
+class DuplicateCheck {
+ public:
+  explicit DuplicateCheck(const KeyIndex& index) : index_(index) {}
+  void See(const PageItem& item) {
+    if (!index_.AllowDup && !first_ && item.Key.len == last_.len &&
+        std::memcmp(item.Key.chars, last_.chars, item.Key.len) == 0) {
+      FailWith(index_.File, 0, kIndexDamaged);
+    }
+    first_ = false;
+    last_ = item.Key;
+  }
+
+ private:
+  const KeyIndex& index_;
+  bool first_ = true;
+  KeyString last_;
+};
+
+}  // namespace
+
+void BulkIndexer::LoadFromBatch(const Batch& batch) {
+  const Item* items = batch.Items();
   for (size_t which = 0; which < indexes_.size(); ++which) {
     KeyIndex& index = *indexes_[which];
-    bool first = true;
-    Entry last{};
+    DuplicateCheck check(index);
+    size_t next = batch.begin[which];
     LoadTree(index, counts_[which], [&](PageItem& item) {
-      Entry e;
-      if (!NextMerged(e) || e.which != which) FailWith(spill_, 0, kIndexDamaged);
-      // A unique index given one key twice would not be sound.
-      if (!index.AllowDup && !first && e.len == last.len &&
-          std::memcmp(e.chars, last.chars, e.len) == 0) {
-        FailWith(index.File, 0, kIndexDamaged);
+      if (next >= batch.begin[which + 1]) FailWith(spill_, 0, kIndexDamaged);
+      const Item& e = items[next++];
+      const size_t len = e.Len();
+      std::memset(item.Key.chars, 0, MaxKeyLen);
+      char first[kPrefixChars];
+      PutPrefix(e.prefix, first);
+      std::memcpy(item.Key.chars, first, std::min<size_t>(len, kPrefixChars));
+      if (len > kPrefixChars) {
+        std::memcpy(item.Key.chars + kPrefixChars, batch.base + e.TailOffset(),
+                    len - kPrefixChars);
       }
-      first = false;
-      last = e;
+      item.Key.len = static_cast<uint8_t>(len);
       item.DataRef = e.ref;
-      item.Key.len = e.len;
-      std::memcpy(item.Key.chars, e.chars, MaxKeyLen);
+      check.See(item);
+    });
+  }
+}
+
+void BulkIndexer::FillCursor(Cursor& c) {
+  const size_t left = c.held - c.at;
+  std::memmove(c.buffer, c.buffer + c.at, left);
+  c.at = 0;
+  c.held = left;
+  const size_t take =
+      static_cast<size_t>(std::min<int64_t>(c.end - c.position, c.capacity - left));
+  size_t done = 0;
+  uint16_t code = dos::ReadAt(spill_.Handle, c.position, c.buffer + left, take, done);
+  if (code == 0 && done < take) code = kDiskReadError;
+  CheckSpill(spill_, code);
+  c.position += static_cast<int64_t>(take);
+  c.held += take;
+}
+
+// Decodes the cursor's next entry; done once there is none.
+void BulkIndexer::Advance(Cursor& c) {
+  if (c.remaining == 0) {
+    c.done = true;
+    return;
+  }
+  --c.remaining;
+  if (c.held - c.at < kMaxRunEntryBytes && c.position < c.end) FillCursor(c);
+  if (c.held - c.at < kRunHeadBytes) FailWith(spill_, 0, kIndexDamaged);
+  const uint8_t* in = c.buffer + c.at;
+  const size_t len = in[0];
+  if (len > MaxKeyLen || c.held - c.at < kRunHeadBytes + len) FailWith(spill_, 0, kIndexDamaged);
+  uint32_t ref = 0;
+  for (int b = 3; b >= 0; --b) ref = ref << 8 | in[1 + b];
+  c.ref = static_cast<DataRef>(ref);
+  c.len = static_cast<uint8_t>(len);
+  std::memcpy(c.chars, in + kRunHeadBytes, len);
+  std::memset(c.chars + len, 0, MaxKeyLen - len);
+  c.prefix = PrefixOf(c.chars, kPrefixChars);
+  c.at += kRunHeadBytes + len;
+}
+
+void BulkIndexer::LoadMerged() {
+  // The cursors at the front of the memory, then one read buffer each.
+  const uint32_t k = static_cast<uint32_t>(runs_.size());
+  const size_t front = (k * sizeof(Cursor) + k * sizeof(uint32_t) + 63) / 64 * 64;
+  if (front + k * kMinCursorBytes > memory_bytes_) FailWith(spill_, 0, kNoPageStackMemory);
+  Cursor* cursors = reinterpret_cast<Cursor*>(memory_.get());
+  uint32_t* tree = reinterpret_cast<uint32_t*>(cursors + k);
+  const size_t share = (memory_bytes_ - front) / k / 64 * 64;
+  auto less = [&](uint32_t a, uint32_t b) {
+    const Cursor& x = cursors[a];
+    const Cursor& y = cursors[b];
+    if (x.done || y.done) return !x.done && y.done;  // a used-up run comes last
+    const int c = CompareKeys(x.prefix, x.chars + kPrefixChars, x.len, y.prefix,
+                              y.chars + kPrefixChars, y.len);
+    return c != 0 ? c < 0 : x.ref < y.ref;
+  };
+  for (size_t which = 0; which < indexes_.size(); ++which) {
+    for (uint32_t r = 0; r < k; ++r) {
+      Cursor& c = cursors[r];
+      c.position = runs_[r].offset[which];
+      c.end = runs_[r].offset[which + 1];
+      c.remaining = runs_[r].count[which];
+      c.buffer = memory_.get() + front + r * share;
+      c.capacity = share;
+      c.at = c.held = 0;
+      c.done = false;
+      Advance(c);
+    }
+    // The first matches: each node keeps the first run to reach it, and the
+    // second to reach it plays that one; the winner goes on up. Node 0 holds
+    // the run with the smallest next entry, nodes 1 to k - 1 the losers.
+    constexpr uint32_t kNone = UINT32_MAX;
+    for (uint32_t n = 0; n < k; ++n) tree[n] = kNone;
+    for (uint32_t r = 0; r < k; ++r) {
+      uint32_t w = r;
+      for (uint32_t node = (r + k) / 2; node > 0 && w != kNone; node /= 2) {
+        if (tree[node] == kNone) {
+          tree[node] = w;
+          w = kNone;
+        } else if (less(tree[node], w)) {
+          std::swap(tree[node], w);
+        }
+      }
+      if (w != kNone) tree[0] = w;
+    }
+    KeyIndex& index = *indexes_[which];
+    DuplicateCheck check(index);
+    LoadTree(index, counts_[which], [&](PageItem& item) {
+      uint32_t winner = tree[0];
+      Cursor& c = cursors[winner];
+      if (c.done) FailWith(spill_, 0, kIndexDamaged);
+      item.DataRef = c.ref;
+      item.Key.len = c.len;
+      std::memcpy(item.Key.chars, c.chars, MaxKeyLen);
+      check.See(item);
+      Advance(c);
+      // Replay the winner's matches up to the top.
+      for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
+        if (less(tree[node], winner)) std::swap(tree[node], winner);
+      }
+      tree[0] = winner;
     });
   }
 }

@@ -17,6 +17,9 @@ using engine::DataRef;
 using engine::KeyIndex;
 using Entry = std::pair<std::string, DataRef>;
 
+// Memory small enough that the tests' entries are spilled in several runs.
+constexpr engine::BulkOptions kSmallMemory{.memory_bytes = size_t{1} << 20};
+
 class BulkIndexTest : public EngineTest {
  protected:
   // count random entries over a small alphabet (many equal keys), some of
@@ -106,7 +109,7 @@ TEST_F(BulkIndexTest, RunsSpilledAndMergedGiveEachIndexItsEntries) {
   const auto ea = RandomEntries(1, 130000, 45), eb = RandomEntries(2, 130000, 25);
   {
     KeyIndex* blocks[] = {&a, &b};
-    engine::BulkIndexer bulk(blocks, "AB.SRT");
+    engine::BulkIndexer bulk(blocks, "AB.SRT", kSmallMemory);
     for (size_t i = 0; i < ea.size(); ++i) {
       KeyString ka = Key(ea[i].first), kb = Key(eb[i].first);
       bulk.Add(0, ka, ea[i].second);
@@ -137,7 +140,7 @@ TEST_F(BulkIndexTest, ABuildLeftUnfinishedRemovesItsFile) {
   engine::MakeIndex(index, "T.IDX", 40, 1);
   {
     KeyIndex* blocks[] = {&index};
-    engine::BulkIndexer bulk(blocks, "T.SRT");
+    engine::BulkIndexer bulk(blocks, "T.SRT", kSmallMemory);
     for (const Entry& e : RandomEntries(3, 100000, 40)) {
       KeyString key = Key(e.first);
       bulk.Add(0, key, e.second);
@@ -153,7 +156,7 @@ TEST_F(BulkIndexTest, TheFatalStopRemovesTheTemporaryFile) {
   engine::MakeIndex(index, "T.IDX", 40, 1);
   EXPECT_ENGINE_FATAL({
     KeyIndex* blocks[] = {&index};
-    engine::BulkIndexer bulk(blocks, "T.SRT");
+    engine::BulkIndexer bulk(blocks, "T.SRT", kSmallMemory);
     for (const Entry& e : RandomEntries(4, 100000, 40)) {
       KeyString key = Key(e.first);
       bulk.Add(0, key, e.second);
