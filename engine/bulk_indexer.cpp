@@ -13,8 +13,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <system_error>
 
@@ -46,12 +50,18 @@ constexpr size_t kStageBytes = size_t{256} << 10;
 // The smallest read buffer of a run while merging.
 constexpr size_t kMinCursorBytes = 1024;
 
+uint64_t LoadBigEndian(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// chars holds at least eight bytes; those past len count as zeros.
 uint64_t PrefixOf(const char* chars, size_t len) {
-  uint8_t first[kPrefixChars] = {};
-  std::memcpy(first, chars, std::min<size_t>(len, kPrefixChars));
-  uint64_t prefix = 0;
-  for (uint8_t c : first) prefix = prefix << 8 | c;
-  return prefix;
+  const uint64_t word = LoadBigEndian(chars);
+  if (len >= kPrefixChars) return word;
+  return len == 0 ? 0 : word & ~uint64_t{0} << (8 * (kPrefixChars - len));
 }
 
 void PutPrefix(uint64_t prefix, char* out) {
@@ -68,8 +78,17 @@ int CompareKeys(uint64_t prefix_a, const char* tail_a, size_t len_a, uint64_t pr
   if (prefix_a != prefix_b) return prefix_a < prefix_b ? -1 : 1;
   const size_t n = std::min(len_a, len_b);
   if (n > kPrefixChars) {
-    const int c = std::memcmp(tail_a, tail_b, n - kPrefixChars);
-    if (c != 0) return c;
+    // Eight characters at a time, then one at a time.
+    size_t left = n - kPrefixChars;
+    for (; left >= 8; left -= 8, tail_a += 8, tail_b += 8) {
+      const uint64_t a = LoadBigEndian(tail_a), b = LoadBigEndian(tail_b);
+      if (a != b) return a < b ? -1 : 1;
+    }
+    for (; left > 0; --left, ++tail_a, ++tail_b) {
+      if (*tail_a != *tail_b) {
+        return static_cast<uint8_t>(*tail_a) < static_cast<uint8_t>(*tail_b) ? -1 : 1;
+      }
+    }
   }
   if (len_a != len_b) return len_a < len_b ? -1 : 1;
   return 0;
@@ -119,19 +138,200 @@ struct BulkIndexer::Run {
   int64_t count[kMaxBulkIndexes];
 };
 
-// A run's part of one index while merging: its read buffer and its next
+// A run's part of one index while merging: a ring of its bytes, which the
+// calling thread fills from the file and the merger decodes, and its next
 // entry, decoded.
 struct BulkIndexer::Cursor {
-  int64_t position;  // the next byte in the file not yet in the buffer
-  int64_t end;
-  int64_t remaining;  // entries not yet taken, the current one included
-  uint8_t* buffer;
-  size_t capacity, at, held;
+  int64_t start;  // the part's first byte in the file
+  int64_t bytes;  // the part's length
+  uint8_t* ring;
+  size_t capacity;
+  std::atomic<int64_t> filled;  // bytes of the part put in the ring so far
+  std::atomic<int64_t> used;    // bytes of the part decoded so far
+  // The merger's alone.
+  int64_t remaining;  // entries not yet decoded
   bool done;
   uint8_t len;
   DataRef ref;
-  uint64_t prefix;
+  uint64_t prefix;        // all ones once done
   char chars[MaxKeyLen];  // zeros past len
+};
+
+// The merge of one index: the cursors, a tournament tree of their numbers
+// (node 0 the one holding the smallest next entry, nodes 1 to k - 1 the
+// losers of the matches below them), and a few blocks of merged entries
+// handed from the merger to the loader.
+struct BulkIndexer::Merge {
+  struct Out {
+    DataRef ref;
+    uint8_t len;
+    char chars[MaxKeyLen];  // zeros past len
+  };
+  static constexpr size_t kBlocks = 4;
+  static constexpr size_t kBlockEntries = 2048;
+  Out* blocks = nullptr;  // kBlocks * kBlockEntries
+  size_t counts[kBlocks] = {};
+  Cursor* cursors = nullptr;
+  uint32_t* tree = nullptr;
+  uint32_t k = 0;
+  bool threaded = false;
+  // Between the merger and the loader, under mutex.
+  std::mutex mutex;
+  std::condition_variable to_loader, to_merger;
+  uint64_t produced = 0, taken = 0;  // blocks
+  bool starving = false;             // the merger waits for bytes
+  bool stop = false;                 // the loader has given up
+  bool finished = false;             // every entry is in a block
+  bool damaged = false;              // a run did not decode
+  // Without a merger thread: fills the rings (the loader's Refill).
+  std::function<void()> refill;
+
+  // Whether the cursor holds need bytes, waiting for them if not; false
+  // when the loader has given up.
+  bool WaitFor(Cursor& c, int64_t need) {
+    auto held = [&] {
+      return c.filled.load(std::memory_order_acquire) - c.used.load(std::memory_order_relaxed);
+    };
+    if (held() >= need) return true;
+    if (!threaded) {
+      refill();
+      return held() >= need;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!stop && held() < need) {
+      starving = true;
+      to_loader.notify_one();
+      to_merger.wait(lock);
+    }
+    return !stop;
+  }
+
+  // Decodes the cursor's next entry; done once there is none. False when
+  // the run does not decode or the loader has given up.
+  bool Advance(Cursor& c) {
+    if (c.remaining == 0) {
+      c.done = true;
+      c.prefix = UINT64_MAX;
+      return true;
+    }
+    --c.remaining;
+    const int64_t used = c.used.load(std::memory_order_relaxed);
+    const int64_t need = std::min<int64_t>(kMaxRunEntryBytes, c.bytes - used);
+    if (need < static_cast<int64_t>(kRunHeadBytes)) return Damaged();
+    if (!WaitFor(c, need)) return false;
+    uint8_t copy[kMaxRunEntryBytes];
+    const size_t at = static_cast<size_t>(used % static_cast<int64_t>(c.capacity));
+    const uint8_t* in = c.ring + at;
+    if (at + static_cast<size_t>(need) > c.capacity) {
+      const size_t first = c.capacity - at;
+      std::memcpy(copy, c.ring + at, first);
+      std::memcpy(copy + first, c.ring, static_cast<size_t>(need) - first);
+      in = copy;
+    }
+    const size_t len = in[0];
+    if (len > MaxKeyLen || static_cast<int64_t>(kRunHeadBytes + len) > need) return Damaged();
+    uint32_t ref = 0;
+    for (int b = 3; b >= 0; --b) ref = ref << 8 | in[1 + b];
+    c.ref = static_cast<DataRef>(ref);
+    c.len = static_cast<uint8_t>(len);
+    std::memcpy(c.chars, in + kRunHeadBytes, len);
+    std::memset(c.chars + len, 0, MaxKeyLen - len);
+    c.prefix = LoadBigEndian(c.chars);
+    c.used.store(used + static_cast<int64_t>(kRunHeadBytes + len), std::memory_order_release);
+    return true;
+  }
+
+  bool Damaged() {
+    std::lock_guard<std::mutex> lock(mutex);
+    damaged = true;
+    return false;
+  }
+
+  bool Less(uint32_t a, uint32_t b) const {
+    const Cursor& x = cursors[a];
+    const Cursor& y = cursors[b];
+    // A used-up run's prefix is all ones: it comes last.
+    if (x.prefix != y.prefix) return x.prefix < y.prefix;
+    if (x.done || y.done) return !x.done && y.done;
+    const int c = CompareKeys(x.prefix, x.chars + kPrefixChars, x.len, y.prefix,
+                              y.chars + kPrefixChars, y.len);
+    return c != 0 ? c < 0 : x.ref < y.ref;
+  }
+
+  // Each cursor's first entry, and the first matches: each node keeps the
+  // first run to reach it, and the second to reach it plays that one; the
+  // winner goes on up.
+  bool Start() {
+    for (uint32_t r = 0; r < k; ++r) {
+      if (!Advance(cursors[r])) return false;
+    }
+    constexpr uint32_t kNone = UINT32_MAX;
+    for (uint32_t n = 0; n < k; ++n) tree[n] = kNone;
+    for (uint32_t r = 0; r < k; ++r) {
+      uint32_t w = r;
+      for (uint32_t node = (r + k) / 2; node > 0 && w != kNone; node /= 2) {
+        if (tree[node] == kNone) {
+          tree[node] = w;
+          w = kNone;
+        } else if (Less(tree[node], w)) {
+          std::swap(tree[node], w);
+        }
+      }
+      if (w != kNone) tree[0] = w;
+    }
+    return true;
+  }
+
+  // Fills out with up to kBlockEntries merged entries; false when the run
+  // does not decode or the loader has given up.
+  bool Fill(Out* out, size_t& count) {
+    count = 0;
+    while (count < kBlockEntries) {
+      uint32_t winner = tree[0];
+      Cursor& c = cursors[winner];
+      if (c.done) break;  // the best run is used up: all are
+      Out& o = out[count++];
+      o.ref = c.ref;
+      o.len = c.len;
+      std::memcpy(o.chars, c.chars, MaxKeyLen);
+      if (!Advance(c)) return false;
+      // Replay the winner's matches up to the top.
+      for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
+        if (Less(tree[node], winner)) std::swap(tree[node], winner);
+      }
+      tree[0] = winner;
+    }
+    return true;
+  }
+
+  // The merger thread: blocks filled in turn until every entry is in one.
+  void Run() {
+    bool ok = Start();
+    while (ok) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        to_merger.wait(lock, [&] { return stop || produced - taken < kBlocks; });
+        if (stop) return;
+      }
+      const size_t slot = static_cast<size_t>(produced % kBlocks);
+      size_t count = 0;
+      ok = Fill(blocks + slot * kBlockEntries, count);
+      if (!ok) break;
+      std::lock_guard<std::mutex> lock(mutex);
+      if (count > 0) {
+        counts[slot] = count;
+        ++produced;
+      }
+      if (count < kBlockEntries) {
+        finished = true;
+        ok = false;
+      }
+      to_loader.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    to_loader.notify_one();
+  }
 };
 
 void RemoveBulkSpill() {
@@ -148,9 +348,7 @@ BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view sp
   }();
   (void)registered;
   spill_.Name.Assign(spill_name);
-  int threads = options.threads;
-  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
-  threads_ = std::clamp(threads, 1, kMaxBulkThreads);
+  threads_ = BulkThreads(options.threads);
   const size_t half = std::clamp<size_t>(options.memory_bytes / 2 / alignof(Item) * alignof(Item),
                                          size_t{32} << 10, kMaxBatchBytes);
   memory_bytes_ = 2 * half;
@@ -171,6 +369,7 @@ BulkIndexer::~BulkIndexer() {
 }
 
 void BulkIndexer::Abandon() {
+  StopMerger();
   WaitForSorter();
   if (active_build == this) active_build = nullptr;
   if (spill_.Handle != dos::kNoHandle) {
@@ -232,9 +431,9 @@ void BulkIndexer::SortBatch(Batch& batch) const {
   }
   const uint8_t* base = batch.base;
   auto less = [base](const Item& a, const Item& b) {
-    const int c = CompareKeys(a.prefix, reinterpret_cast<const char*>(base + a.TailOffset()),
-                              a.Len(), b.prefix,
-                              reinterpret_cast<const char*>(base + b.TailOffset()), b.Len());
+    const int c =
+        CompareKeys(a.prefix, reinterpret_cast<const char*>(base + a.TailOffset()), a.Len(),
+                    b.prefix, reinterpret_cast<const char*>(base + b.TailOffset()), b.Len());
     return c != 0 ? c < 0 : a.ref < b.ref;
   };
   // The largest parts first, each taken by the next thread free.
@@ -402,8 +601,7 @@ void BulkIndexer::LoadFromBatch(const Batch& batch) {
       PutPrefix(e.prefix, first);
       std::memcpy(item.Key.chars, first, std::min<size_t>(len, kPrefixChars));
       if (len > kPrefixChars) {
-        std::memcpy(item.Key.chars + kPrefixChars, batch.base + e.TailOffset(),
-                    len - kPrefixChars);
+        std::memcpy(item.Key.chars + kPrefixChars, batch.base + e.TailOffset(), len - kPrefixChars);
       }
       item.Key.len = static_cast<uint8_t>(len);
       item.DataRef = e.ref;
@@ -412,106 +610,147 @@ void BulkIndexer::LoadFromBatch(const Batch& batch) {
   }
 }
 
-void BulkIndexer::FillCursor(Cursor& c) {
-  const size_t left = c.held - c.at;
-  std::memmove(c.buffer, c.buffer + c.at, left);
-  c.at = 0;
-  c.held = left;
-  const size_t take =
-      static_cast<size_t>(std::min<int64_t>(c.end - c.position, c.capacity - left));
-  size_t done = 0;
-  uint16_t code = dos::ReadAt(spill_.Handle, c.position, c.buffer + left, take, done);
-  if (code == 0 && done < take) code = kDiskReadError;
-  CheckSpill(spill_, code);
-  c.position += static_cast<int64_t>(take);
-  c.held += take;
+namespace {
+
+constexpr size_t kMergeBlockBytes = BulkIndexer::Merge::kBlocks *
+                                    BulkIndexer::Merge::kBlockEntries *
+                                    sizeof(BulkIndexer::Merge::Out);
+
+// The bytes at the front of the memory while merging k runs: the blocks, the
+// cursors and the tree; the rings follow.
+size_t MergeFront(uint32_t k) {
+  const size_t bytes = kMergeBlockBytes + k * sizeof(BulkIndexer::Cursor) + k * sizeof(uint32_t);
+  return (bytes + 63) / 64 * 64;
 }
 
-// Decodes the cursor's next entry; done once there is none.
-void BulkIndexer::Advance(Cursor& c) {
-  if (c.remaining == 0) {
-    c.done = true;
-    return;
+}  // namespace
+
+// Puts more of each run's part into its ring: with all, as much as fits;
+// otherwise only into rings at least half empty, so that reads stay large.
+void BulkIndexer::Refill(bool all) {
+  Merge& m = *merge_;
+  for (uint32_t r = 0; r < m.k; ++r) {
+    Cursor& c = m.cursors[r];
+    for (;;) {
+      const int64_t filled = c.filled.load(std::memory_order_relaxed);
+      const int64_t used = c.used.load(std::memory_order_acquire);
+      const int64_t capacity = static_cast<int64_t>(c.capacity);
+      const int64_t space = capacity - (filled - used);
+      const int64_t left = c.bytes - filled;
+      if (left == 0 || space == 0 || (!all && space < capacity / 2)) break;
+      const int64_t at = filled % capacity;
+      const size_t take = static_cast<size_t>(std::min({space, left, capacity - at}));
+      size_t done = 0;
+      uint16_t code = dos::ReadAt(spill_.Handle, c.start + filled, c.ring + at, take, done);
+      if (code == 0 && done < take) code = kDiskReadError;
+      CheckSpill(spill_, code);
+      c.filled.store(filled + static_cast<int64_t>(take), std::memory_order_release);
+    }
   }
-  --c.remaining;
-  if (c.held - c.at < kMaxRunEntryBytes && c.position < c.end) FillCursor(c);
-  if (c.held - c.at < kRunHeadBytes) FailWith(spill_, 0, kIndexDamaged);
-  const uint8_t* in = c.buffer + c.at;
-  const size_t len = in[0];
-  if (len > MaxKeyLen || c.held - c.at < kRunHeadBytes + len) FailWith(spill_, 0, kIndexDamaged);
-  uint32_t ref = 0;
-  for (int b = 3; b >= 0; --b) ref = ref << 8 | in[1 + b];
-  c.ref = static_cast<DataRef>(ref);
-  c.len = static_cast<uint8_t>(len);
-  std::memcpy(c.chars, in + kRunHeadBytes, len);
-  std::memset(c.chars + len, 0, MaxKeyLen - len);
-  c.prefix = PrefixOf(c.chars, kPrefixChars);
-  c.at += kRunHeadBytes + len;
+}
+
+void BulkIndexer::StopMerger() {
+  if (merge_) {
+    {
+      std::lock_guard<std::mutex> lock(merge_->mutex);
+      merge_->stop = true;
+    }
+    merge_->to_merger.notify_all();
+  }
+  if (merger_.joinable()) merger_.join();
 }
 
 void BulkIndexer::LoadMerged() {
-  // The cursors at the front of the memory, then one read buffer each.
   const uint32_t k = static_cast<uint32_t>(runs_.size());
-  const size_t front = (k * sizeof(Cursor) + k * sizeof(uint32_t) + 63) / 64 * 64;
-  if (front + k * kMinCursorBytes > memory_bytes_) FailWith(spill_, 0, kNoPageStackMemory);
-  Cursor* cursors = reinterpret_cast<Cursor*>(memory_.get());
-  uint32_t* tree = reinterpret_cast<uint32_t*>(cursors + k);
+  if (MergeFront(k) + k * kMinCursorBytes > memory_bytes_) FailWith(spill_, 0, kNoPageStackMemory);
+  for (size_t which = 0; which < indexes_.size(); ++which) MergeIndex(which);
+}
+
+void BulkIndexer::MergeIndex(size_t which) {
+  const uint32_t k = static_cast<uint32_t>(runs_.size());
+  const size_t front = MergeFront(k);
   const size_t share = (memory_bytes_ - front) / k / 64 * 64;
-  auto less = [&](uint32_t a, uint32_t b) {
-    const Cursor& x = cursors[a];
-    const Cursor& y = cursors[b];
-    if (x.done || y.done) return !x.done && y.done;  // a used-up run comes last
-    const int c = CompareKeys(x.prefix, x.chars + kPrefixChars, x.len, y.prefix,
-                              y.chars + kPrefixChars, y.len);
-    return c != 0 ? c < 0 : x.ref < y.ref;
-  };
-  for (size_t which = 0; which < indexes_.size(); ++which) {
-    for (uint32_t r = 0; r < k; ++r) {
-      Cursor& c = cursors[r];
-      c.position = runs_[r].offset[which];
-      c.end = runs_[r].offset[which + 1];
-      c.remaining = runs_[r].count[which];
-      c.buffer = memory_.get() + front + r * share;
-      c.capacity = share;
-      c.at = c.held = 0;
-      c.done = false;
-      Advance(c);
-    }
-    // The first matches: each node keeps the first run to reach it, and the
-    // second to reach it plays that one; the winner goes on up. Node 0 holds
-    // the run with the smallest next entry, nodes 1 to k - 1 the losers.
-    constexpr uint32_t kNone = UINT32_MAX;
-    for (uint32_t n = 0; n < k; ++n) tree[n] = kNone;
-    for (uint32_t r = 0; r < k; ++r) {
-      uint32_t w = r;
-      for (uint32_t node = (r + k) / 2; node > 0 && w != kNone; node /= 2) {
-        if (tree[node] == kNone) {
-          tree[node] = w;
-          w = kNone;
-        } else if (less(tree[node], w)) {
-          std::swap(tree[node], w);
-        }
-      }
-      if (w != kNone) tree[0] = w;
-    }
-    KeyIndex& index = *indexes_[which];
-    DuplicateCheck check(index);
-    LoadTree(index, counts_[which], [&](PageItem& item) {
-      uint32_t winner = tree[0];
-      Cursor& c = cursors[winner];
-      if (c.done) FailWith(spill_, 0, kIndexDamaged);
-      item.DataRef = c.ref;
-      item.Key.len = c.len;
-      std::memcpy(item.Key.chars, c.chars, MaxKeyLen);
-      check.See(item);
-      Advance(c);
-      // Replay the winner's matches up to the top.
-      for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
-        if (less(tree[node], winner)) std::swap(tree[node], winner);
-      }
-      tree[0] = winner;
-    });
+  merge_ = std::make_unique<Merge>();
+  Merge& m = *merge_;
+  m.blocks = reinterpret_cast<Merge::Out*>(memory_.get());
+  m.cursors = reinterpret_cast<Cursor*>(memory_.get() + kMergeBlockBytes);
+  m.tree = reinterpret_cast<uint32_t*>(m.cursors + k);
+  m.k = k;
+  for (uint32_t r = 0; r < k; ++r) {
+    Cursor* c = new (m.cursors + r) Cursor();
+    c->start = runs_[r].offset[which];
+    c->bytes = runs_[r].offset[which + 1] - c->start;
+    c->remaining = runs_[r].count[which];
+    c->ring = memory_.get() + front + r * share;
+    c->capacity = share;
   }
+  Refill(true);
+  m.refill = [this] { Refill(true); };
+  m.threaded = threads_ > 1;
+  if (m.threaded) {
+    try {
+      merger_ = std::thread([&m] { m.Run(); });
+    } catch (const std::system_error&) {
+      m.threaded = false;
+    }
+  }
+  if (!m.threaded && !m.Start()) FailWith(spill_, 0, kIndexDamaged);
+
+  // The next block of merged entries: the merger's, once it is done (and
+  // its rings refilled whenever it waits for bytes), or one filled here.
+  const Merge::Out* block = nullptr;
+  size_t held = 0, next = 0;
+  bool holding = false;
+  auto next_block = [&] {
+    if (!m.threaded) {
+      if (!m.Fill(m.blocks, held) || held == 0) FailWith(spill_, 0, kIndexDamaged);
+      block = m.blocks;
+      return;
+    }
+    std::unique_lock<std::mutex> lock(m.mutex);
+    if (holding) {
+      ++m.taken;
+      holding = false;
+      m.to_merger.notify_one();
+    }
+    for (;;) {
+      if (m.produced > m.taken) break;
+      if (m.starving) {
+        m.starving = false;
+        lock.unlock();
+        Refill(true);
+        lock.lock();
+        m.to_merger.notify_one();
+        continue;
+      }
+      if (m.finished) {
+        lock.unlock();
+        FailWith(spill_, 0, kIndexDamaged);  // fewer entries than were gathered
+      }
+      m.to_loader.wait(lock);
+    }
+    const size_t slot = static_cast<size_t>(m.taken % Merge::kBlocks);
+    block = m.blocks + slot * Merge::kBlockEntries;
+    held = m.counts[slot];
+    holding = true;
+    lock.unlock();
+    Refill(false);
+  };
+  KeyIndex& index = *indexes_[which];
+  DuplicateCheck check(index);
+  LoadTree(index, counts_[which], [&](PageItem& item) {
+    if (next == held) {
+      next_block();
+      next = 0;
+    }
+    const Merge::Out& e = block[next++];
+    item.DataRef = e.ref;
+    item.Key.len = e.len;
+    std::memcpy(item.Key.chars, e.chars, MaxKeyLen);
+    check.See(item);
+  });
+  StopMerger();
+  merge_.reset();
 }
 
 }  // namespace engine

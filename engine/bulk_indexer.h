@@ -25,6 +25,7 @@
 #include "engine/counted_string.h"
 #include "engine/data_file.h"
 #include "engine/index_page.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -34,12 +35,9 @@ struct KeyIndex;
 // (page_stack.h): two batches of half this each, one gathered while the
 // other is sorted, and the read buffers of the merge afterwards.
 inline constexpr size_t kBulkMemoryBytes = size_t{12} << 20;
-// The most threads a rebuild sorts with, the calling one included.
-inline constexpr int kMaxBulkThreads = 6;
-
 struct BulkOptions {
   size_t memory_bytes = kBulkMemoryBytes;  // at least 64 KiB, at most 16 MiB
-  int threads = 0;                         // 0: the machine's, up to kMaxBulkThreads
+  int threads = 0;                         // that sort, the calling one included; 0: BulkThreads()
 };
 
 class BulkIndexer {
@@ -72,6 +70,7 @@ class BulkIndexer {
   struct Batch;
   struct Run;
   struct Cursor;
+  struct Merge;
 
  private:
   void BatchFull();
@@ -82,8 +81,9 @@ class BulkIndexer {
   void WriteSpill(const void* bytes, size_t count);
   void LoadFromBatch(const Batch& batch);
   void LoadMerged();
-  void FillCursor(Cursor& cursor);
-  void Advance(Cursor& cursor);
+  void MergeIndex(size_t which);
+  void Refill(bool all);
+  void StopMerger();
   void Release();
 
   std::span<KeyIndex* const> indexes_;
@@ -92,13 +92,15 @@ class BulkIndexer {
   size_t memory_bytes_ = 0;
   int threads_ = 1;
   std::unique_ptr<Batch> batches_[2];
-  int gathering_ = 0;         // the batch being gathered; the other may be sorting
-  std::thread sorter_;        // sorting batches_[1 - gathering_] while joinable
+  int gathering_ = 0;   // the batch being gathered; the other may be sorting
+  std::thread sorter_;  // sorting batches_[1 - gathering_] while joinable
   int64_t counts_[kMaxBulkIndexes] = {};
   RecordFile spill_;  // the temporary file: its name and handle
   int64_t spilled_bytes_ = 0;
   size_t staged_ = 0;  // bytes of the write buffer not yet written
   std::vector<Run> runs_;
+  std::unique_ptr<Merge> merge_;  // while merging
+  std::thread merger_;            // merging one index while it is loaded
   bool finished_ = false;
 };
 

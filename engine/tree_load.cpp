@@ -3,17 +3,20 @@
 // that can take its entries (at least 26 below the root), the entries shared
 // out as evenly as possible between them, one entry between each two
 // children. The pages are then filled in key order, one page buffer per
-// level, each written when its last item is in.
+// level, each encoded when its last item is in and written with the pages
+// before it a chunk at a time.
 #include "engine/tree_load.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/data_file.h"
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
+#include "platform/dos_files.h"
 
 namespace engine {
 
@@ -68,17 +71,44 @@ class Loader {
     item.ChildRef = 0;
   }
 
+  // Pages go to the file in order, each after the last: they are gathered
+  // and written a chunk at a time. The page's number is its place.
   int32_t Write(const IndexPage& page) {
-    const int32_t page_no = index_.File.SlotCount;
-    uint8_t* raw = Buffers().Transfer;
-    EncodePage(page, index_.KeyLen, raw);
-    PutRec(index_.File, page_no, raw);  // an append: SlotCount grows by one
+    const size_t size = index_.File.RecSize;
+    if (chunk_.empty()) chunk_.resize(std::max<size_t>(1, kChunkBytes / size) * size);
+    if (held_ + size > chunk_.size()) Flush();
+    const int32_t page_no = first_ + static_cast<int32_t>(held_ / size);
+    EncodePage(page, index_.KeyLen, chunk_.data() + held_);
+    held_ += size;
     return page_no;
   }
+
+ public:
+  // Writes the pages gathered; SlotCount takes them in.
+  void Flush() {
+    if (held_ == 0) return;
+    TraceScope trace("PutRec");
+    RecordFile& file = index_.File;
+    size_t done = 0;
+    uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first_) * file.RecSize,
+                                 chunk_.data(), held_, done);
+    if (code == 0 && done < held_) code = kDiskWriteError;
+    StoreResult(code);
+    CheckResult(file, first_ + static_cast<int32_t>(done / file.RecSize));
+    first_ += static_cast<int32_t>(held_ / file.RecSize);
+    file.SlotCount = first_;
+    held_ = 0;
+  }
+
+ private:
+  static constexpr size_t kChunkBytes = size_t{256} << 10;
 
   KeyIndex& index_;
   const NextEntryFn& next_;
   IndexPage pages_[kMaxLevels];
+  std::vector<uint8_t> chunk_;
+  size_t held_ = 0;                        // bytes of chunk_ in use
+  int32_t first_ = index_.File.SlotCount;  // the page number of chunk_'s first page
 };
 
 }  // namespace
@@ -95,6 +125,7 @@ void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   if (height > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
   Loader loader(index, next);
   index.Root = loader.Subtree(height, count, /*root=*/true);
+  loader.Flush();
 }
 
 }  // namespace engine
