@@ -168,7 +168,7 @@ struct BulkIndexer::Merge {
     char chars[MaxKeyLen];  // zeros past len
   };
   static constexpr size_t kBlocks = 4;
-  static constexpr size_t kBlockEntries = 2048;
+  static constexpr size_t kBlockEntries = 1024;
   Out* blocks = nullptr;  // kBlocks * kBlockEntries
   size_t counts[kBlocks] = {};
   Cursor* cursors = nullptr;
@@ -350,7 +350,7 @@ BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view sp
   spill_.Name.Assign(spill_name);
   threads_ = BulkThreads(options.threads);
   const size_t half = std::clamp<size_t>(options.memory_bytes / 2 / alignof(Item) * alignof(Item),
-                                         size_t{32} << 10, kMaxBatchBytes);
+                                         size_t{256} << 10, kMaxBatchBytes);
   memory_bytes_ = 2 * half;
   memory_.reset(new (std::nothrow) uint8_t[memory_bytes_]);
   if (!memory_) FailWith({}, 0, kNoPageStackMemory);

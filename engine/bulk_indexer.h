@@ -36,7 +36,7 @@ struct KeyIndex;
 // other is sorted, and the read buffers of the merge afterwards.
 inline constexpr size_t kBulkMemoryBytes = size_t{12} << 20;
 struct BulkOptions {
-  size_t memory_bytes = kBulkMemoryBytes;  // at least 64 KiB, at most 16 MiB
+  size_t memory_bytes = kBulkMemoryBytes;  // at least 512 KiB, at most 16 MiB
   int threads = 0;                         // that sort, the calling one included; 0: BulkThreads()
 };
 
