@@ -34,7 +34,7 @@ struct KeyIndex;
 // The memory a rebuild gathers keys in, beside the page memory it borrows
 // (page_stack.h): two batches of half this each, one gathered while the
 // other is sorted, and the read buffers of the merge afterwards.
-inline constexpr size_t kBulkMemoryBytes = size_t{12} << 20;
+inline constexpr size_t kBulkMemoryBytes = size_t{10} << 20;
 struct BulkOptions {
   size_t memory_bytes = kBulkMemoryBytes;  // at least 512 KiB, at most 16 MiB
   int threads = 0;                         // that sort, the calling one included; 0: BulkThreads()

@@ -10,6 +10,7 @@
 
 #include "engine/bulk_indexer.h"
 #include "engine/engine_state.h"
+#include "engine/file_layout.h"
 #include "engine/record_runs.h"
 #include "engine/worker_pool.h"
 #include "record_data/address_record.h"
@@ -86,18 +87,25 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
     run.bytes = reader.Bytes();
     run.live.clear();
     run.email_keys.clear();
+    // Without a second-half file no record has a half: none is read.
+    const bool halves = list.halves.Handle != dos::kNoHandle;
     for (int32_t i = 0; i < reader.Count(); ++i) {
       const engine::DataRef n = run.first + i;
       progress(n);
-      record.record = records::LoadRecord(record_bytes(run, i));
-      if (!records::IsLive(record.record)) {
+      const std::span<const uint8_t, records::kAddressRecordSize> bytes = record_bytes(run, i);
+      if (!engine::SlotIsLive(bytes.data())) {  // the record's status, as records::IsLive
         // A delete stopped before its half was cleared: cleared now.
         ClearHalf(list, n);
         continue;
       }
       run.live.push_back(i);
-      record.half = ReadHalf(list, n, record.record);
-      run.email_keys.push_back(records::EmailKey(record.half.email));
+      if (halves) {
+        record.record = records::LoadRecord(bytes);
+        record.half = ReadHalf(list, n, record.record);
+        run.email_keys.push_back(records::EmailKey(record.half.email));
+      } else {
+        run.email_keys.emplace_back();
+      }
     }
     run.keys.resize(std::max(run.keys.size(), run.live.size()));
     pool.Wait();
