@@ -97,7 +97,6 @@ class BulkIndexer {
   int64_t counts_[kMaxBulkIndexes] = {};
   RecordFile spill_;  // the temporary file: its name and handle
   int64_t spilled_bytes_ = 0;
-  size_t staged_ = 0;  // bytes of the write buffer not yet written
   std::vector<Run> runs_;
   std::unique_ptr<Merge> merge_;  // while merging
   std::thread merger_;            // merging one index while it is loaded
