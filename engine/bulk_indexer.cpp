@@ -157,53 +157,46 @@ struct BulkIndexer::Cursor {
   char chars[MaxKeyLen];  // zeros past len
 };
 
+// What the builders and the calling thread share while the indexes are built
+// on threads of their own.
+struct BulkIndexer::Sync {
+  std::mutex mutex;
+  std::condition_variable to_main, to_builders;
+  bool stop = false;  // the calling thread has given up
+};
+
 // The merge of one index: the cursors, a tournament tree of their numbers
 // (node 0 the one holding the smallest next entry, nodes 1 to k - 1 the
-// losers of the matches below them), and a few blocks of merged entries
-// handed from the merger to the loader.
+// losers of the matches below them).
 struct BulkIndexer::Merge {
-  struct Out {
-    DataRef ref;
-    uint8_t len;
-    char chars[MaxKeyLen];  // zeros past len
-  };
-  static constexpr size_t kBlocks = 4;
-  static constexpr size_t kBlockEntries = 1024;
-  Out* blocks = nullptr;  // kBlocks * kBlockEntries
-  size_t counts[kBlocks] = {};
   Cursor* cursors = nullptr;
   uint32_t* tree = nullptr;
   uint32_t k = 0;
-  bool threaded = false;
-  // Between the merger and the loader, under mutex.
-  std::mutex mutex;
-  std::condition_variable to_loader, to_merger;
-  uint64_t produced = 0, taken = 0;  // blocks
-  bool starving = false;             // the merger waits for bytes
-  bool stop = false;                 // the loader has given up
-  bool finished = false;             // every entry is in a block
-  bool damaged = false;              // a run did not decode
-  // Without a merger thread: fills the rings (the loader's Refill).
+  // On a builder thread: the waits go through sync (under its mutex).
+  Sync* sync = nullptr;
+  bool starving = false;  // the builder waits for bytes
+  bool damaged = false;   // a run did not decode
+  // On the calling thread: fills the rings.
   std::function<void()> refill;
 
   // Whether the cursor holds need bytes, waiting for them if not; false
-  // when the loader has given up.
+  // when the calling thread has given up.
   bool WaitFor(Cursor& c, int64_t need) {
     auto held = [&] {
       return c.filled.load(std::memory_order_acquire) - c.used.load(std::memory_order_relaxed);
     };
     if (held() >= need) return true;
-    if (!threaded) {
+    if (!sync) {
       refill();
       return held() >= need;
     }
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!stop && held() < need) {
+    std::unique_lock<std::mutex> lock(sync->mutex);
+    while (!sync->stop && held() < need) {
       starving = true;
-      to_loader.notify_one();
-      to_merger.wait(lock);
+      sync->to_main.notify_one();
+      sync->to_builders.wait(lock);
     }
-    return !stop;
+    return !sync->stop;
   }
 
   // Decodes the cursor's next entry; done once there is none. False when
@@ -242,7 +235,6 @@ struct BulkIndexer::Merge {
   }
 
   bool Damaged() {
-    std::lock_guard<std::mutex> lock(mutex);
     damaged = true;
     return false;
   }
@@ -282,55 +274,89 @@ struct BulkIndexer::Merge {
     return true;
   }
 
-  // Fills out with up to kBlockEntries merged entries; false when the run
-  // does not decode or the loader has given up.
-  bool Fill(Out* out, size_t& count) {
-    count = 0;
-    while (count < kBlockEntries) {
-      uint32_t winner = tree[0];
-      Cursor& c = cursors[winner];
-      if (c.done) break;  // the best run is used up: all are
-      Out& o = out[count++];
-      o.ref = c.ref;
-      o.len = c.len;
-      std::memcpy(o.chars, c.chars, MaxKeyLen);
-      if (!Advance(c)) return false;
-      // Replay the winner's matches up to the top.
-      for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
-        if (Less(tree[node], winner)) std::swap(tree[node], winner);
-      }
-      tree[0] = winner;
+  // The smallest entry into item, the next one brought up; false when
+  // every entry was taken, a run does not decode or the calling thread has
+  // given up.
+  bool Take(PageItem& item) {
+    uint32_t winner = tree[0];
+    Cursor& c = cursors[winner];
+    if (c.done) return Damaged();  // fewer entries than were gathered
+    item.DataRef = c.ref;
+    item.Key.len = c.len;
+    std::memcpy(item.Key.chars, c.chars, MaxKeyLen);
+    if (!Advance(c)) return false;
+    // Replay the winner's matches up to the top.
+    for (uint32_t node = (winner + k) / 2; node > 0; node /= 2) {
+      if (Less(tree[node], winner)) std::swap(tree[node], winner);
     }
+    tree[0] = winner;
     return true;
   }
+};
 
-  // The merger thread: blocks filled in turn until every entry is in one.
-  void Run() {
-    bool ok = Start();
-    while (ok) {
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        to_merger.wait(lock, [&] { return stop || produced - taken < kBlocks; });
-        if (stop) return;
-      }
-      const size_t slot = static_cast<size_t>(produced % kBlocks);
-      size_t count = 0;
-      ok = Fill(blocks + slot * kBlockEntries, count);
-      if (!ok) break;
-      std::lock_guard<std::mutex> lock(mutex);
-      if (count > 0) {
-        counts[slot] = count;
-        ++produced;
-      }
-      if (count < kBlockEntries) {
-        finished = true;
-        ok = false;
-      }
-      to_loader.notify_one();
+// One index built on a thread of its own: its merge, and two chunks of pages
+// in turn, one filled while the calling thread writes the other.
+struct BulkIndexer::Build {
+  Merge merge;
+  size_t which = 0;
+  uint8_t key_len = 0;
+  size_t page_size = 0;
+  int64_t count = 0;
+  bool unique = false;
+  uint8_t* chunks[2] = {};
+  size_t chunk_bytes = 0;
+  // Under the sync mutex.
+  int32_t first[2] = {};  // a full chunk's first page
+  size_t held[2] = {};    // a full chunk's bytes
+  bool full[2] = {};
+  int filling = 0;
+  bool done = false;
+  bool failed = false;  // the entries or the runs are not sound
+  int32_t root = 0;
+  std::thread thread;
+
+  // The builder thread: the merged entries into the tree's pages.
+  void Run(Sync& sync) {
+    struct Stopped {};
+    bool ok = true;
+    try {
+      if (!merge.Start()) throw Stopped{};
+      KeyString last;
+      bool first_entry = true;
+      const NextEntryFn next = [&](PageItem& item) {
+        if (!merge.Take(item)) throw Stopped{};
+        if (unique) {
+          // A unique index given one key twice would not be sound.
+          if (!first_entry && item.Key.len == last.len &&
+              std::memcmp(item.Key.chars, last.chars, item.Key.len) == 0) {
+            merge.damaged = true;
+            throw Stopped{};
+          }
+          first_entry = false;
+          last = item.Key;
+        }
+      };
+      const PutPagesFn put = [&](int32_t first_page, std::span<const uint8_t> pages) {
+        std::unique_lock<std::mutex> lock(sync.mutex);
+        const int i = filling;
+        first[i] = first_page;
+        held[i] = pages.size();
+        full[i] = true;
+        sync.to_main.notify_one();
+        sync.to_builders.wait(lock, [&] { return sync.stop || !full[1 - i]; });
+        if (sync.stop) throw Stopped{};
+        filling = 1 - i;
+        return std::span<uint8_t>(chunks[filling], chunk_bytes);
+      };
+      root = BuildTree(key_len, page_size, count, next, std::span<uint8_t>(chunks[0], chunk_bytes),
+                       put);
+    } catch (const Stopped&) {
+      ok = false;
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    finished = true;
-    to_loader.notify_one();
+    std::lock_guard<std::mutex> lock(sync.mutex);
+    failed = !ok;
+    done = true;
+    sync.to_main.notify_one();
   }
 };
 
@@ -369,7 +395,7 @@ BulkIndexer::~BulkIndexer() {
 }
 
 void BulkIndexer::Abandon() {
-  StopMerger();
+  StopBuilders();
   WaitForSorter();
   if (active_build == this) active_build = nullptr;
   if (spill_.Handle != dos::kNoHandle) {
@@ -612,23 +638,16 @@ void BulkIndexer::LoadFromBatch(const Batch& batch) {
 
 namespace {
 
-constexpr size_t kMergeBlockBytes = BulkIndexer::Merge::kBlocks *
-                                    BulkIndexer::Merge::kBlockEntries *
-                                    sizeof(BulkIndexer::Merge::Out);
-
-// The bytes at the front of the memory while merging k runs: the blocks, the
-// cursors and the tree; the rings follow.
-size_t MergeFront(uint32_t k) {
-  const size_t bytes = kMergeBlockBytes + k * sizeof(BulkIndexer::Cursor) + k * sizeof(uint32_t);
-  return (bytes + 63) / 64 * 64;
-}
+// The bytes of a chunk of pages a builder fills.
+constexpr size_t kBuildChunkBytes = size_t{64} << 10;
 
 }  // namespace
 
 // Puts more of each run's part into its ring: with all, as much as fits;
 // otherwise only into rings at least half empty, so that reads stay large.
-void BulkIndexer::Refill(bool all) {
-  Merge& m = *merge_;
+// Answers whether anything was read.
+bool BulkIndexer::Refill(Merge& m, bool all) {
+  bool read = false;
   for (uint32_t r = 0; r < m.k; ++r) {
     Cursor& c = m.cursors[r];
     for (;;) {
@@ -645,35 +664,35 @@ void BulkIndexer::Refill(bool all) {
       if (code == 0 && done < take) code = kDiskReadError;
       CheckSpill(spill_, code);
       c.filled.store(filled + static_cast<int64_t>(take), std::memory_order_release);
+      read = true;
     }
   }
+  return read;
 }
 
-void BulkIndexer::StopMerger() {
-  if (merge_) {
+void BulkIndexer::StopBuilders() {
+  if (sync_) {
     {
-      std::lock_guard<std::mutex> lock(merge_->mutex);
-      merge_->stop = true;
+      std::lock_guard<std::mutex> lock(sync_->mutex);
+      sync_->stop = true;
     }
-    merge_->to_merger.notify_all();
+    sync_->to_builders.notify_all();
   }
-  if (merger_.joinable()) merger_.join();
+  for (std::unique_ptr<Build>& build : builds_) {
+    if (build->thread.joinable()) build->thread.join();
+  }
+  builds_.clear();
+  sync_.reset();
 }
 
-void BulkIndexer::LoadMerged() {
+// The cursors of index which's part of every run, their tree after them and
+// each one's ring in the memory given.
+void BulkIndexer::SetUpMerge(Merge& m, size_t which, uint8_t* memory, size_t bytes) {
   const uint32_t k = static_cast<uint32_t>(runs_.size());
-  if (MergeFront(k) + k * kMinCursorBytes > memory_bytes_) FailWith(spill_, 0, kNoPageStackMemory);
-  for (size_t which = 0; which < indexes_.size(); ++which) MergeIndex(which);
-}
-
-void BulkIndexer::MergeIndex(size_t which) {
-  const uint32_t k = static_cast<uint32_t>(runs_.size());
-  const size_t front = MergeFront(k);
-  const size_t share = (memory_bytes_ - front) / k / 64 * 64;
-  merge_ = std::make_unique<Merge>();
-  Merge& m = *merge_;
-  m.blocks = reinterpret_cast<Merge::Out*>(memory_.get());
-  m.cursors = reinterpret_cast<Cursor*>(memory_.get() + kMergeBlockBytes);
+  const size_t front = (k * sizeof(Cursor) + k * sizeof(uint32_t) + 63) / 64 * 64;
+  if (front + k * kMinCursorBytes > bytes) FailWith(spill_, 0, kNoPageStackMemory);
+  const size_t share = (bytes - front) / k / 64 * 64;
+  m.cursors = reinterpret_cast<Cursor*>(memory);
   m.tree = reinterpret_cast<uint32_t*>(m.cursors + k);
   m.k = k;
   for (uint32_t r = 0; r < k; ++r) {
@@ -681,76 +700,152 @@ void BulkIndexer::MergeIndex(size_t which) {
     c->start = runs_[r].offset[which];
     c->bytes = runs_[r].offset[which + 1] - c->start;
     c->remaining = runs_[r].count[which];
-    c->ring = memory_.get() + front + r * share;
+    c->ring = memory + front + r * share;
     c->capacity = share;
   }
-  Refill(true);
-  m.refill = [this] { Refill(true); };
-  m.threaded = threads_ > 1;
-  if (m.threaded) {
+  Refill(m, true);
+}
+
+void BulkIndexer::LoadMerged() {
+  if (threads_ > 1 && BuildOnThreads()) return;
+  // In line: each index merged in turn as it is loaded.
+  for (size_t which = 0; which < indexes_.size(); ++which) {
+    Merge m;
+    SetUpMerge(m, which, memory_.get(), memory_bytes_);
+    m.refill = [&] { Refill(m, true); };
+    if (!m.Start()) FailWith(spill_, 0, kIndexDamaged);
+    KeyIndex& index = *indexes_[which];
+    DuplicateCheck check(index);
+    LoadTree(index, counts_[which], [&](PageItem& item) {
+      if (!m.Take(item)) FailWith(spill_, 0, kIndexDamaged);
+      check.See(item);
+    });
+  }
+}
+
+// Every index merged and built on a thread of its own, this thread reading
+// the runs and writing the pages for all of them; false (nothing done) when
+// the threads could not be started.
+bool BulkIndexer::BuildOnThreads() {
+  const size_t n = indexes_.size();
+  for (size_t which = 0; which < n; ++which) {
+    KeyIndex& index = *indexes_[which];
+    if (index.File.Handle == dos::kNoHandle) FailWith(index.File, 0, kFileNotOpen);
+    if (index.Root != 0 || index.File.SlotCount != 1 || index.File.FreeHead != -1) {
+      FailWith(index.File, 0, kIndexDamaged);  // only an index just made is loaded
+    }
+    if (TreeHeight(counts_[which]) > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
+    index.Depth = 0;
+  }
+  // The memory: each index's two chunks, then a share for each merge.
+  size_t chunks_bytes = 0;
+  for (size_t which = 0; which < n; ++which) {
+    const size_t size = indexes_[which]->File.RecSize;
+    chunks_bytes += 2 * std::max<size_t>(1, kBuildChunkBytes / size) * size;
+  }
+  chunks_bytes = (chunks_bytes + 63) / 64 * 64;
+  if (chunks_bytes >= memory_bytes_) return false;
+  const size_t merge_share = (memory_bytes_ - chunks_bytes) / n / 64 * 64;
+  sync_ = std::make_unique<Sync>();
+  uint8_t* chunk_at = memory_.get();
+  for (size_t which = 0; which < n; ++which) {
+    KeyIndex& index = *indexes_[which];
+    auto build = std::make_unique<Build>();
+    build->which = which;
+    build->key_len = index.KeyLen;
+    build->page_size = index.File.RecSize;
+    build->count = counts_[which];
+    build->unique = !index.AllowDup;
+    build->chunk_bytes =
+        std::max<size_t>(1, kBuildChunkBytes / build->page_size) * build->page_size;
+    for (uint8_t*& chunk : build->chunks) {
+      chunk = chunk_at;
+      chunk_at += build->chunk_bytes;
+    }
+    SetUpMerge(build->merge, which, memory_.get() + chunks_bytes + which * merge_share,
+               merge_share);
+    build->merge.sync = sync_.get();
+    builds_.push_back(std::move(build));
+  }
+  for (std::unique_ptr<Build>& build : builds_) {
+    Build* b = build.get();
+    Sync* sync = sync_.get();
     try {
-      merger_ = std::thread([&m] { m.Run(); });
+      b->thread = std::thread([b, sync] { b->Run(*sync); });
     } catch (const std::system_error&) {
-      m.threaded = false;
+      StopBuilders();  // nothing was written yet: the indexes are built in line
+      return false;
     }
   }
-  if (!m.threaded && !m.Start()) FailWith(spill_, 0, kIndexDamaged);
-
-  // The next block of merged entries: the merger's, once it is done (and
-  // its rings refilled whenever it waits for bytes), or one filled here.
-  const Merge::Out* block = nullptr;
-  size_t held = 0, next = 0;
-  bool holding = false;
-  auto next_block = [&] {
-    if (!m.threaded) {
-      if (!m.Fill(m.blocks, held) || held == 0) FailWith(spill_, 0, kIndexDamaged);
-      block = m.blocks;
-      return;
-    }
-    std::unique_lock<std::mutex> lock(m.mutex);
-    if (holding) {
-      ++m.taken;
-      holding = false;
-      m.to_merger.notify_one();
-    }
-    for (;;) {
-      if (m.produced > m.taken) break;
-      if (m.starving) {
-        m.starving = false;
+  // Serve the builders: bytes for the merges, pages to the files.
+  std::unique_lock<std::mutex> lock(sync_->mutex);
+  for (;;) {
+    bool busy = false, all_done = true, failed = false;
+    for (std::unique_ptr<Build>& build : builds_) {
+      Build& b = *build;
+      if (b.merge.starving) {
+        b.merge.starving = false;
         lock.unlock();
-        Refill(true);
+        Refill(b.merge, true);
         lock.lock();
-        m.to_merger.notify_one();
-        continue;
+        busy = true;
       }
-      if (m.finished) {
+      for (const int c : {1 - b.filling, b.filling}) {  // the older full chunk first
+        if (!b.full[c]) continue;
+        const int32_t first = b.first[c];
+        const std::span<const uint8_t> pages(b.chunks[c], b.held[c]);
         lock.unlock();
-        FailWith(spill_, 0, kIndexDamaged);  // fewer entries than were gathered
+        WritePages(*indexes_[b.which], first, pages);
+        lock.lock();
+        b.full[c] = false;
+        busy = true;
       }
-      m.to_loader.wait(lock);
+      if (!b.done || b.full[0] || b.full[1]) all_done = false;
+      if (b.done && b.failed) failed = true;
     }
-    const size_t slot = static_cast<size_t>(m.taken % Merge::kBlocks);
-    block = m.blocks + slot * Merge::kBlockEntries;
-    held = m.counts[slot];
-    holding = true;
+    if (failed) {
+      lock.unlock();
+      StopBuilders();
+      FailWith(spill_, 0, kIndexDamaged);
+    }
+    if (busy) {
+      sync_->to_builders.notify_all();
+      continue;
+    }
+    if (all_done) break;
+    // Nothing asked for: fill the rings that are half empty, or wait.
     lock.unlock();
-    Refill(false);
-  };
-  KeyIndex& index = *indexes_[which];
-  DuplicateCheck check(index);
-  LoadTree(index, counts_[which], [&](PageItem& item) {
-    if (next == held) {
-      next_block();
-      next = 0;
+    bool read = false;
+    for (std::unique_ptr<Build>& build : builds_) read = Refill(build->merge, false) || read;
+    lock.lock();
+    if (read) {
+      sync_->to_builders.notify_all();
+      continue;
     }
-    const Merge::Out& e = block[next++];
-    item.DataRef = e.ref;
-    item.Key.len = e.len;
-    std::memcpy(item.Key.chars, e.chars, MaxKeyLen);
-    check.See(item);
-  });
-  StopMerger();
-  merge_.reset();
+    sync_->to_main.wait(lock);
+  }
+  lock.unlock();
+  for (std::unique_ptr<Build>& build : builds_) {
+    build->thread.join();
+    indexes_[build->which]->Root = build->root;
+  }
+  builds_.clear();
+  sync_.reset();
+  return true;
+}
+
+// Writes pages of the index, first_page the first; SlotCount takes them in.
+void BulkIndexer::WritePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages) {
+  TraceScope trace("PutRec");
+  RecordFile& file = index.File;
+  size_t done = 0;
+  uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first_page) * file.RecSize,
+                               pages.data(), pages.size(), done);
+  if (code == 0 && done < pages.size()) code = kDiskWriteError;
+  StoreResult(code);
+  CheckResult(file, first_page + static_cast<int32_t>(done / file.RecSize));
+  file.SlotCount =
+      std::max(file.SlotCount, first_page + static_cast<int32_t>(pages.size() / file.RecSize));
 }
 
 }  // namespace engine

@@ -71,6 +71,8 @@ class BulkIndexer {
   struct Run;
   struct Cursor;
   struct Merge;
+  struct Sync;
+  struct Build;
 
  private:
   void BatchFull();
@@ -81,9 +83,11 @@ class BulkIndexer {
   void WriteSpill(const void* bytes, size_t count);
   void LoadFromBatch(const Batch& batch);
   void LoadMerged();
-  void MergeIndex(size_t which);
-  void Refill(bool all);
-  void StopMerger();
+  void SetUpMerge(Merge& merge, size_t which, uint8_t* memory, size_t bytes);
+  bool BuildOnThreads();
+  bool Refill(Merge& merge, bool all);
+  void WritePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages);
+  void StopBuilders();
   void Release();
 
   std::span<KeyIndex* const> indexes_;
@@ -98,8 +102,9 @@ class BulkIndexer {
   RecordFile spill_;  // the temporary file: its name and handle
   int64_t spilled_bytes_ = 0;
   std::vector<Run> runs_;
-  std::unique_ptr<Merge> merge_;  // while merging
-  std::thread merger_;            // merging one index while it is loaded
+  // While the indexes are built on threads of their own.
+  std::unique_ptr<Sync> sync_;
+  std::vector<std::unique_ptr<Build>> builds_;
   bool finished_ = false;
 };
 

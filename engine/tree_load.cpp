@@ -31,9 +31,14 @@ int64_t MaxEntries(int height) {
 
 namespace {
 
+// Fills the pages in key order and hands them on a chunk at a time: the
+// pages of a file come in order, each after the last, so a page's number is
+// its place.
 class Loader {
  public:
-  Loader(KeyIndex& index, const NextEntryFn& next) : index_(index), next_(next) {}
+  Loader(uint8_t key_len, size_t page_size, const NextEntryFn& next, std::span<uint8_t> chunk,
+         const PutPagesFn& put)
+      : key_len_(key_len), page_size_(page_size), next_(next), chunk_(chunk), put_(put) {}
 
   // Builds a subtree of the given height holding size entries and returns
   // its page number.
@@ -65,53 +70,54 @@ class Loader {
     return Write(page);
   }
 
+  // Hands on the pages still held.
+  void Flush() {
+    if (held_ == 0) return;
+    chunk_ = put_(first_, chunk_.first(held_));
+    first_ += static_cast<int32_t>(held_ / page_size_);
+    held_ = 0;
+  }
+
  private:
   void Take(PageItem& item) {
     next_(item);
     item.ChildRef = 0;
   }
 
-  // Pages go to the file in order, each after the last: they are gathered
-  // and written a chunk at a time. The page's number is its place.
   int32_t Write(const IndexPage& page) {
-    const size_t size = index_.File.RecSize;
-    if (chunk_.empty()) chunk_.resize(std::max<size_t>(1, kChunkBytes / size) * size);
-    if (held_ + size > chunk_.size()) Flush();
-    const int32_t page_no = first_ + static_cast<int32_t>(held_ / size);
-    EncodePage(page, index_.KeyLen, chunk_.data() + held_);
-    held_ += size;
+    if (held_ + page_size_ > chunk_.size()) Flush();
+    const int32_t page_no = first_ + static_cast<int32_t>(held_ / page_size_);
+    EncodePage(page, key_len_, chunk_.data() + held_);
+    held_ += page_size_;
     return page_no;
   }
 
- public:
-  // Writes the pages gathered; SlotCount takes them in.
-  void Flush() {
-    if (held_ == 0) return;
-    TraceScope trace("PutRec");
-    RecordFile& file = index_.File;
-    size_t done = 0;
-    uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first_) * file.RecSize,
-                                 chunk_.data(), held_, done);
-    if (code == 0 && done < held_) code = kDiskWriteError;
-    StoreResult(code);
-    CheckResult(file, first_ + static_cast<int32_t>(done / file.RecSize));
-    first_ += static_cast<int32_t>(held_ / file.RecSize);
-    file.SlotCount = first_;
-    held_ = 0;
-  }
-
- private:
-  static constexpr size_t kChunkBytes = size_t{256} << 10;
-
-  KeyIndex& index_;
+  const uint8_t key_len_;
+  const size_t page_size_;
   const NextEntryFn& next_;
+  std::span<uint8_t> chunk_;
+  const PutPagesFn& put_;
   IndexPage pages_[kMaxLevels];
-  std::vector<uint8_t> chunk_;
-  size_t held_ = 0;                        // bytes of chunk_ in use
-  int32_t first_ = index_.File.SlotCount;  // the page number of chunk_'s first page
+  size_t held_ = 0;    // bytes of chunk_ in use
+  int32_t first_ = 1;  // the page number of chunk_'s first page
 };
 
 }  // namespace
+
+int TreeHeight(int64_t count) {
+  int height = 0;
+  while (MaxEntries(height) < count) ++height;
+  return height;
+}
+
+int32_t BuildTree(uint8_t key_len, size_t page_size, int64_t count, const NextEntryFn& next,
+                  std::span<uint8_t> chunk, const PutPagesFn& put) {
+  if (count <= 0) return 0;
+  Loader loader(key_len, page_size, next, chunk, put);
+  const int32_t root = loader.Subtree(TreeHeight(count), count, /*root=*/true);
+  loader.Flush();
+  return root;
+}
 
 void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   if (index.File.Handle == dos::kNoHandle) FailWith(index.File, 0, kFileNotOpen);
@@ -120,12 +126,23 @@ void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   }
   index.Depth = 0;
   if (count <= 0) return;
-  int height = 1;
-  while (MaxEntries(height) < count) ++height;
-  if (height > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
-  Loader loader(index, next);
-  index.Root = loader.Subtree(height, count, /*root=*/true);
-  loader.Flush();
+  if (TreeHeight(count) > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
+  RecordFile& file = index.File;
+  const size_t size = file.RecSize;
+  std::vector<uint8_t> chunk(std::max<size_t>(1, kTreeChunkBytes / size) * size);
+  // Each chunk is written before the next is filled.
+  index.Root = BuildTree(
+      index.KeyLen, size, count, next, chunk, [&](int32_t first, std::span<const uint8_t> pages) {
+        TraceScope trace("PutRec");
+        size_t done = 0;
+        uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first) * file.RecSize,
+                                     pages.data(), pages.size(), done);
+        if (code == 0 && done < pages.size()) code = kDiskWriteError;
+        StoreResult(code);
+        CheckResult(file, first + static_cast<int32_t>(done / file.RecSize));
+        file.SlotCount = first + static_cast<int32_t>(pages.size() / size);
+        return std::span<uint8_t>(chunk);
+      });
 }
 
 }  // namespace engine
