@@ -5,10 +5,10 @@
 // about twice the entries it would with whole keys. A full batch is
 // partitioned by index and each index's items sorted (on threads of their
 // own); the run is written index by index in a compact form (length,
-// DataRef, characters). At the end each index is loaded in turn from the
-// merge of its part of every run (a tournament tree of run cursors, each
-// with a share of the memory as its read buffer); the merged stream is
-// ordered by key, then DataRef, as it always was.
+// DataRef, characters). At the end each index is built from the merge of
+// its part of every run (a tournament tree of run cursors, each reading
+// through a ring of its own that the calling thread fills); the merged
+// stream is ordered by key, then DataRef, as it always was.
 #include "engine/bulk_indexer.h"
 
 #include <algorithm>

@@ -7,11 +7,14 @@
 // removed on every way out, the fatal stop included.
 //
 // A batch is sorted by a worker thread while the next one is gathered, the
-// indexes' entries of a batch each sorted on a thread of their own. Every
-// file access stays on the calling thread, and no worker outlives the
-// rebuild: the fatal stop and every other way out wait for the workers first
-// (they only sort memory of their own, so they end soon). With one thread the
-// sorting happens in line; the indexes built are the same either way.
+// indexes' entries of a batch each sorted on a thread of their own; at the
+// end each index is merged and its tree built on a thread of its own, all at
+// once. Every file access stays on the calling thread (it reads the runs for
+// the merges and writes the pages the builders fill), and no worker outlives
+// the rebuild: the fatal stop and every other way out stop the workers and
+// wait for them first (they touch only memory of their own). With one thread
+// everything happens in line; the indexes built are the same either way, byte
+// for byte.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +35,15 @@ namespace engine {
 struct KeyIndex;
 
 // The memory a rebuild gathers keys in, beside the page memory it borrows
-// (page_stack.h): two batches of half this each, one gathered while the
-// other is sorted, and the read buffers of the merge afterwards.
+// (page_stack.h; a write buffer for the runs is all it uses of it): two
+// batches of half this each, one gathered while the other is sorted; then
+// the merges' read buffers and the builders' pages.
 inline constexpr size_t kBulkMemoryBytes = size_t{10} << 20;
 struct BulkOptions {
   size_t memory_bytes = kBulkMemoryBytes;  // at least 512 KiB, at most 16 MiB
-  int threads = 0;                         // that sort, the calling one included; 0: BulkThreads()
+  // Threads sorting a batch, the calling one included (0: BulkThreads());
+  // above one, the indexes are also built on a thread each.
+  int threads = 0;
 };
 
 class BulkIndexer {
