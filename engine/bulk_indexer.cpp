@@ -641,6 +641,11 @@ namespace {
 // The bytes of a chunk of pages a builder fills.
 constexpr size_t kBuildChunkBytes = size_t{64} << 10;
 
+// The bytes a merge of k runs keeps before the rings: the cursors and the tree.
+size_t MergeFront(size_t k) {
+  return (k * sizeof(BulkIndexer::Cursor) + k * sizeof(uint32_t) + 63) / 64 * 64;
+}
+
 }  // namespace
 
 // Puts more of each run's part into its ring: with all, as much as fits;
@@ -689,7 +694,7 @@ void BulkIndexer::StopBuilders() {
 // each one's ring in the memory given.
 void BulkIndexer::SetUpMerge(Merge& m, size_t which, uint8_t* memory, size_t bytes) {
   const uint32_t k = static_cast<uint32_t>(runs_.size());
-  const size_t front = (k * sizeof(Cursor) + k * sizeof(uint32_t) + 63) / 64 * 64;
+  const size_t front = MergeFront(k);
   if (front + k * kMinCursorBytes > bytes) FailWith(spill_, 0, kNoPageStackMemory);
   const size_t share = (bytes - front) / k / 64 * 64;
   m.cursors = reinterpret_cast<Cursor*>(memory);
@@ -746,6 +751,10 @@ bool BulkIndexer::BuildOnThreads() {
   chunks_bytes = (chunks_bytes + 63) / 64 * 64;
   if (chunks_bytes >= memory_bytes_) return false;
   const size_t merge_share = (memory_bytes_ - chunks_bytes) / n / 64 * 64;
+  // So many runs that the merges cannot all have their rings at once: one
+  // at a time, in line.
+  const size_t k = runs_.size();
+  if (MergeFront(k) + k * kMinCursorBytes > merge_share) return false;
   sync_ = std::make_unique<Sync>();
   uint8_t* chunk_at = memory_.get();
   for (size_t which = 0; which < n; ++which) {
