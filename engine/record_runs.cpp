@@ -10,11 +10,41 @@
 
 namespace engine {
 
+RunReader::RunReader(RecordFile& file) : file_(file) {
+  if (file.RecSize > 0) {
+    per_run_ = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / file.RecSize));
+  }
+}
+
+bool RunReader::Next() {
+  first_ += count_;
+  count_ = 0;
+  bytes_ = {};
+  if (file_.Handle == dos::kNoHandle || per_run_ == 0 || first_ >= file_.SlotCount) return false;
+  const size_t size = file_.RecSize;
+  const int32_t count = std::min(per_run_, file_.SlotCount - first_);
+  std::vector<uint8_t>& buffer = buffers_[turn_];
+  turn_ = 1 - turn_;
+  if (buffer.empty()) buffer.resize(static_cast<size_t>(per_run_) * size);
+  const size_t want = static_cast<size_t>(count) * size;
+  size_t done = 0;
+  uint16_t code =
+      dos::ReadAt(file_.Handle, static_cast<int64_t>(first_) * static_cast<int64_t>(size),
+                  buffer.data(), want, done);
+  if (code == 0 && done < want) code = kDiskReadError;
+  StoreResult(code);
+  CheckResult(file_, first_);
+  count_ = count;
+  bytes_ = std::span<const uint8_t>(buffer.data(), want);
+  return true;
+}
+
 void ForEachSlot(RecordFile& file,
                  const std::function<bool(DataRef, std::span<const uint8_t>, bool live)>& slot) {
   TraceScope trace("GetRec");
-  if (file.Handle == dos::kNoHandle || file.RecSize == 0) return;
   const size_t size = file.RecSize;
+  // One buffer is enough here: the bytes are done with before the next read.
+  if (file.Handle == dos::kNoHandle || size == 0) return;
   const int32_t per_run = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / size));
   std::vector<uint8_t> run(static_cast<size_t>(per_run) * size);
   for (DataRef first = 1; first < file.SlotCount; first += per_run) {

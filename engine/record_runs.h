@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "engine/data_file.h"
 
@@ -22,6 +23,33 @@ inline constexpr size_t kRecordRunBytes = size_t{1} << 20;
 // fatal error, as for GetRec.
 void ForEachLiveRecord(RecordFile& file,
                        const std::function<bool(DataRef, std::span<const uint8_t>)>& live);
+
+// Reads a data file's slots a run at a time, into two buffers in turn, so
+// that a run's bytes stay good while the next one is read and dealt with
+// (until the run after it is read). A read that fails is the engine's fatal
+// error, as for GetRec; the caller holds the TraceScope ("GetRec") that
+// names it in the log.
+class RunReader {
+ public:
+  explicit RunReader(RecordFile& file);
+  // Reads the next run; false when every slot was read.
+  bool Next();
+  DataRef First() const { return first_; }
+  int32_t Count() const { return count_; }
+  // The run's bytes: Count() slots of RecSize bytes.
+  std::span<const uint8_t> Bytes() const { return bytes_; }
+  // This run holds the file's last slot.
+  bool Last() const { return first_ + count_ >= file_.SlotCount; }
+
+ private:
+  RecordFile& file_;
+  int32_t per_run_ = 0;
+  DataRef first_ = 1;
+  int32_t count_ = 0;
+  std::vector<uint8_t> buffers_[2];
+  int turn_ = 0;
+  std::span<const uint8_t> bytes_;
+};
 
 // The same for every slot, live or deleted (a deleted slot's bytes hold its
 // chain link first); slot answers false to stop.

@@ -3,17 +3,20 @@
 // that can take its entries (at least 26 below the root), the entries shared
 // out as evenly as possible between them, one entry between each two
 // children. The pages are then filled in key order, one page buffer per
-// level, each written when its last item is in.
+// level, each encoded when its last item is in and written with the pages
+// before it a chunk at a time.
 #include "engine/tree_load.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/data_file.h"
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
+#include "platform/dos_files.h"
 
 namespace engine {
 
@@ -28,9 +31,14 @@ int64_t MaxEntries(int height) {
 
 namespace {
 
+// Fills the pages in key order and hands them on a chunk at a time: the
+// pages of a file come in order, each after the last, so a page's number is
+// its place.
 class Loader {
  public:
-  Loader(KeyIndex& index, const NextEntryFn& next) : index_(index), next_(next) {}
+  Loader(uint8_t key_len, size_t page_size, const NextEntryFn& next, std::span<uint8_t> chunk,
+         const PutPagesFn& put)
+      : key_len_(key_len), page_size_(page_size), next_(next), chunk_(chunk), put_(put) {}
 
   // Builds a subtree of the given height holding size entries and returns
   // its page number.
@@ -62,6 +70,14 @@ class Loader {
     return Write(page);
   }
 
+  // Hands on the pages still held.
+  void Flush() {
+    if (held_ == 0) return;
+    chunk_ = put_(first_, chunk_.first(held_));
+    first_ += static_cast<int32_t>(held_ / page_size_);
+    held_ = 0;
+  }
+
  private:
   void Take(PageItem& item) {
     next_(item);
@@ -69,19 +85,39 @@ class Loader {
   }
 
   int32_t Write(const IndexPage& page) {
-    const int32_t page_no = index_.File.SlotCount;
-    uint8_t* raw = Buffers().Transfer;
-    EncodePage(page, index_.KeyLen, raw);
-    PutRec(index_.File, page_no, raw);  // an append: SlotCount grows by one
+    if (held_ + page_size_ > chunk_.size()) Flush();
+    const int32_t page_no = first_ + static_cast<int32_t>(held_ / page_size_);
+    EncodePage(page, key_len_, chunk_.data() + held_);
+    held_ += page_size_;
     return page_no;
   }
 
-  KeyIndex& index_;
+  const uint8_t key_len_;
+  const size_t page_size_;
   const NextEntryFn& next_;
+  std::span<uint8_t> chunk_;
+  const PutPagesFn& put_;
   IndexPage pages_[kMaxLevels];
+  size_t held_ = 0;    // bytes of chunk_ in use
+  int32_t first_ = 1;  // the page number of chunk_'s first page
 };
 
 }  // namespace
+
+int TreeHeight(int64_t count) {
+  int height = 0;
+  while (MaxEntries(height) < count) ++height;
+  return height;
+}
+
+int32_t BuildTree(uint8_t key_len, size_t page_size, int64_t count, const NextEntryFn& next,
+                  std::span<uint8_t> chunk, const PutPagesFn& put) {
+  if (count <= 0) return 0;
+  Loader loader(key_len, page_size, next, chunk, put);
+  const int32_t root = loader.Subtree(TreeHeight(count), count, /*root=*/true);
+  loader.Flush();
+  return root;
+}
 
 void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   if (index.File.Handle == dos::kNoHandle) FailWith(index.File, 0, kFileNotOpen);
@@ -90,11 +126,23 @@ void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   }
   index.Depth = 0;
   if (count <= 0) return;
-  int height = 1;
-  while (MaxEntries(height) < count) ++height;
-  if (height > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
-  Loader loader(index, next);
-  index.Root = loader.Subtree(height, count, /*root=*/true);
+  if (TreeHeight(count) > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
+  RecordFile& file = index.File;
+  const size_t size = file.RecSize;
+  std::vector<uint8_t> chunk(std::max<size_t>(1, kTreeChunkBytes / size) * size);
+  // Each chunk is written before the next is filled.
+  index.Root = BuildTree(
+      index.KeyLen, size, count, next, chunk, [&](int32_t first, std::span<const uint8_t> pages) {
+        TraceScope trace("PutRec");
+        size_t done = 0;
+        uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first) * file.RecSize,
+                                     pages.data(), pages.size(), done);
+        if (code == 0 && done < pages.size()) code = kDiskWriteError;
+        StoreResult(code);
+        CheckResult(file, first + static_cast<int32_t>(done / file.RecSize));
+        file.SlotCount = first + static_cast<int32_t>(pages.size() / size);
+        return std::span<uint8_t>(chunk);
+      });
 }
 
 }  // namespace engine

@@ -2,9 +2,17 @@
 // the records' second halves) and of the catalog's index.
 #include "store/index_rebuild.h"
 
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "engine/bulk_indexer.h"
 #include "engine/engine_state.h"
+#include "engine/file_layout.h"
 #include "engine/record_runs.h"
+#include "engine/worker_pool.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
 #include "store/catalog.h"
@@ -35,29 +43,87 @@ void ReindexList(ListFileSet& list, std::string_view list_path, records::RecordS
   }
   indexes[kEmail] = &list.email;
   engine::BulkIndexer bulk(indexes, ListFileName(list_path, kSpillExtension));
-  // The data file is read in runs of slots, not a record at a time.
+  // The data file is read in runs of slots, not a record at a time. Each
+  // run's files are dealt with here (the halves read, those of deleted slots
+  // cleared); the keys of its live records are built on the helper threads
+  // while the next run is read, then gathered here in slot order.
+  struct Run {
+    engine::DataRef first = 0;
+    std::span<const uint8_t> bytes;  // ForEachRun's, good while the next run is read
+    std::vector<int32_t> live;       // the places in the run of its live records
+    std::vector<std::string> email_keys;
+    std::vector<records::RecordKeys> keys;
+  };
+  Run runs[2];
+  const size_t size = list.data.RecSize;
+  auto record_bytes = [size](const Run& run, int32_t at) {
+    return run.bytes.subspan(static_cast<size_t>(at) * size).first<records::kAddressRecordSize>();
+  };
+  std::function<void(size_t, size_t)> build;
   KeyString key;
-  engine::ForEachSlot(list.data, [&](engine::DataRef n, std::span<const uint8_t> bytes, bool) {
-    progress(n);
-    record.record = records::LoadRecord(bytes.first<records::kAddressRecordSize>());
-    if (!records::IsLive(record.record)) {
-      // A delete stopped before its half was cleared: cleared now.
-      ClearHalf(list, n);
-      return true;
+  auto gather = [&](const Run& run) {
+    for (size_t j = 0; j < run.live.size(); ++j) {
+      const engine::DataRef n = run.first + run.live[j];
+      for (int i = 0; i < records::kListIndexCount; ++i) {
+        key.Assign(records::KeyOf(run.keys[j], kRecordKeyOrder[i]));
+        bulk.Add(i, key, n);
+      }
+      if (!run.email_keys[j].empty()) {
+        key.Assign(run.email_keys[j]);
+        bulk.Add(kEmail, key, n);
+      }
     }
-    records::BuildKeys(record);
-    for (int i = 0; i < records::kListIndexCount; ++i) {
-      key.Assign(records::KeyOf(record.keys, kRecordKeyOrder[i]));
-      bulk.Add(i, key, n);
+    if (!run.live.empty()) record.keys = run.keys[run.live.size() - 1];
+  };
+  engine::TraceScope trace("GetRec");
+  engine::RunReader reader(list.data);
+  // Made last, so that its helpers end before what they work on goes.
+  engine::WorkerPool pool(engine::BulkThreads());
+  int next = 0;
+  int building = -1;  // the run whose keys the helpers build
+  while (reader.Next()) {
+    Run& run = runs[next];
+    run.first = reader.First();
+    run.bytes = reader.Bytes();
+    run.live.clear();
+    run.email_keys.clear();
+    // Without a second-half file no record has a half: none is read.
+    const bool halves = list.halves.Handle != dos::kNoHandle;
+    for (int32_t i = 0; i < reader.Count(); ++i) {
+      const engine::DataRef n = run.first + i;
+      progress(n);
+      const std::span<const uint8_t, records::kAddressRecordSize> bytes = record_bytes(run, i);
+      if (!engine::SlotIsLive(bytes.data())) {  // the record's status, as records::IsLive
+        // A delete stopped before its half was cleared: cleared now.
+        ClearHalf(list, n);
+        continue;
+      }
+      run.live.push_back(i);
+      if (halves) {
+        record.record = records::LoadRecord(bytes);
+        record.half = ReadHalf(list, n, record.record);
+        run.email_keys.push_back(records::EmailKey(record.half.email));
+      } else {
+        run.email_keys.emplace_back();
+      }
     }
-    record.half = ReadHalf(list, n, record.record);
-    const std::string email_key = records::EmailKey(record.half.email);
-    if (!email_key.empty()) {
-      key.Assign(email_key);
-      bulk.Add(kEmail, key, n);
-    }
-    return true;
-  });
+    run.keys.resize(std::max(run.keys.size(), run.live.size()));
+    pool.Wait();
+    build = [&run, &record_bytes](size_t begin, size_t end) {
+      records::RecordState state;
+      for (size_t j = begin; j < end; ++j) {
+        state.record = records::LoadRecord(record_bytes(run, run.live[j]));
+        records::BuildKeys(state);
+        run.keys[j] = state.keys;
+      }
+    };
+    pool.Start(run.live.size(), 64, build);
+    if (building >= 0) gather(runs[building]);
+    building = next;
+    next = 1 - next;
+  }
+  pool.Wait();
+  if (building >= 0) gather(runs[building]);
   bulk.Finish();
   record.half = records::SecondHalf{};
 }

@@ -3,6 +3,7 @@
 // spilled to the temporary file and merged, and the temporary file removed on
 // every way out, the fatal stop included.
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "engine/bulk_indexer.h"
@@ -16,6 +17,9 @@ namespace {
 using engine::DataRef;
 using engine::KeyIndex;
 using Entry = std::pair<std::string, DataRef>;
+
+// Memory small enough that the tests' entries are spilled in several runs.
+constexpr engine::BulkOptions kSmallMemory{.memory_bytes = size_t{1} << 20};
 
 class BulkIndexTest : public EngineTest {
  protected:
@@ -106,7 +110,7 @@ TEST_F(BulkIndexTest, RunsSpilledAndMergedGiveEachIndexItsEntries) {
   const auto ea = RandomEntries(1, 130000, 45), eb = RandomEntries(2, 130000, 25);
   {
     KeyIndex* blocks[] = {&a, &b};
-    engine::BulkIndexer bulk(blocks, "AB.SRT");
+    engine::BulkIndexer bulk(blocks, "AB.SRT", kSmallMemory);
     for (size_t i = 0; i < ea.size(); ++i) {
       KeyString ka = Key(ea[i].first), kb = Key(eb[i].first);
       bulk.Add(0, ka, ea[i].second);
@@ -132,12 +136,83 @@ TEST_F(BulkIndexTest, RunsSpilledAndMergedGiveEachIndexItsEntries) {
   engine::CloseIndex(a);
 }
 
+// The files a bulk build makes are those of a tree loaded from the entries
+// in order (index, key, DataRef), byte for byte, however the sort went: in
+// one batch or in many runs, in line or on several threads.
+struct SameFilesCase {
+  const char* name;
+  size_t memory_bytes;
+  int threads;
+  int64_t count;  // entries of each index
+};
+class BulkSameFilesTest : public BulkIndexTest,
+                          public ::testing::WithParamInterface<SameFilesCase> {};
+
+TEST_P(BulkSameFilesTest, AsATreeLoadedFromTheSortedEntries) {
+  const SameFilesCase c = GetParam();
+  struct Spec {
+    const char* bulk_name;
+    const char* loaded_name;
+    uint8_t key_len;
+    size_t max_len;
+  };
+  // Long keys, keys of eight characters or fewer, keys cut to the key length.
+  const Spec specs[] = {
+      {"A.IDX", "A0.IDX", 40, 45}, {"B.IDX", "B0.IDX", 21, 8}, {"C.IDX", "C0.IDX", 30, 34}};
+  std::vector<std::vector<Entry>> entries;
+  for (uint32_t i = 0; i < 3; ++i)
+    entries.push_back(RandomEntries(40 + i, c.count, specs[i].max_len));
+  KeyIndex bulk_indexes[3], loaded[3];
+  for (int i = 0; i < 3; ++i) {
+    engine::MakeIndex(bulk_indexes[i], specs[i].bulk_name, specs[i].key_len, 1);
+    engine::MakeIndex(loaded[i], specs[i].loaded_name, specs[i].key_len, 1);
+  }
+  {
+    KeyIndex* blocks[] = {&bulk_indexes[0], &bulk_indexes[1], &bulk_indexes[2]};
+    engine::BulkIndexer bulk(blocks, "ABC.SRT",
+                             {.memory_bytes = c.memory_bytes, .threads = c.threads});
+    // The indexes' entries interleaved, as a rebuild gives them.
+    for (int64_t n = 0; n < c.count; ++n) {
+      for (int i = 0; i < 3; ++i) {
+        const Entry& e = entries[static_cast<size_t>(i)][static_cast<size_t>(n)];
+        KeyString key = Key(e.first);
+        bulk.Add(i, key, e.second);
+      }
+    }
+    bulk.Finish();
+  }
+  EXPECT_FALSE(std::filesystem::exists("ABC.SRT"));
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<Entry> sorted = Sorted(entries[static_cast<size_t>(i)], specs[i].key_len);
+    size_t next = 0;
+    engine::LoadTree(loaded[i], static_cast<int64_t>(sorted.size()), [&](engine::PageItem& item) {
+      const Entry& e = sorted[next++];
+      item.DataRef = e.second;
+      item.Key = Key(e.first);
+      std::memset(item.Key.chars + item.Key.len, 0, engine::MaxKeyLen - item.Key.len);
+    });
+    engine::CloseIndex(bulk_indexes[i]);
+    engine::CloseIndex(loaded[i]);
+    EXPECT_TRUE(FileBytes(specs[i].bulk_name) == FileBytes(specs[i].loaded_name))
+        << specs[i].bulk_name;
+    EXPECT_TRUE(engine::CheckIndexFile(specs[i].bulk_name, specs[i].key_len, true).Sound());
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sorts, BulkSameFilesTest,
+    ::testing::Values(SameFilesCase{"OneBatchInLine", engine::kBulkMemoryBytes, 1, 20000},
+                      SameFilesCase{"OneBatchOnThreads", engine::kBulkMemoryBytes, 4, 20000},
+                      SameFilesCase{"ManyRunsInLine", size_t{512} << 10, 1, 60000},
+                      SameFilesCase{"ManyRunsOnThreads", size_t{512} << 10, 4, 60000},
+                      SameFilesCase{"TwoRunsOnThreads", size_t{4} << 20, 6, 60000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BulkIndexTest, ABuildLeftUnfinishedRemovesItsFile) {
   KeyIndex index;
   engine::MakeIndex(index, "T.IDX", 40, 1);
   {
     KeyIndex* blocks[] = {&index};
-    engine::BulkIndexer bulk(blocks, "T.SRT");
+    engine::BulkIndexer bulk(blocks, "T.SRT", kSmallMemory);
     for (const Entry& e : RandomEntries(3, 100000, 40)) {
       KeyString key = Key(e.first);
       bulk.Add(0, key, e.second);
@@ -153,7 +228,7 @@ TEST_F(BulkIndexTest, TheFatalStopRemovesTheTemporaryFile) {
   engine::MakeIndex(index, "T.IDX", 40, 1);
   EXPECT_ENGINE_FATAL({
     KeyIndex* blocks[] = {&index};
-    engine::BulkIndexer bulk(blocks, "T.SRT");
+    engine::BulkIndexer bulk(blocks, "T.SRT", kSmallMemory);
     for (const Entry& e : RandomEntries(4, 100000, 40)) {
       KeyString key = Key(e.first);
       bulk.Add(0, key, e.second);
@@ -165,6 +240,36 @@ TEST_F(BulkIndexTest, TheFatalStopRemovesTheTemporaryFile) {
   EXPECT_EQ(LogErrorLine(), "Error 100: Disk read error");
   EXPECT_EQ(LogLines()[4], "File: T.SRT");
   EXPECT_FALSE(std::filesystem::exists("T.SRT"));
+}
+
+// A read failing while the merge runs on its own thread: the fatal stop
+// waits for the workers and removes the temporary file.
+TEST_F(BulkIndexTest, TheFatalStopInTheMiddleOfTheMergeRemovesTheTemporaryFile) {
+  KeyIndex a, b;
+  engine::MakeIndex(a, "A.IDX", 40, 1);
+  engine::MakeIndex(b, "B.IDX", 40, 1);
+  const std::vector<Entry> ea = RandomEntries(5, 60000, 40);
+  const std::vector<Entry> eb = RandomEntries(6, 60000, 40);
+  auto build = [&] {
+    KeyIndex* blocks[] = {&a, &b};
+    engine::BulkOptions options;
+    options.memory_bytes = size_t{512} << 10;
+    options.threads = 4;
+    engine::BulkIndexer bulk(blocks, "AB.SRT", options);
+    for (size_t i = 0; i < ea.size(); ++i) {
+      KeyString ka = Key(ea[i].first);
+      KeyString kb = Key(eb[i].first);
+      bulk.Add(0, ka, ea[i].second);
+      bulk.Add(1, kb, eb[i].second);
+    }
+    if (!std::filesystem::exists("AB.SRT")) std::abort();
+    faults_.Inject(dos_test::FileOp::kRead, 100, 40);  // well into the first index's merge
+    bulk.Finish();
+  };
+  EXPECT_ENGINE_FATAL(build());
+  EXPECT_EQ(LogErrorLine(), "Error 100: Disk read error");
+  EXPECT_EQ(LogLines()[4], "File: AB.SRT");
+  EXPECT_FALSE(std::filesystem::exists("AB.SRT"));
 }
 
 }  // namespace
