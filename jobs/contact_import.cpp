@@ -38,11 +38,13 @@ bool RecordIsEmpty(const records::AddressRecord& record) {
   return true;
 }
 
-// Stores the contact as a record; counts it in result when it was added.
-void AddContact(const exchange::Contact& contact, store::StoreState& store,
-                records::RecordState& rec, std::string_view today,
-                const std::function<void(int32_t)>& progress, exchange::ImportReport* report,
-                const ImportOptions& options, const std::string& where, ImportResult& result) {
+using TakeRecord = std::function<bool(records::RecordState&, const std::string&)>;
+
+// Maps the contact into the record buffer and hands it to take; counts it
+// in result when it was added.
+void AddContact(const exchange::Contact& contact, records::RecordState& rec,
+                exchange::ImportReport* report, const TakeRecord& take, const std::string& where,
+                ImportResult& result) {
   records::AddressRecord& record = rec.record;
   records::ClearRecord(record);
   rec.half = {};
@@ -52,26 +54,12 @@ void AddContact(const exchange::Contact& contact, store::StoreState& store,
     if (report) report->Note(where + ": no value for any field; no record added");
     return;
   }
-  if (!StoreImportedRecord(store.list, rec, today, options, report, where)) {
-    return;
-  }
-  ++result.added;
-  if (progress) progress(result.added);
+  if (take(rec, where)) ++result.added;
 }
 
-}  // namespace
-
-ImportFormat FormatOfFile(std::string_view name) {
-  std::string ext = LowerExtension(name);
-  if (ext == ".csv") return ImportFormat::kCsv;
-  if (ext == ".vcf" || ext == ".vcard") return ImportFormat::kVcard;
-  return ImportFormat::kAscii;
-}
-
-ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
-                            records::RecordState& rec, std::string_view today,
-                            const std::function<void(int32_t)>& progress,
-                            exchange::ImportReport* report, const ImportOptions& options) {
+// Reads every row or card of the source, giving each record to take.
+ImportResult ReadContacts(ImportFormat format, const ByteSource& source, records::RecordState& rec,
+                          exchange::ImportReport* report, const TakeRecord& take) {
   ImportResult result;
   bool any_byte = false;
   ByteSource counted = [&](char* buffer, size_t size) {
@@ -112,8 +100,7 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
     std::vector<uint64_t> beyond;
     while (reader.NextRow(row, &beyond)) {
       std::string where = "row " + std::to_string(reader.RowNumber());
-      AddContact(exchange::ReadRow(roles, row, header, &beyond), store, rec, today, progress,
-                 report, options, where, result);
+      AddContact(exchange::ReadRow(roles, row, header, &beyond), rec, report, take, where, result);
     }
     return unclosed_quote();
   }
@@ -126,14 +113,52 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
                    " properties past its first " +
                    std::to_string(exchange::VcardReader::kMostProperties) + " not read");
     }
-    AddContact(exchange::CardToContact(card), store, rec, today, progress, report, options, where,
-               result);
+    AddContact(exchange::CardToContact(card), rec, report, take, where, result);
   }
   if (reader.CardNumber() == 0 && any_byte) {
     result.incompatible = true;
     result.stopped_at = 1;
   }
   return result;
+}
+
+}  // namespace
+
+ImportFormat FormatOfFile(std::string_view name) {
+  std::string ext = LowerExtension(name);
+  if (ext == ".csv") return ImportFormat::kCsv;
+  if (ext == ".vcf" || ext == ".vcard") return ImportFormat::kVcard;
+  return ImportFormat::kAscii;
+}
+
+ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
+                            records::RecordState& rec, std::string_view today,
+                            const std::function<void(int32_t)>& progress,
+                            exchange::ImportReport* report, const ImportOptions& options,
+                            const std::function<bool()>& rewind) {
+  ImportStore sink(store, options);
+  if (sink.WantsFirstReading() && rewind && rewind()) {
+    // A buffer of its own, as for the list's own format (ascii_import.cpp).
+    records::RecordState first = rec;
+    ReadContacts(format, source, first, nullptr, [&](records::RecordState& state, auto&) {
+      sink.Note(state, today);
+      return false;
+    });
+    if (rewind()) sink.EndFirstReading(first);
+  }
+  int32_t added = 0;
+  ImportResult result = ReadContacts(format, source, rec, report,
+                                     [&](records::RecordState& state, const std::string& where) {
+                                       if (!sink.Store(state, today, report, where)) return false;
+                                       if (progress) progress(++added);
+                                       return true;
+                                     });
+  sink.Finish(rec);
+  return result;
+}
+
+std::function<bool()> FileRewind(dos::Handle handle) {
+  return [handle] { return dos::Seek(handle, 0, dos::SeekFrom::kStart) == dos::kOk; };
 }
 
 ByteSource FileBytes(dos::Handle handle, std::string_view place) {

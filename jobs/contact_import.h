@@ -32,11 +32,18 @@ using ByteSource = std::function<size_t(char* buffer, size_t size)>;
 // import at the line it opened on, with the rows before it added (the
 // report says where). A row or card that gives no field, e-mail address or
 // mobile a value adds no record (the log says so). Each record goes to the
-// store with its second half (rec.half), filled by the mapping.
+// store with its second half (rec.half), filled by the mapping. rewind,
+// when given, puts the source back at its first byte: an import that skips
+// duplicates may then read it twice (jobs/import_store.h).
 ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
                             records::RecordState& rec, std::string_view today,
                             const std::function<void(int32_t)>& progress,
-                            exchange::ImportReport* report, const ImportOptions& options);
+                            exchange::ImportReport* report, const ImportOptions& options,
+                            const std::function<bool()>& rewind = {});
+
+// Puts an open file back at its first byte for a second reading (the
+// rewind ImportContacts takes); false when it cannot be positioned.
+std::function<bool()> FileRewind(dos::Handle handle);
 
 // The bytes of an open file; a read that fails ends the program as every
 // text file does (a runtime error at place).

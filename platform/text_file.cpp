@@ -103,6 +103,13 @@ bool TextReader::AtEnd() {
   return Peek() < 0;
 }
 
+bool TextReader::Rewind() {
+  if (!IsOpen() || dos::Seek(handle_, 0, dos::SeekFrom::kStart) != dos::kOk) return false;
+  pos_ = len_ = 0;
+  ended_ = false;
+  return true;
+}
+
 bool TextReader::ReadLine(std::string& line, size_t max_chars) {
   line.clear();
   int c = Peek();

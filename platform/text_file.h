@@ -60,6 +60,9 @@ class TextReader {
   bool ReadLinePieces(Piece&& piece);
   // True when no further line can be read.
   bool AtEnd();
+  // Goes back to the file's first byte, for a job that reads a file twice;
+  // false (nothing changed) when the file cannot be positioned, as a pipe.
+  bool Rewind();
 
   uint16_t Close();
   void CloseChecked(std::string_view place);

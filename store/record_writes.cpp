@@ -22,7 +22,10 @@ void ReadyNewRecord(records::RecordState& state) {
   records::BuildKeys(state);
 }
 
-bool AddRecord(ListFileSet& list, records::RecordState& state) {
+namespace {
+
+// The record and its half into a slot; the new DataRef becomes state.current.
+void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
   ReadyNewRecord(state);
   // The buffer holds what is stored, values cut to fit included.
   FitHalf(state.half);
@@ -37,9 +40,19 @@ bool AddRecord(ListFileSet& list, records::RecordState& state) {
   engine::AddRec(list.data, ref, &state.record);
   state.current = ref;
   if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
+}
+
+}  // namespace
+
+bool AddRecord(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
   const bool keys = AddRecordKeys(list, state.current, state.keys);
   const bool email = AddEmailKey(list, state.current, state.half.email);
   return keys && email;
+}
+
+void AddRecordWithoutKeys(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
 }
 
 bool ReplaceRecord(ListFileSet& list, records::RecordState& state,

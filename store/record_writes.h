@@ -25,6 +25,12 @@ void ReadyNewRecord(records::RecordState& state);
 // A half too long for its slot is cut first (store::FitHalf), in the buffer.
 bool AddRecord(ListFileSet& list, records::RecordState& state);
 
+// For a job that adds many records and then builds every index afresh from
+// the data file (ReindexList): AddRecord without the keys. Until that
+// rebuild the indexes lack these records; a hard stop before it leaves the
+// list's open marker, and the next open rebuilds them all.
+void AddRecordWithoutKeys(ListFileSet& list, records::RecordState& state);
+
 // Stores the record buffer over the record at state.current: stored_keys
 // (built from the record as it was stored) and the stored half's e-mail key
 // leave the indexes, the buffer's keys are built, the half and then the slot
