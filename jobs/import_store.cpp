@@ -82,7 +82,7 @@ void ImportStore::EndFirstReading(records::RecordState& state) {
         });
     // A scratch file that could not be written leaves the search per record.
     known_ = runs_->Duplicates(noted_, duplicate_);
-    without_keys_ = known_;
+    if (known_) keyless_ = std::make_unique<store::KeylessAdds>(store_.list);
   }
   runs_.reset();
 }
@@ -91,7 +91,6 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
                         exchange::ImportReport* report, std::string_view where) {
   records::AddressRecord& record = state.record;
   ApplyDateRule(record, today);
-  store::ReadyNewRecord(state);
   ++stored_;
   if (known_ && stored_ > noted_) {
     // The file has grown since the first reading: the rest is tested by
@@ -100,19 +99,22 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
     known_ = false;
   }
   if (options_.skip_duplicates) {
-    const bool duplicate =
-        known_ ? duplicate_[stored_]
-               : HasRecordWithKeys(store_.list, state.keys.name.View(), state.keys.zip.View());
+    bool duplicate = false;
+    if (known_) {
+      duplicate = duplicate_[stored_];
+    } else {
+      store::ReadyNewRecord(state);
+      duplicate = HasRecordWithKeys(store_.list, state.keys.name.View(), state.keys.zip.View());
+    }
     if (duplicate) {
       ReportDuplicate(record, report, where);
       return false;
     }
-  } else if (!without_keys_ && Bulk(added_ + 1)) {
-    without_keys_ = true;
+  } else if (!keyless_ && Bulk(added_ + 1)) {
+    keyless_ = std::make_unique<store::KeylessAdds>(store_.list);
   }
-  if (without_keys_) {
-    store::AddRecordWithoutKeys(store_.list, state);
-    unkeyed_ = true;
+  if (keyless_) {
+    keyless_->Add(state);
   } else {
     store::AddRecord(store_.list, state);
   }
@@ -121,14 +123,12 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
 }
 
 void ImportStore::Finish(records::RecordState& state) {
-  if (!without_keys_) return;
-  without_keys_ = false;
-  if (!unkeyed_) return;  // nothing was added without its keys
-  unkeyed_ = false;
+  if (!keyless_) return;
   // The rebuild reads every record into the buffer; the caller's record is
   // kept.
   records::RecordState kept = state;
-  store::ReindexList(store_.list, store_.list_path.View(), state, [](int32_t) {});
+  keyless_->BuildIndexes(store_.list_path.View(), state);
+  keyless_.reset();
   state = kept;
 }
 

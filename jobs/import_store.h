@@ -19,6 +19,7 @@
 
 #include "exchange/import_report.h"
 #include "record_data/record_state.h"
+#include "store/record_writes.h"
 #include "store/store_state.h"
 
 namespace output {
@@ -69,13 +70,13 @@ class ImportStore {
 
   store::StoreState& store_;
   ImportOptions options_;
-  int32_t list_records_;       // live records when the import began
-  uint32_t noted_ = 0;         // records the first reading noted
-  uint32_t stored_ = 0;        // records Store was given
-  int32_t added_ = 0;          // records added
-  bool without_keys_ = false;  // adding without keys: the indexes are built at the end
-  bool unkeyed_ = false;       // a record was added without its keys
-  bool known_ = false;         // the duplicates are known from the first reading
+  int32_t list_records_;  // live records when the import began
+  uint32_t noted_ = 0;    // records the first reading noted
+  uint32_t stored_ = 0;   // records Store was given
+  int32_t added_ = 0;     // records added
+  bool known_ = false;    // the duplicates are known from the first reading
+  // While records go in without their keys: the indexes are built at the end.
+  std::unique_ptr<store::KeylessAdds> keyless_;
   std::unique_ptr<DuplicateRuns> runs_;
   std::vector<bool> duplicate_;  // by ordinal, when known_
 };
