@@ -64,6 +64,7 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
                            const std::function<void(int32_t)>& progress,
                            exchange::ImportReport* report, const ImportOptions& options) {
   ImportStore sink(store, options);
+  sink.KnowInput(file.Size(), [&file] { return file.BytesRead(); });
   if (sink.WantsFirstReading() && file.Rewind()) {
     // The first reading has a buffer of its own: the bytes past each
     // value's length are what the buffer held before, so the records stored

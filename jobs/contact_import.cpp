@@ -135,19 +135,28 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
                             records::RecordState& rec, std::string_view today,
                             const std::function<void(int32_t)>& progress,
                             exchange::ImportReport* report, const ImportOptions& options,
-                            const std::function<bool()>& rewind) {
+                            const SourceFile& file) {
   ImportStore sink(store, options);
+  int64_t bytes_read = 0;
+  const ByteSource counted = [&](char* buffer, size_t size) {
+    const size_t got = source(buffer, size);
+    bytes_read += static_cast<int64_t>(got);
+    return got;
+  };
+  sink.KnowInput(file.size, [&] { return bytes_read; });
+  const std::function<bool()>& rewind = file.rewind;
   if (sink.WantsFirstReading() && rewind && rewind()) {
     // A buffer of its own, as for the list's own format (ascii_import.cpp).
     records::RecordState first = rec;
-    ReadContacts(format, source, first, nullptr, [&](records::RecordState& state, auto&) {
+    ReadContacts(format, counted, first, nullptr, [&](records::RecordState& state, auto&) {
       sink.Note(state, today);
       return false;
     });
     if (rewind()) sink.EndFirstReading(first);
+    bytes_read = 0;
   }
   int32_t added = 0;
-  ImportResult result = ReadContacts(format, source, rec, report,
+  ImportResult result = ReadContacts(format, counted, rec, report,
                                      [&](records::RecordState& state, const std::string& where) {
                                        if (!sink.Store(state, today, report, where)) return false;
                                        if (progress) progress(++added);
@@ -157,8 +166,11 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
   return result;
 }
 
-std::function<bool()> FileRewind(dos::Handle handle) {
-  return [handle] { return dos::Seek(handle, 0, dos::SeekFrom::kStart) == dos::kOk; };
+SourceFile SourceFileOf(dos::Handle handle) {
+  SourceFile file;
+  file.rewind = [handle] { return dos::Seek(handle, 0, dos::SeekFrom::kStart) == dos::kOk; };
+  if (dos::FileSize(handle, file.size) != dos::kOk) file.size = -1;
+  return file;
 }
 
 ByteSource FileBytes(dos::Handle handle, std::string_view place) {

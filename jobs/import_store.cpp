@@ -55,8 +55,23 @@ ImportStore::ImportStore(store::StoreState& store, const ImportOptions& options)
 
 ImportStore::~ImportStore() = default;
 
-bool ImportStore::Bulk(int32_t records) const {
-  return records > kBulkFloor && int64_t{records} * 10 > int64_t{list_records_};
+bool ImportStore::Bulk(int64_t records) const {
+  return records > kBulkFloor && records * kBulkShare > int64_t{list_records_};
+}
+
+void ImportStore::KnowInput(int64_t size, std::function<int64_t()> bytes_read) {
+  input_size_ = size;
+  bytes_read_ = std::move(bytes_read);
+}
+
+// The records the import will have added at its end, by the bytes each took
+// so far; at least those added.
+int64_t ImportStore::ExpectedRecords() const {
+  const int64_t added = int64_t{added_} + 1;
+  if (input_size_ <= 0 || !bytes_read_ || added < kBulkFloor) return added;
+  const int64_t read = bytes_read_();
+  if (read <= 0) return added;
+  return std::max(added, static_cast<int64_t>(static_cast<double>(input_size_) / read * added));
 }
 
 bool ImportStore::WantsFirstReading() const {
@@ -71,7 +86,7 @@ void ImportStore::Note(records::RecordState& state, std::string_view today) {
 }
 
 void ImportStore::EndFirstReading(records::RecordState& state) {
-  if (runs_ && Bulk(static_cast<int32_t>(std::min<uint32_t>(noted_, INT32_MAX)))) {
+  if (runs_ && Bulk(noted_)) {
     // The list's own records take part as ordinal 0: the first of each pair.
     engine::ForEachLiveRecord(
         store_.list.data, [&](engine::DataRef, std::span<const uint8_t> bytes) {
@@ -110,7 +125,7 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
       ReportDuplicate(record, report, where);
       return false;
     }
-  } else if (!keyless_ && Bulk(added_ + 1)) {
+  } else if (!keyless_ && Bulk(ExpectedRecords())) {
     keyless_ = std::make_unique<store::KeylessAdds>(store_.list);
   }
   if (keyless_) {

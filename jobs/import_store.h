@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ class ImportStore {
   ImportStore(const ImportStore&) = delete;
   ImportStore& operator=(const ImportStore&) = delete;
 
+  // The file's size and the bytes read of it so far, when known: an import
+  // that is large beside the list is then told by its first records, and
+  // none of the rest has its keys inserted one by one.
+  void KnowInput(int64_t size, std::function<int64_t()> bytes_read);
+
   // Whether the import should read its file once before storing (Note each
   // record, then EndFirstReading), when the file can be read twice.
   bool WantsFirstReading() const;
@@ -62,11 +68,14 @@ class ImportStore {
   // state is the buffer the records are read into.
   void Finish(records::RecordState& state);
 
-  // Below this many records an import always inserts its keys.
+  // Below this many records an import always inserts its keys; above, when
+  // it adds more than one record for every kBulkShare the list held.
   static constexpr int32_t kBulkFloor = 1000;
+  static constexpr int64_t kBulkShare = 10;
 
  private:
-  bool Bulk(int32_t records) const;
+  bool Bulk(int64_t records) const;
+  int64_t ExpectedRecords() const;
 
   store::StoreState& store_;
   ImportOptions options_;
@@ -77,6 +86,8 @@ class ImportStore {
   bool known_ = false;    // the duplicates are known from the first reading
   // While records go in without their keys: the indexes are built at the end.
   std::unique_ptr<store::KeylessAdds> keyless_;
+  int64_t input_size_ = -1;
+  std::function<int64_t()> bytes_read_;
   std::unique_ptr<DuplicateRuns> runs_;
   std::vector<bool> duplicate_;  // by ordinal, when known_
 };

@@ -302,7 +302,7 @@ int RunImport(std::span<char*> args) {
   } else {
     result = output::ImportContacts(format, output::FileBytes(handle, "ImportContacts"),
                                     session.store, session.record, today, nullptr, &log.Report(),
-                                    import_options, output::FileRewind(handle));
+                                    import_options, output::SourceFileOf(handle));
     dos::Close(handle);
   }
   store::FlushListFiles(session.store.list);

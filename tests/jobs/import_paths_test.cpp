@@ -97,7 +97,7 @@ class ImportPathsTest : public output_tests::OutputTest {
       result = output::ImportContacts(
           output::ImportFormat::kCsv, output::FileBytes(handle, "in"), session_->store,
           session_->record, kToday, nullptr, &report, options,
-          readable_twice ? output::FileRewind(handle) : std::function<bool()>());
+          readable_twice ? output::SourceFileOf(handle) : output::SourceFile{});
       dos::Close(handle);
     } else {
       textfile::TextReader file;
