@@ -5,12 +5,22 @@
 // the whole list and rebuilds its five indexes; SQLite (WAL journal,
 // synchronous=OFF) loads it into a table with its five key columns indexed
 // (one transaction), writes it back out in name order, runs its integrity
-// check, and drops and creates the five indexes (one transaction). Each side
-// runs in a child process of its own, so that its wall time and peak memory
-// are its own.
+// check, and drops and creates the five indexes (one transaction). Then a
+// second file of a tenth as many records goes into each list of count
+// records (import_into_big; SQLite's insert into the indexed table, one
+// transaction), and, in new data directories, a file of count lines in
+// which every fiftieth repeats an earlier line is imported with
+// --skip-duplicates into an empty list (import_skipdup; SQLite's side is its
+// load into the indexed table as for import, without a duplicate test). Each
+// list is exported and its lines counted after its import. Each side runs in
+// a child process of its own, so that its wall time and peak memory are its
+// own.
 //
-// Prints, per phase and count: phase N ours_per_s sqlite_per_s ratio
-// ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s).
+// Prints, per count, the phases import, export, check, reindex,
+// import_into_big and import_skipdup: phase N ours_per_s sqlite_per_s ratio
+// ours_peak_kb sqlite_peak_kb (ratio = ours_per_s / sqlite_per_s). N is the
+// number of records or lines the phase takes; for import_into_big a tenth of
+// the count, into a list of count records.
 //
 // With --memory instead of counts: the peak memory of postroll-tool import
 // and export where a file or a list is large, which must stay below 32 MiB
@@ -25,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,11 +69,31 @@ constexpr const char* kKeyColumns[] = {"LastName", "ZipCode", "FileMark", "Offic
 
 // --- the generated file ---
 
+// What postroll-tool import --skip-duplicates compares, for the generated
+// fields (letters, digits and blanks): two records are duplicates when their
+// name keys (last name and first name cut to 15, the first 10 characters of
+// the organization, in capitals) and their ZIP keys (the ZIP code, then the
+// same name parts) are equal, and for these fields that is when the last
+// name, first name, first 10 characters of the organization and ZIP code
+// are equal but for case.
+std::string DuplicateKey(std::string_view last, std::string_view first,
+                         std::string_view organization, std::string_view zip) {
+  std::string key;
+  for (std::string_view part :
+       {last.substr(0, 15), first.substr(0, 15), organization.substr(0, 10), zip}) {
+    for (char c : part) key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    key += '\0';
+  }
+  return key;
+}
+
 class Generator {
  public:
   explicit Generator(uint64_t seed) : random_(seed) {}
 
-  std::string Line() {
+  // One line; with key, also the fields the duplicate rule of
+  // --skip-duplicates compares (see DuplicateKey).
+  std::string Line(std::string* key = nullptr) {
     std::string fields[kFields];
     fields[0] = Name(3, 10);
     fields[1] = Name(3, 12);
@@ -97,11 +128,13 @@ class Generator {
       line += fields[i];
     }
     line += "\"\r\n";
+    if (key) *key = DuplicateKey(fields[1], fields[0], fields[5], fields[11]);
     return line;
   }
 
- private:
   uint64_t Below(uint64_t n) { return random_() % n; }
+
+ private:
   bool Chance(int percent) { return Below(100) < static_cast<uint64_t>(percent); }
   std::string Pick(std::initializer_list<const char*> choices) {
     return *(choices.begin() + Below(choices.size()));
@@ -119,22 +152,82 @@ class Generator {
   }
   std::string Words(int capacity) {
     std::string s = Name(2, 9);
-    while (s.size() + 10 < static_cast<size_t>(capacity) && Chance(60)) s += " " + Name(2, 8);
+    while (s.size() + 10 < static_cast<size_t>(capacity) && Chance(60)) {
+      s += ' ';
+      s += Name(2, 8);
+    }
     return s;
   }
   std::mt19937_64 random_;
 };
 
-void Generate(const fs::path& path, long count) {
+// The seed of the list's own file; the file imported into the full list and
+// the file with repeated lines each have a seed of their own.
+uint64_t ListSeed(long count) {
+  return 20261220 + static_cast<uint64_t>(count);
+}
+uint64_t IntoBigSeed(long count) {
+  return 77170001 + static_cast<uint64_t>(count);
+}
+uint64_t RepeatsSeed(long count) {
+  return 50505050 + static_cast<uint64_t>(count);
+}
+
+void Generate(const fs::path& path, long count, uint64_t seed) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) Fail("cannot create " + path.string());
-  Generator generator(20261220 + static_cast<uint64_t>(count));
+  Generator generator(seed);
   for (long i = 0; i < count; ++i) {
     std::string line = generator.Line();
     std::fwrite(line.data(), 1, line.size(), out);
   }
   std::fputc(0x1A, out);
   if (std::fclose(out) != 0) Fail("cannot write " + path.string());
+}
+
+// A file of count lines of which every fiftieth repeats an earlier line
+// exactly (one of a sample of earlier lines, taken evenly over all of them),
+// so that --skip-duplicates skips it. Returns the number of records the
+// import keeps: the number of distinct duplicate keys among the lines, so
+// that a chance duplicate among the generated lines is counted too. The keys
+// are counted by 64-bit hash, and the sample is small, so that the parent
+// process, whose pages every child starts with, stays small.
+long GenerateWithRepeats(const fs::path& path, long count, uint64_t seed) {
+  constexpr long kRepeatEvery = 50;
+  constexpr size_t kSample = 1000;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) Fail("cannot create " + path.string());
+  Generator generator(seed);
+  std::vector<uint64_t> hashes;
+  hashes.reserve(static_cast<size_t>(count));
+  std::vector<std::pair<std::string, uint64_t>> sample;  // line, key hash
+  long originals = 0;
+  std::string key;
+  for (long i = 0; i < count; ++i) {
+    if (i % kRepeatEvery == kRepeatEvery - 1) {
+      const auto& [line, hash] = sample[generator.Below(sample.size())];
+      std::fwrite(line.data(), 1, line.size(), out);
+      hashes.push_back(hash);
+      continue;
+    }
+    std::string line = generator.Line(&key);
+    uint64_t hash = std::hash<std::string>{}(key);
+    std::fwrite(line.data(), 1, line.size(), out);
+    hashes.push_back(hash);
+    // Reservoir sampling: each original line so far is in the sample with
+    // the same chance.
+    ++originals;
+    if (sample.size() < kSample) {
+      sample.emplace_back(std::move(line), hash);
+    } else {
+      uint64_t at = generator.Below(static_cast<uint64_t>(originals));
+      if (at < kSample) sample[at] = {std::move(line), hash};
+    }
+  }
+  std::fputc(0x1A, out);
+  if (std::fclose(out) != 0) Fail("cannot write " + path.string());
+  std::sort(hashes.begin(), hashes.end());
+  return static_cast<long>(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
 }
 
 // --- running one side ---
@@ -161,10 +254,17 @@ Measure InChild(const std::function<int()>& work) {
   return m;
 }
 
-int Tool(const fs::path& dir, std::vector<std::string> args) {
+// Runs postroll-tool in dir, its output to /dev/null; with errors, its
+// error output to that file (an import that skips duplicates says so there).
+int Tool(const fs::path& dir, std::vector<std::string> args, const fs::path& errors = {}) {
   if (::chdir(dir.c_str()) != 0) return 111;
   int null = ::open("/dev/null", O_WRONLY);
   if (null >= 0) ::dup2(null, STDOUT_FILENO);
+  if (!errors.empty()) {
+    int error_file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (error_file < 0) return 113;
+    ::dup2(error_file, STDERR_FILENO);
+  }
   std::vector<char*> argv;
   static std::string tool = POSTROLL_TOOL_BINARY;
   argv.push_back(tool.data());
@@ -246,14 +346,21 @@ void CreateKeyIndexes(sqlite3* db) {
   }
 }
 
-int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
+// The lines of the file inserted in one transaction: into a new table with
+// its five indexes made before the load, or with into_table into the table
+// there is, indexes and all.
+int SqliteImport(const fs::path& dir, const fs::path& file, long count, bool into_table = false) {
   sqlite3* db = OpenDb(dir);
-  std::string create = "CREATE TABLE address (";
-  for (int i = 0; i < kFields; ++i) create += std::string(i ? ", " : "") + kColumns[i] + " TEXT";
-  create += ")";
   Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-  Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
-  CreateKeyIndexes(db);
+  if (!into_table) {
+    std::string create = "CREATE TABLE address (";
+    for (int i = 0; i < kFields; ++i) {
+      create += std::string(i ? ", " : "") + kColumns[i] + " TEXT";
+    }
+    create += ")";
+    Check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "create");
+    CreateKeyIndexes(db);
+  }
   std::string insert = "INSERT INTO address VALUES (";
   for (int i = 0; i < kFields; ++i) insert += i ? ", ?" : "?";
   insert += ")";
@@ -273,6 +380,19 @@ int SqliteImport(const fs::path& dir, const fs::path& file, long count) {
   Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
   sqlite3_close(db);
   return added == count ? 0 : 4;
+}
+
+// Whether the table holds count rows (not timed).
+int SqliteCount(const fs::path& dir, long count) {
+  sqlite3* db = OpenDb(dir);
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT count(*) FROM address", -1, &statement, nullptr), db,
+        "prepare");
+  Check(sqlite3_step(statement), db, "count");
+  long rows = static_cast<long>(sqlite3_column_int64(statement, 0));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows == count ? 0 : 8;
 }
 
 // The five key indexes dropped and made again from the table.
@@ -298,7 +418,7 @@ int SqliteExport(const fs::path& dir, long count) {
   long written = 0;
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    line = "\"";
+    line.assign(1, '"');
     for (int i = 0; i < kFields; ++i) {
       if (i) line += "\",\"";
       const unsigned char* text = sqlite3_column_text(statement, i);
@@ -387,7 +507,7 @@ int MemoryCases(const fs::path& work) {
   fs::create_directories(dir);
   std::printf("memory case peak_kb seconds\n");
   fs::path records = base / "records.asc";
-  Generate(records, 1000000);
+  Generate(records, 1000000, ListSeed(1000000));
   ReportMemory("import_1000000_records", InChild([&] {
                  return Tool(dir, {"import", records.string()});
                }));
@@ -445,7 +565,7 @@ int main(int argc, char** argv) {
     fs::create_directories(ours);
     fs::create_directories(theirs);
     fs::path file = base / "records.asc";
-    Generate(file, count);
+    Generate(file, count, ListSeed(count));
 
     Measure ours_import = InChild([&] { return Tool(ours, {"import", file.string()}); });
     Measure sqlite_import = InChild([&] { return SqliteImport(theirs, file, count); });
@@ -467,6 +587,49 @@ int main(int argc, char** argv) {
     Measure ours_reindex = InChild([&] { return Tool(ours, {"reindex"}); });
     Measure sqlite_reindex = InChild([&] { return SqliteReindex(theirs); });
     Report("reindex", count, ours_reindex, sqlite_reindex);
+    fs::remove_all(file);
+
+    // A tenth as many records again into the list of count records (after
+    // the phases above, so that theirs are of the list of count records):
+    // postroll-tool import into the list there is, SQLite's insert into its
+    // table with the five indexes (one transaction). The line's N is the
+    // number imported; the list held count records before.
+    if (long more = count / 10; more > 0) {
+      fs::path into_big = base / "into_big.asc";
+      Generate(into_big, more, IntoBigSeed(count));
+      Measure ours_into = InChild([&] { return Tool(ours, {"import", into_big.string()}); });
+      Measure sqlite_into = InChild([&] { return SqliteImport(theirs, into_big, more, true); });
+      Report("import_into_big", more, ours_into, sqlite_into);
+      InChild([&] { return Tool(ours, {"export"}); });
+      if (LinesIn(ours / "ASCII" / "POSTROLL.ASC") != count + more) {
+        Fail("postroll-tool's list does not hold the records imported into it");
+      }
+      InChild([&] { return SqliteCount(theirs, count + more); });
+      fs::remove_all(into_big);
+    }
+    fs::remove_all(ours);
+    fs::remove_all(theirs);
+
+    // import --skip-duplicates into an empty list of a file in which every
+    // fiftieth line repeats an earlier one, against SQLite's same load as the
+    // import's above, of the same file, without a duplicate test: the load
+    // into the indexed table is the measure the import is held to, with and
+    // without --skip-duplicates.
+    fs::create_directories(ours);
+    fs::create_directories(theirs);
+    fs::path repeats = base / "repeats.asc";
+    long kept = GenerateWithRepeats(repeats, count, RepeatsSeed(count));
+    fs::path errors = base / "skipdup.err";
+    Measure ours_skipdup = InChild([&] {
+      return Tool(ours, {"import", repeats.string(), "--skip-duplicates"}, errors);
+    });
+    Measure sqlite_skipdup = InChild([&] { return SqliteImport(theirs, repeats, count); });
+    Report("import_skipdup", count, ours_skipdup, sqlite_skipdup);
+    InChild([&] { return Tool(ours, {"export"}); });
+    if (long held = LinesIn(ours / "ASCII" / "POSTROLL.ASC"); held != kept) {
+      Fail("import --skip-duplicates kept " + std::to_string(held) + " records, not " +
+           std::to_string(kept) + " (see " + errors.string() + ")");
+    }
     fs::remove_all(base);
   }
   return 0;
