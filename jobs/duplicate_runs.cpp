@@ -61,7 +61,8 @@ struct RunCursor {
 
 DuplicateRuns::DuplicateRuns(std::string_view path, size_t memory_bytes)
     : capacity_(std::max<size_t>(memory_bytes / sizeof(Entry), 2)), path_(path) {
-  buffer_ = std::make_unique<Entry[]>(capacity_);
+  // Not zeroed: a small import touches only the memory its entries take.
+  buffer_.reset(new Entry[capacity_]);
 }
 
 DuplicateRuns::~DuplicateRuns() {
