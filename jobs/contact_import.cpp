@@ -184,6 +184,11 @@ ByteSource FileBytes(dos::Handle handle, std::string_view place) {
 bool FileIsUtf8(std::string_view path) {
   dos::Handle handle = dos::kNoHandle;
   if (dos::Open(path, dos::OpenMode::kRead, handle) != dos::kOk) return false;
+  // A pipe read here would leave nothing for the import itself.
+  if (dos::Seek(handle, 0, dos::SeekFrom::kCurrent) != dos::kOk) {
+    dos::Close(handle);
+    return false;
+  }
   std::string carry;  // a sequence cut by the end of a chunk
   bool beyond_ascii = false, valid = true, ended = false;
   char chunk[16384];

@@ -58,7 +58,8 @@ ByteSource FileBytes(dos::Handle handle, std::string_view place);
 
 // Whether the file, up to its end or a 1Ah, is valid UTF-8 and holds a
 // letter beyond ASCII: then the list's own format is read as UTF-8. A file
-// that cannot be read is not.
+// that cannot be read is not, nor one that cannot be read twice (a pipe),
+// which is left unread for the import.
 bool FileIsUtf8(std::string_view path);
 
 }  // namespace output
