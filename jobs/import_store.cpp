@@ -79,7 +79,9 @@ bool ImportStore::WantsFirstReading() const {
 }
 
 void ImportStore::Note(records::RecordState& state, std::string_view today) {
-  if (!runs_) runs_ = std::make_unique<DuplicateRuns>(store_.list_path.View());
+  if (noted_ == 0) runs_ = std::make_unique<DuplicateRuns>(store_.list_path.View());
+  if (noted_ == kMostNoted) runs_.reset();  // a bit a record would pass the import's memory
+  if (!runs_) return;                       // the search it is
   ApplyDateRule(state.record, today);
   store::ReadyNewRecord(state);
   runs_->Add(state.keys.name.View(), state.keys.zip.View(), ++noted_);

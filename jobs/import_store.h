@@ -72,6 +72,8 @@ class ImportStore {
   // it adds more than one record for every kBulkShare the list held.
   static constexpr int32_t kBulkFloor = 1000;
   static constexpr int64_t kBulkShare = 10;
+  // The most records whose fates the first reading keeps (a bit each).
+  static constexpr uint32_t kMostNoted = uint32_t{1} << 26;
 
  private:
   bool Bulk(int64_t records) const;
