@@ -168,4 +168,19 @@ void PutRec(RecordFile& file, DataRef ref, const void* record) {
   if (ref >= file.SlotCount) file.SlotCount = ref + 1;
 }
 
+void AppendRecs(RecordFile& file, const void* records, int32_t count) {
+  TraceScope trace("AppendRecs");
+  if (count <= 0) return;
+  const size_t bytes = static_cast<size_t>(count) * file.RecSize;
+  size_t done = 0;
+  uint16_t code =
+      file.Handle == dos::kNoHandle
+          ? kFileNotOpen
+          : dos::WriteAt(file.Handle, SlotOffset(file, file.SlotCount), records, bytes, done);
+  if (code == 0 && done < bytes) code = kDiskWriteError;
+  StoreResult(code);
+  CheckResult(file, file.SlotCount);
+  file.SlotCount += count;
+}
+
 }  // namespace engine

@@ -49,6 +49,10 @@ void DeleteRec(RecordFile& file, DataRef ref);
 void GetRec(RecordFile& file, DataRef ref, void* record);
 // Writes RecSize bytes over slot ref; at SlotCount the file grows by a slot.
 void PutRec(RecordFile& file, DataRef ref, const void* record);
+// Writes count records of RecSize bytes each, one after another, after the
+// file's last slot in one write (the deleted chain is not looked at); they
+// take the slots from SlotCount on.
+void AppendRecs(RecordFile& file, const void* records, int32_t count);
 // Slots in the file, the header included.
 inline int32_t RecSlots(const RecordFile& file) {
   return file.SlotCount;

@@ -70,8 +70,34 @@ void AsciiLineFields::EndField() {
   ++field_;
 }
 
+// A run of bytes with no quote in a field that keeps them all, as Put would
+// take them one by one.
+bool AsciiLineFields::PutRun(std::string_view run) {
+  if (field_ >= records::kRecordFieldCount) return false;
+  std::string& text = fields_[field_];
+  if (lengths_[field_] != text.size() || text.size() + run.size() > kKeptFieldBytes) return false;
+  Tail& tail = tails_[field_];
+  before_last_ = tail;
+  text.append(run);
+  tail.seen_text |= run.find_first_not_of(' ') != std::string_view::npos;
+  lengths_[field_] += run.size();
+  last_[field_] = run.back();
+  return true;
+}
+
 void AsciiLineFields::Feed(std::string_view piece) {
-  for (char c : piece) {
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (held_ == 0 && length_ > 0 && c != '"') {
+      // Up to the next quote the bytes are text of the field.
+      size_t end = piece.find('"', i);
+      if (end == std::string_view::npos) end = piece.size();
+      if (end - i > 1 && PutRun(piece.substr(i, end - i))) {
+        length_ += end - i;
+        i = end - 1;
+        continue;
+      }
+    }
     if (length_++ == 0 && c == '"') {
       starts_with_quote_ = true;  // the opening quote is no text
       continue;

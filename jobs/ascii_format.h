@@ -58,6 +58,7 @@ class AsciiLineFields {
 
  private:
   void Put(char c);
+  bool PutRun(std::string_view run);
   void EndField();
 
   // What a field has that was not kept.

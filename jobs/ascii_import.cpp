@@ -1,5 +1,7 @@
 // The import itself: each line read whole, tested for the format, read into
-// the record buffer and stored with its keys.
+// the record buffer and stored with its keys. When the store asks for it
+// and the file can be read twice, the lines are read once before, for
+// their keys alone.
 #include "jobs/ascii_import.h"
 
 #include <string>
@@ -9,14 +11,15 @@
 
 namespace output {
 
-ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
-                           records::RecordState& rec, std::string_view today,
-                           const std::function<void(int32_t)>& progress,
-                           exchange::ImportReport* report, const ImportOptions& options) {
+namespace {
+
+// Reads the file from where it stands, giving each record to take (with
+// the place the report names); take answers whether it was added.
+ImportResult ReadRecords(
+    textfile::TextReader& file, records::RecordState& state, exchange::ImportReport* report,
+    bool utf8, const std::function<bool(records::RecordState&, const std::string&)>& take) {
   ImportResult result;
-  records::RecordState& state = rec;
   records::AddressRecord& record = state.record;
-  store::ListFileSet& list = store.list;
   AsciiLineFields line;
   auto read_line = [&] {
     line.Start();
@@ -48,11 +51,39 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
       return result;
     }
     std::string where = report ? "line " + std::to_string(line_number) : std::string();
-    ReadAsciiFields(line, record, report, where, options.utf8);
-    if (!StoreImportedRecord(list, state, today, options, report, where)) continue;
-    ++result.added;
-    if (progress) progress(result.added);
+    ReadAsciiFields(line, record, report, where, utf8);
+    if (take(state, where)) ++result.added;
   }
+  return result;
+}
+
+}  // namespace
+
+ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
+                           records::RecordState& rec, std::string_view today,
+                           const std::function<void(int32_t)>& progress,
+                           exchange::ImportReport* report, const ImportOptions& options) {
+  ImportStore sink(store, options);
+  sink.KnowInput(file.Size(), [&file] { return file.BytesRead(); });
+  if (sink.WantsFirstReading() && file.Rewind()) {
+    // The first reading has a buffer of its own: the bytes past each
+    // value's length are what the buffer held before, so the records stored
+    // come out as a single reading would store them.
+    records::RecordState first = rec;
+    ReadRecords(file, first, nullptr, options.utf8, [&](records::RecordState& state, auto&) {
+      sink.Note(state, today);
+      return false;
+    });
+    if (file.Rewind()) sink.EndFirstReading(first);
+  }
+  int32_t added = 0;
+  ImportResult result = ReadRecords(file, rec, report, options.utf8,
+                                    [&](records::RecordState& state, const std::string& where) {
+                                      if (!sink.Store(state, today, report, where)) return false;
+                                      if (progress) progress(++added);
+                                      return true;
+                                    });
+  sink.Finish(rec);
   return result;
 }
 

@@ -27,7 +27,8 @@ struct ImportResult {
 // is not in the format. Empty start dates become today (YYYYMMDD), empty
 // marks "N". progress gets the count after each record; values cut to their
 // field go to the report when one is given. The options may skip
-// duplicates and read the file as UTF-8. The caller flushes the list files.
+// duplicates and read the file as UTF-8; skipping them, the file may be read
+// twice (jobs/import_store.h). The caller flushes the list files.
 ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
                            records::RecordState& rec, std::string_view today,
                            const std::function<void(int32_t)>& progress,

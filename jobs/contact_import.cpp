@@ -38,11 +38,13 @@ bool RecordIsEmpty(const records::AddressRecord& record) {
   return true;
 }
 
-// Stores the contact as a record; counts it in result when it was added.
-void AddContact(const exchange::Contact& contact, store::StoreState& store,
-                records::RecordState& rec, std::string_view today,
-                const std::function<void(int32_t)>& progress, exchange::ImportReport* report,
-                const ImportOptions& options, const std::string& where, ImportResult& result) {
+using TakeRecord = std::function<bool(records::RecordState&, const std::string&)>;
+
+// Maps the contact into the record buffer and hands it to take; counts it
+// in result when it was added.
+void AddContact(const exchange::Contact& contact, records::RecordState& rec,
+                exchange::ImportReport* report, const TakeRecord& take, const std::string& where,
+                ImportResult& result) {
   records::AddressRecord& record = rec.record;
   records::ClearRecord(record);
   rec.half = {};
@@ -52,26 +54,12 @@ void AddContact(const exchange::Contact& contact, store::StoreState& store,
     if (report) report->Note(where + ": no value for any field; no record added");
     return;
   }
-  if (!StoreImportedRecord(store.list, rec, today, options, report, where)) {
-    return;
-  }
-  ++result.added;
-  if (progress) progress(result.added);
+  if (take(rec, where)) ++result.added;
 }
 
-}  // namespace
-
-ImportFormat FormatOfFile(std::string_view name) {
-  std::string ext = LowerExtension(name);
-  if (ext == ".csv") return ImportFormat::kCsv;
-  if (ext == ".vcf" || ext == ".vcard") return ImportFormat::kVcard;
-  return ImportFormat::kAscii;
-}
-
-ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
-                            records::RecordState& rec, std::string_view today,
-                            const std::function<void(int32_t)>& progress,
-                            exchange::ImportReport* report, const ImportOptions& options) {
+// Reads every row or card of the source, giving each record to take.
+ImportResult ReadContacts(ImportFormat format, const ByteSource& source, records::RecordState& rec,
+                          exchange::ImportReport* report, const TakeRecord& take) {
   ImportResult result;
   bool any_byte = false;
   ByteSource counted = [&](char* buffer, size_t size) {
@@ -112,8 +100,7 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
     std::vector<uint64_t> beyond;
     while (reader.NextRow(row, &beyond)) {
       std::string where = "row " + std::to_string(reader.RowNumber());
-      AddContact(exchange::ReadRow(roles, row, header, &beyond), store, rec, today, progress,
-                 report, options, where, result);
+      AddContact(exchange::ReadRow(roles, row, header, &beyond), rec, report, take, where, result);
     }
     return unclosed_quote();
   }
@@ -126,14 +113,64 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
                    " properties past its first " +
                    std::to_string(exchange::VcardReader::kMostProperties) + " not read");
     }
-    AddContact(exchange::CardToContact(card), store, rec, today, progress, report, options, where,
-               result);
+    AddContact(exchange::CardToContact(card), rec, report, take, where, result);
   }
   if (reader.CardNumber() == 0 && any_byte) {
     result.incompatible = true;
     result.stopped_at = 1;
   }
   return result;
+}
+
+}  // namespace
+
+ImportFormat FormatOfFile(std::string_view name) {
+  std::string ext = LowerExtension(name);
+  if (ext == ".csv") return ImportFormat::kCsv;
+  if (ext == ".vcf" || ext == ".vcard") return ImportFormat::kVcard;
+  return ImportFormat::kAscii;
+}
+
+ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store::StoreState& store,
+                            records::RecordState& rec, std::string_view today,
+                            const std::function<void(int32_t)>& progress,
+                            exchange::ImportReport* report, const ImportOptions& options,
+                            const SourceFile& file) {
+  ImportStore sink(store, options);
+  int64_t bytes_read = 0;
+  const ByteSource counted = [&](char* buffer, size_t size) {
+    const size_t got = source(buffer, size);
+    bytes_read += static_cast<int64_t>(got);
+    return got;
+  };
+  sink.KnowInput(file.size, [&] { return bytes_read; });
+  const std::function<bool()>& rewind = file.rewind;
+  if (sink.WantsFirstReading() && rewind && rewind()) {
+    // A buffer of its own, as for the list's own format (ascii_import.cpp).
+    records::RecordState first = rec;
+    ReadContacts(format, counted, first, nullptr, [&](records::RecordState& state, auto&) {
+      sink.Note(state, today);
+      return false;
+    });
+    if (rewind()) sink.EndFirstReading(first);
+    bytes_read = 0;
+  }
+  int32_t added = 0;
+  ImportResult result = ReadContacts(format, counted, rec, report,
+                                     [&](records::RecordState& state, const std::string& where) {
+                                       if (!sink.Store(state, today, report, where)) return false;
+                                       if (progress) progress(++added);
+                                       return true;
+                                     });
+  sink.Finish(rec);
+  return result;
+}
+
+SourceFile SourceFileOf(dos::Handle handle) {
+  SourceFile file;
+  file.rewind = [handle] { return dos::Seek(handle, 0, dos::SeekFrom::kStart) == dos::kOk; };
+  if (dos::FileSize(handle, file.size) != dos::kOk) file.size = -1;
+  return file;
 }
 
 ByteSource FileBytes(dos::Handle handle, std::string_view place) {
@@ -147,6 +184,11 @@ ByteSource FileBytes(dos::Handle handle, std::string_view place) {
 bool FileIsUtf8(std::string_view path) {
   dos::Handle handle = dos::kNoHandle;
   if (dos::Open(path, dos::OpenMode::kRead, handle) != dos::kOk) return false;
+  // A pipe read here would leave nothing for the import itself.
+  if (dos::Seek(handle, 0, dos::SeekFrom::kCurrent) != dos::kOk) {
+    dos::Close(handle);
+    return false;
+  }
   std::string carry;  // a sequence cut by the end of a chunk
   bool beyond_ascii = false, valid = true, ended = false;
   char chunk[16384];

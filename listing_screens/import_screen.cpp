@@ -175,7 +175,7 @@ void ImportAscii(con::Console& console, screen::ScreenState& scr, store::StoreSt
       format == ImportFormat::kAscii
           ? ImportRecords(file, store, rec, today, progress, &log.Report(), options)
           : ImportContacts(format, FileBytes(handle, "ImportContacts"), store, rec, today, progress,
-                           &log.Report(), options);
+                           &log.Report(), options, SourceFileOf(handle));
   if (result.incompatible) {
     ShowFileMessage(console, scr, name, kIncompatible, false, StoppedAtText(result));
   }

@@ -120,6 +120,19 @@ uint16_t CreateAnew(std::string_view path, Handle& handle) {
   return Files().CreateNew(path, handle);
 }
 
+uint16_t CreateScratch(std::string_view path, Handle& handle) {
+  std::string temp;
+  uint16_t code = CreateFresh(path, temp, handle);
+  if (code != kOk) return code;
+  code = Erase(temp);
+  Untrack(temp);
+  if (code != kOk) {
+    Close(handle);
+    handle = kNoHandle;
+  }
+  return code;
+}
+
 void DropFresh(Handle handle, std::string& temp) {
   if (handle != kNoHandle) Close(handle);
   if (temp.empty()) return;

@@ -29,6 +29,11 @@ void DropFresh(Handle handle, std::string& temp);
 // between makes the create fail).
 uint16_t CreateAnew(std::string_view path, Handle& handle);
 
+// A scratch file for a job's own use: made beside path as CreateFresh makes
+// a new file, its name removed at once, so that it is gone when the handle
+// is closed or the program ends in any way, a kill included.
+uint16_t CreateScratch(std::string_view path, Handle& handle);
+
 // The name CreateFresh gives a new file for path: the same directory and
 // name, a random part and ".tmp".
 std::string FreshNameFor(std::string_view path);

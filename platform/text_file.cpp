@@ -45,6 +45,7 @@ uint16_t TextReader::Open(std::string_view path, std::string_view place) {
   if (IsOpen()) Close();
   place_ = std::string(place);
   pos_ = len_ = 0;
+  read_total_ = 0;
   ended_ = false;
   return dos::Open(path, dos::OpenMode::kRead, handle_);
 }
@@ -63,6 +64,7 @@ void TextReader::Fill() {
   size_t done = 0;
   if (uint16_t code = dos::Read(handle_, buffer_, sizeof buffer_, done)) RuntimeError(code, place_);
   len_ = done;
+  read_total_ += static_cast<int64_t>(done);
   if (done == 0) ended_ = true;
 }
 
@@ -101,6 +103,20 @@ std::string_view TextReader::NextRun(int& stop) {
 
 bool TextReader::AtEnd() {
   return Peek() < 0;
+}
+
+bool TextReader::Rewind() {
+  if (!IsOpen() || dos::Seek(handle_, 0, dos::SeekFrom::kStart) != dos::kOk) return false;
+  pos_ = len_ = 0;
+  read_total_ = 0;
+  ended_ = false;
+  return true;
+}
+
+int64_t TextReader::Size() const {
+  int64_t size = 0;
+  if (!IsOpen() || dos::FileSize(handle_, size) != dos::kOk) return -1;
+  return size;
 }
 
 bool TextReader::ReadLine(std::string& line, size_t max_chars) {

@@ -60,6 +60,12 @@ class TextReader {
   bool ReadLinePieces(Piece&& piece);
   // True when no further line can be read.
   bool AtEnd();
+  // Goes back to the file's first byte, for a job that reads a file twice;
+  // false (nothing changed) when the file cannot be positioned, as a pipe.
+  bool Rewind();
+  // The bytes read through so far, and the file's size (-1 when unknown).
+  int64_t BytesRead() const { return read_total_ - static_cast<int64_t>(len_ - pos_); }
+  int64_t Size() const;
 
   uint16_t Close();
   void CloseChecked(std::string_view place);
@@ -78,6 +84,7 @@ class TextReader {
   char buffer_[8192];
   size_t pos_ = 0;
   size_t len_ = 0;
+  int64_t read_total_ = 0;
   bool ended_ = false;
 };
 

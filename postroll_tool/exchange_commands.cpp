@@ -300,9 +300,9 @@ int RunImport(std::span<char*> args) {
                                    &log.Report(), import_options);
     file.CloseChecked("ImportAscii");
   } else {
-    result =
-        output::ImportContacts(format, output::FileBytes(handle, "ImportContacts"), session.store,
-                               session.record, today, nullptr, &log.Report(), import_options);
+    result = output::ImportContacts(format, output::FileBytes(handle, "ImportContacts"),
+                                    session.store, session.record, today, nullptr, &log.Report(),
+                                    import_options, output::SourceFileOf(handle));
     dos::Close(handle);
   }
   store::FlushListFiles(session.store.list);

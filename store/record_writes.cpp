@@ -10,19 +10,30 @@
 #include "engine/data_file.h"
 #include "record_data/address_record.h"
 #include "record_data/record_keys.h"
+#include "store/index_rebuild.h"
 #include "store/list_files.h"
 #include "store/second_half_file.h"
 
 namespace store {
 
-void ReadyNewRecord(records::RecordState& state) {
-  records::AddressRecord& record = state.record;
+namespace {
+
+void SetNewRecordDefaults(records::AddressRecord& record) {
   if (record.FileMark.Empty()) record.FileMark.Assign("N");
   records::SetRecordStatus(record, 0);
+}
+
+}  // namespace
+
+void ReadyNewRecord(records::RecordState& state) {
+  SetNewRecordDefaults(state.record);
   records::BuildKeys(state);
 }
 
-bool AddRecord(ListFileSet& list, records::RecordState& state) {
+namespace {
+
+// The record and its half into a slot; the new DataRef becomes state.current.
+void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
   ReadyNewRecord(state);
   // The buffer holds what is stored, values cut to fit included.
   FitHalf(state.half);
@@ -37,9 +48,56 @@ bool AddRecord(ListFileSet& list, records::RecordState& state) {
   engine::AddRec(list.data, ref, &state.record);
   state.current = ref;
   if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
+}
+
+}  // namespace
+
+bool AddRecord(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
   const bool keys = AddRecordKeys(list, state.current, state.keys);
   const bool email = AddEmailKey(list, state.current, state.half.email);
   return keys && email;
+}
+
+KeylessAdds::KeylessAdds(ListFileSet& list) : list_(list) {
+  queue_.reserve(kQueuedRecords * sizeof(records::AddressRecord));
+}
+
+KeylessAdds::~KeylessAdds() {
+  WriteQueued();
+}
+
+void KeylessAdds::Add(records::RecordState& state) {
+  added_ = true;
+  if (list_.data.FreeHead != -1) {
+    // A deleted slot is taken as AddRecord takes it.
+    WriteQueued();
+    StoreNewRecord(list_, state);
+    return;
+  }
+  SetNewRecordDefaults(state.record);
+  FitHalf(state.half);
+  // The half goes to disk before its record, as for AddRecord.
+  const engine::DataRef slot = engine::RecSlots(list_.data) + queued_;
+  WriteHalfForAdd(list_, slot, state.record, state.half);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&state.record);
+  queue_.insert(queue_.end(), bytes, bytes + sizeof(records::AddressRecord));
+  state.current = slot;
+  if (++queued_ == kQueuedRecords) WriteQueued();
+}
+
+void KeylessAdds::WriteQueued() {
+  if (queued_ == 0) return;
+  engine::AppendRecs(list_.data, queue_.data(), queued_);
+  queue_.clear();
+  queued_ = 0;
+}
+
+void KeylessAdds::BuildIndexes(std::string_view list_path, records::RecordState& buffer) {
+  WriteQueued();
+  if (!added_) return;
+  added_ = false;
+  ReindexList(list_, list_path, buffer, [](int32_t) {});
 }
 
 bool ReplaceRecord(ListFileSet& list, records::RecordState& state,

@@ -4,6 +4,10 @@
 // leaves its keys or its half behind. The dates are the callers'.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "record_data/record_state.h"
 #include "store/store_state.h"
 
@@ -24,6 +28,37 @@ void ReadyNewRecord(records::RecordState& state);
 // its five keys and its e-mail key; the new DataRef becomes state.current.
 // A half too long for its slot is cut first (store::FitHalf), in the buffer.
 bool AddRecord(ListFileSet& list, records::RecordState& state);
+
+// For a job that adds many records and then builds every index afresh from
+// the data file: the records, with their halves, without their keys. Until
+// BuildIndexes the indexes lack these records; a hard stop before it leaves
+// the list's open marker, and the next open rebuilds them all. Records that
+// go after the data file's last slot are written a run at a time (each
+// half before its record, as for AddRecord).
+class KeylessAdds {
+ public:
+  explicit KeylessAdds(ListFileSet& list);
+  // Writes what is queued (BuildIndexes still has to run).
+  ~KeylessAdds();
+  KeylessAdds(const KeylessAdds&) = delete;
+  KeylessAdds& operator=(const KeylessAdds&) = delete;
+
+  // Stores the record buffer as a new record (the mark N when it has none,
+  // a live status); state.current names its slot. Its keys are not built.
+  void Add(records::RecordState& state);
+  // Writes the queued records and rebuilds every index of the list
+  // (ReindexList), reading the records into buffer; nothing when no record
+  // was added.
+  void BuildIndexes(std::string_view list_path, records::RecordState& buffer);
+
+ private:
+  void WriteQueued();
+  static constexpr int32_t kQueuedRecords = 2048;  // about 1 MB
+  ListFileSet& list_;
+  std::vector<uint8_t> queue_;
+  int32_t queued_ = 0;
+  bool added_ = false;
+};
 
 // Stores the record buffer over the record at state.current: stored_keys
 // (built from the record as it was stored) and the stored half's e-mail key

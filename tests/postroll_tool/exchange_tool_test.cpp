@@ -178,6 +178,33 @@ TEST_F(ExchangeToolTest, ImportFailures) {
   ExpectSoundDirectory();
 }
 
+// A file that cannot be read twice (a pipe), in each format: every record
+// comes in, duplicates skipped by searching.
+TEST_F(ExchangeToolTest, ImportFromAPipe) {
+  Write("two.asc", kTwo);
+  Write("two.csv", "Last Name,First Name,ZIP/Postal Code\r\nLee,Ann,16501\r\nLee,Ann,16501\r\n");
+  struct Case {
+    const char* file;
+    const char* options;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"two.asc", "", "2 records added to POSTROLL\n"},
+      {"two.asc", "--skip-duplicates", "0 records added to POSTROLL, 2 duplicates skipped\n"},
+      {"two.csv", "--format csv --skip-duplicates",
+       "0 records added to POSTROLL, 2 duplicates skipped\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.options);
+    Outcome o = tool_run::RunCommand("cat " + (dir_ / c.file).string() + " | " +
+                                         POSTROLL_TOOL_BINARY + " import /dev/stdin " + c.options,
+                                     false);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.output, c.summary);
+  }
+  ExpectSoundDirectory();
+}
+
 // The mends of the import: a line without its opening quote, empty lines at
 // the end, the export of an empty list, values cut; the summary line and the
 // log say what happened.
