@@ -17,6 +17,7 @@
 #include "engine/engine_state.h"
 #include "jobs/list_check.h"
 #include "store/list_files.h"
+#include "store/record_writes.h"
 #include "tests/support/journey.h"
 #include "tests/support/tmux_session.h"
 
@@ -212,20 +213,25 @@ TEST_F(TerminalJourneyTest, HelpComesFromBesideTheProgramWhereverItIsInstalled) 
 }
 
 TEST_F(TerminalJourneyTest, ALargeReindexIsShownWhileItRuns) {
-  constexpr int kRecords = 40000;
+  // Enough records for the reindex to take a good part of a second.
+  constexpr int kRecords = 400000;
   session_ = std::make_unique<shell::SessionState>();
   engine::EngineStartUp();
   Start();
-  std::vector<journey::SeedRecord> seeds;
-  for (int i = 0; i < kRecords; ++i) {
-    seeds.push_back({.last = "Name" + std::to_string(i * 7919 % kRecords),
-                     .zip = std::to_string(10000 + i % 8999)});
+  {
+    store::KeylessAdds adds(session_->store.list);
+    records::RecordState state;
+    for (int i = 0; i < kRecords; ++i) {
+      state.record = journey::MakeRecord({.last = "Name" + std::to_string(i * 7919LL % kRecords),
+                                          .zip = std::to_string(10000 + i % 8999)});
+      adds.Add(state);
+    }
+    adds.BuildIndexes(session_->store.list_path.View(), state);
   }
-  Seed(seeds);
   store::CloseListFiles(session_->store.list);
 
   journey::TmuxSession tmux(dir_.string(), POSTROLL_BINARY);
-  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   40002")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:  400002")) << tmux.Screen();
   const std::string log = (dir_ / "terminal.log").string();
   tmux.LogOutput(log);
   tmux.Text("x");
@@ -244,7 +250,7 @@ TEST_F(TerminalJourneyTest, ALargeReindexIsShownWhileItRuns) {
     if (n > 0 && n < kRecords) ++seen_mid_run;
   }
   EXPECT_GE(seen_mid_run, 1) << "the count never showed while the reindex ran";
-  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:   40002", std::chrono::seconds(60)))
+  ASSERT_TRUE(tmux.WaitFor("Total Number of Records:  400002", std::chrono::seconds(60)))
       << tmux.Screen();
   // The finish line stands only while the list is closed and opened again:
   // the terminal's output shows that it was drawn.
