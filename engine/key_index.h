@@ -56,7 +56,11 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
 void RemoveIndex(KeyIndex& index);
 
 // Inserts an entry; key is cut to KeyLen in place. EngineOk false, nothing
-// changed, when an equal entry exists. Clears the position.
+// changed, when an equal entry exists. Clears the position. In an index that
+// allows duplicates the entry may wait in the key buffer (key_buffer.h) until
+// the next other operation on the index: EngineOk is then true, and an entry
+// equal to one held already (the same key and DataRef) is dropped when it
+// goes in.
 void AddKey(KeyIndex& index, DataRef ref, KeyString& key);
 // Removes the entry with this key (and, with duplicates, this DataRef); the
 // stored DataRef comes back in ref. EngineOk false when none matched. Clears
@@ -71,7 +75,8 @@ void SearchKey(KeyIndex& index, DataRef& ref, KeyString& key);
 void NextKey(KeyIndex& index, DataRef& ref, KeyString& key);
 // The entry before the current one, or the last when there is none.
 void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key);
-// Clears the position; EngineOk is left alone.
+// Clears the position; EngineOk is left alone. It reads nothing, so entries
+// waiting in the key buffer may go on waiting.
 inline void RewindIndex(KeyIndex& index) {
   index.Depth = 0;
 }
