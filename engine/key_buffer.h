@@ -1,4 +1,4 @@
-// The key buffer: AddKey into an index that allows duplicates leaves the
+// The key buffer: QueueKey into an index that allows duplicates leaves the
 // entry here instead of inserting it at once, and the entries wait until the
 // next other operation on that index, or until the buffer is full. They then
 // go in sorted by key and DataRef, one by one through the ordinary insertion,
@@ -24,8 +24,8 @@ struct KeyIndex;
 
 // What start-up reserves for the buffer unless told otherwise.
 inline constexpr size_t kKeyBufferBytes = size_t{4} << 20;
-// How many indexes may have entries waiting at once; an AddKey into one more
-// index inserts at once.
+// How many indexes may have entries waiting at once; a QueueKey into one
+// more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
 
 // The entries of one index waiting, as a chain through the arena.

@@ -56,12 +56,14 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
 void RemoveIndex(KeyIndex& index);
 
 // Inserts an entry; key is cut to KeyLen in place. EngineOk false, nothing
-// changed, when an equal entry exists. Clears the position. In an index that
-// allows duplicates the entry may wait in the key buffer (key_buffer.h) until
-// the next other operation on the index: EngineOk is then true, and an entry
-// equal to one held already (the same key and DataRef) is dropped when it
-// goes in.
+// changed, when an equal entry exists. Clears the position.
 void AddKey(KeyIndex& index, DataRef ref, KeyString& key);
+// AddKey without its answer, for runs of adds: in an index that allows
+// duplicates the entry may wait in the key buffer (key_buffer.h) until the
+// next other operation on the index, or until the buffer is full. An entry
+// equal to one held already is dropped, as AddKey refuses it. EngineOk is
+// true; clears the position.
+void QueueKey(KeyIndex& index, DataRef ref, KeyString& key);
 // Removes the entry with this key (and, with duplicates, this DataRef); the
 // stored DataRef comes back in ref. EngineOk false when none matched. Clears
 // the position.

@@ -97,12 +97,20 @@ void InsertKey(KeyIndex& index, DataRef ref, const KeyString& key) {
 void AddKey(KeyIndex& index, DataRef ref, KeyString& key) {
   TraceScope trace("AddKey");
   CutKey(key, index.KeyLen);
+  ApplyKeys(index);
+  InsertKey(index, ref, key);
+}
+
+void QueueKey(KeyIndex& index, DataRef ref, KeyString& key) {
+  TraceScope trace("AddKey");
+  CutKey(key, index.KeyLen);
   if (BufferKey(index, ref, key)) {
     Engine().ok = true;
     index.Depth = 0;
     return;
   }
   InsertKey(index, ref, key);
+  Engine().ok = true;
 }
 
 }  // namespace engine

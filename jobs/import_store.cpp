@@ -45,7 +45,7 @@ bool StoreImportedRecord(store::ListFileSet& list, records::RecordState& state,
     }
     return false;
   }
-  store::AddRecord(list, state);
+  store::QueueRecord(list, state);
   return true;
 }
 

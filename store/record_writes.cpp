@@ -22,7 +22,10 @@ void ReadyNewRecord(records::RecordState& state) {
   records::BuildKeys(state);
 }
 
-bool AddRecord(ListFileSet& list, records::RecordState& state) {
+namespace {
+
+// AddRecord up to its keys.
+void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
   ReadyNewRecord(state);
   // The buffer holds what is stored, values cut to fit included.
   FitHalf(state.half);
@@ -37,9 +40,21 @@ bool AddRecord(ListFileSet& list, records::RecordState& state) {
   engine::AddRec(list.data, ref, &state.record);
   state.current = ref;
   if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
+}
+
+}  // namespace
+
+bool AddRecord(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
   const bool keys = AddRecordKeys(list, state.current, state.keys);
   const bool email = AddEmailKey(list, state.current, state.half.email);
   return keys && email;
+}
+
+void QueueRecord(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
+  QueueRecordKeys(list, state.current, state.keys);
+  QueueEmailKey(list, state.current, state.half.email);
 }
 
 bool ReplaceRecord(ListFileSet& list, records::RecordState& state,

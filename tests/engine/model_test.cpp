@@ -4,12 +4,12 @@
 // page stack, with FlushIndex and CloseIndex/OpenIndex in between. Every step
 // is compared with a std::set model and followed by the structural check.
 // The runs start from empty indexes, or from indexes built in bulk from
-// random entries (the trees a reindex makes). They run with the key buffer
-// off, so that each AddKey goes in at once.
-// The buffered runs add in bursts and check the trees only now and then, so
-// that entries wait in the key buffer and go in in runs (the buffer filling
-// up among them); each flush and close must leave a sound file holding
-// exactly the model's entries, the same as the run without the buffer.
+// random entries (the trees a reindex makes).
+// The buffered runs add in bursts, mostly through QueueKey, and check the
+// trees only now and then, so that entries wait in the key buffer and go in
+// in runs (the buffer filling up among them); each flush and close must leave
+// a sound file holding exactly the model's entries, the same as the run
+// without the buffer.
 // A failure names its seed; POSTROLL_SEED=<n> runs that seed alone.
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +48,9 @@ class ModelRun {
  public:
   // With bulk_entries, each index starts with that many random entries,
   // built bottom-up as a reindex builds them. With bursts, an add is a run
-  // of 1 to 120 AddKeys into the index, and the structural check follows
-  // every 500th step only (a check puts the waiting entries in).
+  // of 1 to 120 adds into the index (QueueKey, one in twenty AddKey), and
+  // the structural check follows every 500th step only (a check puts the
+  // waiting entries in).
   ModelRun(uint32_t seed, int steps, int bulk_entries = 0, bool bursts = false)
       : rng_(seed), steps_(steps), bursts_(bursts) {
     const std::pair<uint8_t, bool> kinds[] = {{21, true}, {30, false}, {38, true}, {40, false}};
@@ -190,7 +191,12 @@ class ModelRun {
     const std::string text = SomeKey(m);
     const DataRef ref = static_cast<DataRef>(1 + Pick(400));
     KeyString key = Key(text);
-    engine::AddKey(m.index, ref, key);
+    const bool queued = bursts_ && Chance(95);
+    if (queued) {
+      engine::QueueKey(m.index, ref, key);
+    } else {
+      engine::AddKey(m.index, ref, key);
+    }
     const std::string cut = Cut(m, text);
     bool expect;
     if (m.dup) {
@@ -200,9 +206,8 @@ class ModelRun {
       expect = it == m.entries.end() || it->first != cut;
       if (expect) m.entries.insert({cut, ref});
     }
-    // An entry that waits in the key buffer is taken whatever the index
-    // holds; one equal to a held entry is dropped when it goes in.
-    if (m.dup && engine::Buffers().Keys.bytes > 0) expect = true;
+    // QueueKey has no answer: an entry equal to a held one is dropped.
+    if (queued) expect = true;
     EXPECT_EQ(engine::EngineOk(), expect) << Where("AddKey");
     EXPECT_EQ(key.Str(), cut) << Where("AddKey");
     m.position.reset();
@@ -340,13 +345,7 @@ class ModelRun {
   std::vector<std::unique_ptr<ModelIndex>> indexes_;
 };
 
-class ModelTest : public EngineTest, public ::testing::WithParamInterface<uint32_t> {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 0, /*key_buffer_bytes=*/0);
-  }
-};
+class ModelTest : public EngineTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(ModelTest, MatchesTheModel) {
   uint32_t seed = GetParam();
@@ -367,7 +366,7 @@ TEST_P(ModelTest, MatchesTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest, ::testing::Values(1u, 2u, 3u, 4u));
 
-class ModelFromBulkTest : public ModelTest {};
+class ModelFromBulkTest : public EngineTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(ModelFromBulkTest, MatchesTheModel) {
   const uint32_t seed = GetParam();
