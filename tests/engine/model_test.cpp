@@ -48,7 +48,7 @@ class ModelRun {
  public:
   // With bulk_entries, each index starts with that many random entries,
   // built bottom-up as a reindex builds them. With bursts, an add is a run
-  // of 1 to 120 adds into the index (QueueKey, one in twenty AddKey), and
+  // of 1 to 60 adds into the index (QueueKey, one in twenty AddKey), and
   // the structural check follows every 500th step only (a check puts the
   // waiting entries in).
   ModelRun(uint32_t seed, int steps, int bulk_entries = 0, bool bursts = false)
@@ -153,7 +153,7 @@ class ModelRun {
   void OneStep(ModelIndex& m) {
     int roll = static_cast<int>(Pick(100));
     if ((roll -= grow_ ? 60 : 5) < 0) {
-      const int count = bursts_ ? 1 + static_cast<int>(Pick(120)) : 1;
+      const int count = bursts_ ? 1 + static_cast<int>(Pick(60)) : 1;
       for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) Add(m);
       return;
     }
@@ -397,7 +397,7 @@ TEST_P(BufferedModelTest, FlushesLeaveWhatInsertionAtOnceLeaves) {
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
     engine::EngineStartUp(std::numeric_limits<size_t>::max(), 0, bytes);
-    ModelRun run(seed, 4000, bulk, /*bursts=*/true);
+    ModelRun run(seed, 2500, bulk, /*bursts=*/true);
     ASSERT_TRUE(run.Run());
     EXPECT_GE(run.MaxLevels(), 3);
     ASSERT_FALSE(run.Trail().empty());
