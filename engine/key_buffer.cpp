@@ -86,9 +86,10 @@ bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes) {
   buffer.memory.reset(new (std::nothrow) uint8_t[bytes]);
   if (!buffer.memory) return false;
   buffer.bytes = bytes;
-  // A quarter sorts: one offset per 16 bytes of buffer, as many entries as
-  // the shortest keys (12 bytes an entry) could nearly fill the arena with.
-  buffer.order_capacity = static_cast<uint32_t>(bytes / 16);
+  // An eighth sorts: one offset per 32 bytes of buffer, about as many
+  // entries as keys of 20 characters (32 bytes an entry) fill the arena with;
+  // shorter keys make the buffer full at that count.
+  buffer.order_capacity = static_cast<uint32_t>(bytes / 32);
   buffer.order = reinterpret_cast<uint32_t*>(buffer.memory.get());
   buffer.arena = buffer.memory.get() + size_t{buffer.order_capacity} * sizeof(uint32_t);
   buffer.arena_bytes =

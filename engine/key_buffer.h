@@ -23,7 +23,7 @@ namespace engine {
 struct KeyIndex;
 
 // What start-up reserves for the buffer unless told otherwise.
-inline constexpr size_t kKeyBufferBytes = size_t{4} << 20;
+inline constexpr size_t kKeyBufferBytes = size_t{3} << 20;
 // How many indexes may have entries waiting at once; a QueueKey into one
 // more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
