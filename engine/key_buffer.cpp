@@ -37,6 +37,17 @@ DataRef RefOf(const uint8_t* entry) {
   return ref;
 }
 
+// Entries of a window (see ApplyKeys): a power of two, and few enough that
+// the leaves of one window fit in the page stack many times over.
+constexpr int kWindowBits = 10;
+constexpr uint32_t kWindow = uint32_t{1} << kWindowBits;
+
+uint32_t BitReversed(uint32_t j) {
+  uint32_t r = 0;
+  for (int b = 0; b < kWindowBits; ++b) r |= ((j >> b) & 1u) << (kWindowBits - 1 - b);
+  return r;
+}
+
 KeyBuffer* TheBuffer() {
   EngineState& e = Engine();
   return e.buffers ? &e.buffers->Keys : nullptr;
@@ -155,13 +166,23 @@ void ApplyKeys(KeyIndex& index) {
   EngineState& e = Engine();
   const bool ok = e.ok;
   KeyString key;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* entry = arena + order[i];
-    key.len = entry[8];
-    std::memcpy(key.chars, entry + kEntryHead, key.len);
-    // An entry equal to one already held (the same key and DataRef) is
-    // refused here as AddKey would have refused it.
-    InsertKey(index, RefOf(entry), key);
+  // Windows of sorted entries one after another, each in bit-reversed order
+  // within itself: the leaves a window reaches stay in the page stack while
+  // it goes in, and the entries do not come in rising order, which would
+  // leave every split page with its lower 25 items for good (half-full
+  // leaves where a run fills a tree).
+  for (uint32_t from = 0; from < n; from += kWindow) {
+    const uint32_t size = std::min(kWindow, n - from);
+    for (uint32_t j = 0; j < kWindow; ++j) {
+      const uint32_t i = BitReversed(j);
+      if (i >= size) continue;
+      const uint8_t* entry = arena + order[from + i];
+      key.len = entry[8];
+      std::memcpy(key.chars, entry + kEntryHead, key.len);
+      // An entry equal to one already held (the same key and DataRef) is
+      // refused here as AddKey would have refused it.
+      InsertKey(index, RefOf(entry), key);
+    }
   }
   e.ok = ok;
 }
