@@ -118,6 +118,12 @@ void EmptyKeyBuffer(KeyBuffer& buffer) {
 bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   KeyBuffer* buffer = TheBuffer();
   if (buffer == nullptr || buffer->bytes == 0 || !index.AllowDup) return false;
+  // An index of up to an eighth as many pages as the page stack has slots
+  // stays in it whole beside a few others: an entry goes in at once without
+  // a file access, and sorting would only cost.
+  if (static_cast<size_t>(index.File.SlotCount) <= Engine().buffers->Pages.Slots.size() / 8) {
+    return false;
+  }
   const size_t len = key.Length();
   const size_t size = EntryBytes(len);
   if (buffer->used + size > buffer->arena_bytes || buffer->entries >= buffer->order_capacity) {

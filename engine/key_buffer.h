@@ -59,9 +59,10 @@ bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes);
 // Forgets every entry waiting (start-up, a fatal stop).
 void EmptyKeyBuffer(KeyBuffer& buffer);
 
-// Takes the entry for the index when the index allows duplicates and the
-// buffer is on; false when the caller must insert it itself. The key is
-// already cut to the index's key length.
+// Takes the entry for the index when the index allows duplicates, the buffer
+// is on and the index file has more pages than an eighth of the page stack's
+// slots; false when the caller must insert it itself. The key is already cut
+// to the index's key length.
 bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key);
 // Inserts the index's waiting entries, if it has any; EngineOk is left as
 // it was.

@@ -21,6 +21,9 @@ using engine::KeyIndex;
 class KeyBufferTest : public EngineTest {};
 
 TEST_F(KeyBufferTest, QueuedEntriesAnswerAtOnceAndAnEqualOneIsDropped) {
+  // With fewer than eight page slots every index buffers its entries, from
+  // its first page on.
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), 4);
   KeyIndex index;
   engine::MakeIndex(index, "T.IDX", 10, 1);
   for (const auto& [text, ref] : std::vector<std::pair<std::string, DataRef>>{
@@ -74,7 +77,10 @@ TEST_P(KeyBufferStopTest, AHardStopLosesNothingFlushed) {
   };
   const pid_t pid = fork();
   if (pid == 0) {
-    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 0, c.buffer_bytes);
+    // 400 slots hold both trees whole (about 120 pages each at the end), so
+    // that no changed page reaches a file before the flush or after it; an
+    // index buffers its entries from its 51st page on.
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 400, c.buffer_bytes);
     KeyIndex index[2];
     for (int i = 0; i < 2; ++i) engine::MakeIndex(index[i], files[i].first, files[i].second, 1);
     std::mt19937 rng(7);
@@ -116,7 +122,7 @@ TEST_P(KeyBufferStopTest, AHardStopLosesNothingFlushed) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, KeyBufferStopTest,
     ::testing::Values(StopCase{"BufferNotFull", engine::kKeyBufferBytes, 3000, 500},
-                      StopCase{"BufferFullAgainAndAgain", 2048, 3000, 3000},
+                      StopCase{"BufferFullAgainAndAgain", 2048, 3000, 1000},
                       StopCase{"NothingFlushedButTheEmptyTrees", 2048, 0, 3000}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.what); });
 

@@ -396,7 +396,9 @@ TEST_P(BufferedModelTest, FlushesLeaveWhatInsertionAtOnceLeaves) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 0, bytes);
+    // The classic page stack: an index of more than three pages buffers its
+    // entries, and pages of waiting runs go back to their files on the way.
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), engine::kClassicPageSlots, bytes);
     ModelRun run(seed, 2500, bulk, /*bursts=*/true);
     ASSERT_TRUE(run.Run());
     EXPECT_GE(run.MaxLevels(), 3);
