@@ -63,6 +63,10 @@ void SetFatalHandler(FatalHandler handler) {
 
 [[noreturn]] void EngineFatal(std::string_view file_name, int32_t record) {
   EngineState& e = Engine();
+  // Entries waiting in the key buffer are lost as the changed pages are; a
+  // handler that returns to the program leaves no entry of a block it may
+  // drop behind.
+  if (e.buffers) EmptyKeyBuffer(e.buffers->Keys);
   std::string message;
   if (std::string_view text = ErrorText(e.error); !text.empty()) message = ": " + std::string(text);
   const bool logged = WriteLog(LogText(file_name, record, message));

@@ -27,14 +27,15 @@ void FreeWithCFree::operator()(void* p) const {
   std::free(p);
 }
 
-size_t EngineMemoryNeed(int page_slots) {
-  return sizeof(EngineBuffers) + PageStackBytes(page_slots) + SpareBytes(page_slots);
+size_t EngineMemoryNeed(int page_slots, size_t key_buffer_bytes) {
+  return sizeof(EngineBuffers) + PageStackBytes(page_slots) + SpareBytes(page_slots) +
+         key_buffer_bytes;
 }
 
 namespace {
 
 // Reserves the buffers for n page slots; nullptr when the heap cannot give them.
-std::unique_ptr<EngineBuffers> Reserve(int n) {
+std::unique_ptr<EngineBuffers> Reserve(int n, size_t key_buffer_bytes) {
   std::unique_ptr<EngineBuffers> b(new (std::nothrow) EngineBuffers);
   if (!b) return nullptr;
   b->slot_count = n;
@@ -46,6 +47,7 @@ std::unique_ptr<EngineBuffers> Reserve(int n) {
   b->links.reset(new (std::nothrow) uint32_t[3 * (static_cast<size_t>(n) + 1) + buckets]);
   if (SpareBytes(n) > 0) b->spare.reset(static_cast<uint8_t*>(std::calloc(SpareBytes(n), 1)));
   if (!b->slot_memory || !b->links || (SpareBytes(n) > 0 && !b->spare)) return nullptr;
+  if (!ReserveKeyBuffer(b->Keys, key_buffer_bytes)) return nullptr;
   PageStack& stack = b->Pages;
   stack.Slots = std::span<PageSlot>(b->slot_memory.get(), static_cast<size_t>(n));
   stack.Older = b->links.get();
@@ -58,18 +60,19 @@ std::unique_ptr<EngineBuffers> Reserve(int n) {
 
 }  // namespace
 
-void EngineStartUp(size_t free_memory, int page_slots) {
+void EngineStartUp(size_t free_memory, int page_slots, size_t key_buffer_bytes) {
   EngineState& e = Engine();
   e.ok = true;
   e.error = 0;
   e.pending_error = 0;
   e.trace.Clear();
   const int n = page_slots > 0 ? page_slots : DefaultPageSlots();
-  const bool enough = free_memory >= EngineMemoryNeed(n);
+  const bool enough = free_memory >= EngineMemoryNeed(n, key_buffer_bytes);
   bool fresh = false;
-  if (enough && (!e.buffers || e.buffers->slot_count != n)) {
+  if (enough &&
+      (!e.buffers || e.buffers->slot_count != n || e.buffers->Keys.bytes != key_buffer_bytes)) {
     e.buffers.reset();
-    e.buffers = Reserve(n);
+    e.buffers = Reserve(n, key_buffer_bytes);
     fresh = true;
   }
   if (!enough || !e.buffers) {
@@ -78,6 +81,7 @@ void EngineStartUp(size_t free_memory, int page_slots) {
   }
   e.buffers->Pages.Lent = false;
   ResetPageStack(e.buffers->Pages, /*slots_zero=*/fresh);
+  EmptyKeyBuffer(e.buffers->Keys);
   std::memset(e.buffers->ScratchRec, 0, sizeof e.buffers->ScratchRec);
   std::memset(e.buffers->Transfer, 0, sizeof e.buffers->Transfer);
 }

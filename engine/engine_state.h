@@ -11,6 +11,7 @@
 
 #include "engine/engine_fatal.h"
 #include "engine/index_page.h"
+#include "engine/key_buffer.h"
 #include "engine/operation_trace.h"
 #include "engine/page_stack.h"
 
@@ -33,10 +34,12 @@ struct EngineBuffers {
   std::unique_ptr<uint8_t, FreeWithCFree> spare;  // lent when the slots are few
   uint8_t ScratchRec[kSlotBytes] = {};            // header slots and deleted-slot links
   uint8_t Transfer[kSlotBytes] = {};              // a page in its file layout on its way in or out
+  KeyBuffer Keys;
 };
 
-// The memory the engine reserves at start-up with n page slots.
-size_t EngineMemoryNeed(int page_slots);
+// The memory the engine reserves at start-up with n page slots and a key
+// buffer of key_buffer_bytes.
+size_t EngineMemoryNeed(int page_slots, size_t key_buffer_bytes = kKeyBufferBytes);
 
 struct EngineState {
   bool ok = true;              // EngineOk
@@ -64,8 +67,10 @@ inline uint16_t EngineError() {
 // empties the page stack again). free_memory is what the heap can give; with
 // less than the engine's buffers need the program stops with code 1005
 // (install the fatal handler first). page_slots is the size of the page
-// stack; 0 takes DefaultPageSlots().
-void EngineStartUp(size_t free_memory = std::numeric_limits<size_t>::max(), int page_slots = 0);
+// stack; 0 takes DefaultPageSlots(). key_buffer_bytes is the key buffer's
+// memory; 0 turns the buffer off (every AddKey inserts at once).
+void EngineStartUp(size_t free_memory = std::numeric_limits<size_t>::max(), int page_slots = 0,
+                   size_t key_buffer_bytes = kKeyBufferBytes);
 
 // The steps after each DOS operation: the result becomes EngineError (an
 // unchecked earlier result is taken first), and a non-zero code is fatal with

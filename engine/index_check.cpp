@@ -10,6 +10,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/file_layout.h"
+#include "engine/key_buffer.h"
 #include "engine/page_stack.h"
 #include "platform/dos_files.h"
 
@@ -274,7 +275,8 @@ IndexCheckReport CheckIndexFile(std::string_view name, uint8_t key_len, bool all
   return Check(src);
 }
 
-IndexCheckReport CheckIndex(const KeyIndex& index) {
+IndexCheckReport CheckIndex(KeyIndex& index) {
+  ApplyKeys(index);
   Source src;
   src.name = index.File.Name.View();
   src.key_len = index.KeyLen;

@@ -39,8 +39,9 @@ struct IndexCheckReport {
 IndexCheckReport CheckIndexFile(std::string_view name, uint8_t key_len, bool allow_dup);
 
 // Checks an open index as the engine sees it: pages held in the page stack
-// stand for their disk copies, and the header counts are the block's. Neither
+// stand for their disk copies, and the header counts are the block's. The
+// index's entries waiting in the key buffer go in first; beyond that neither
 // the page stack nor the file is changed.
-IndexCheckReport CheckIndex(const KeyIndex& index);
+IndexCheckReport CheckIndex(KeyIndex& index);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/file_layout.h"
+#include "engine/key_buffer.h"
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
 
@@ -10,8 +11,10 @@ namespace engine {
 
 void MakeIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_flag) {
   TraceScope trace("MakeIndex");
-  // Slots still held for this block would pass for pages of the new file.
+  // Slots and waiting entries still held for this block would pass for the
+  // new file's.
   ForgetPages(index);
+  DropKeys(index);
   index = KeyIndex{};
   const uint16_t page_size = PageSize(key_len);
   uint16_t code = BindFile(index.File, name, /*create=*/true);
@@ -34,6 +37,7 @@ void OpenIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_
   TraceScope trace("OpenIndex");
   const uint16_t page_size = PageSize(key_len);
   ForgetPages(index);
+  DropKeys(index);
   index = KeyIndex{};
   e.error = BindFile(index.File, name, /*create=*/false);
   e.ok = e.error == 0;
@@ -60,17 +64,23 @@ void OpenIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_
 
 void CloseIndex(KeyIndex& index) {
   TraceScope trace("CloseIndex");
+  ApplyKeys(index);
   DropPages(index);
   CloseFile(index.File);
 }
 
 void FlushIndex(KeyIndex& index) {
   TraceScope trace("FlushIndex");
+  ApplyKeys(index);
   DropPages(index, /*keep_clean=*/true);
   FlushFile(index.File);
 }
 
 void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const> indexes) {
+  for (KeyIndex* index : indexes) {
+    TraceScope trace("FlushIndex");
+    ApplyKeys(*index);
+  }
   for (RecordFile* file : files) {
     TraceScope trace("FlushFile");
     WriteHeaderSlot(*file);
@@ -97,6 +107,8 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
 }
 
 void RemoveIndex(KeyIndex& index) {
+  // The file goes: its waiting entries need not go in first.
+  DropKeys(index);
   CloseIndex(index);
   // Not checked here: the next checked DOS result takes it up.
   Engine().pending_error = dos::Erase(index.File.Name.View());

@@ -7,6 +7,7 @@
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
+#include "engine/key_buffer.h"
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
 
@@ -154,6 +155,7 @@ void RemoveOn(Removal& rm, int32_t p, int level) {
 void DeleteKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   TraceScope trace("DeleteKey");
   CutKey(key, index.KeyLen);
+  ApplyKeys(index);
   Engine().ok = true;
   Removal rm{index, ref, key};
   RemoveOn(rm, index.Root, 1);

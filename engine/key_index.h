@@ -58,6 +58,12 @@ void RemoveIndex(KeyIndex& index);
 // Inserts an entry; key is cut to KeyLen in place. EngineOk false, nothing
 // changed, when an equal entry exists. Clears the position.
 void AddKey(KeyIndex& index, DataRef ref, KeyString& key);
+// AddKey without its answer, for runs of adds: in an index that allows
+// duplicates the entry may wait in the key buffer (key_buffer.h) until the
+// next other operation on the index, or until the buffer is full. An entry
+// equal to one held already is dropped, as AddKey refuses it. EngineOk is
+// true; clears the position.
+void QueueKey(KeyIndex& index, DataRef ref, KeyString& key);
 // Removes the entry with this key (and, with duplicates, this DataRef); the
 // stored DataRef comes back in ref. EngineOk false when none matched. Clears
 // the position.
@@ -71,7 +77,8 @@ void SearchKey(KeyIndex& index, DataRef& ref, KeyString& key);
 void NextKey(KeyIndex& index, DataRef& ref, KeyString& key);
 // The entry before the current one, or the last when there is none.
 void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key);
-// Clears the position; EngineOk is left alone.
+// Clears the position; EngineOk is left alone. It reads nothing, so entries
+// waiting in the key buffer may go on waiting.
 inline void RewindIndex(KeyIndex& index) {
   index.Depth = 0;
 }

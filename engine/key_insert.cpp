@@ -5,6 +5,7 @@
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
+#include "engine/key_buffer.h"
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
 
@@ -78,9 +79,7 @@ void InsertOn(Insertion& ins, int32_t page_no, int level) {
 
 }  // namespace
 
-void AddKey(KeyIndex& index, DataRef ref, KeyString& key) {
-  TraceScope trace("AddKey");
-  CutKey(key, index.KeyLen);
+void InsertKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   Engine().ok = true;
   Insertion ins{index, ref, key};
   InsertOn(ins, index.Root, 1);
@@ -93,6 +92,25 @@ void AddKey(KeyIndex& index, DataRef ref, KeyString& key) {
     index.Root = root.PageNo;
   }
   index.Depth = 0;
+}
+
+void AddKey(KeyIndex& index, DataRef ref, KeyString& key) {
+  TraceScope trace("AddKey");
+  CutKey(key, index.KeyLen);
+  ApplyKeys(index);
+  InsertKey(index, ref, key);
+}
+
+void QueueKey(KeyIndex& index, DataRef ref, KeyString& key) {
+  TraceScope trace("AddKey");
+  CutKey(key, index.KeyLen);
+  if (BufferKey(index, ref, key)) {
+    Engine().ok = true;
+    index.Depth = 0;
+    return;
+  }
+  InsertKey(index, ref, key);
+  Engine().ok = true;
 }
 
 }  // namespace engine

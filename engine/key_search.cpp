@@ -4,6 +4,7 @@
 // delivers the first entry not below it.
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
+#include "engine/key_buffer.h"
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
 
@@ -38,6 +39,7 @@ void CheckStep(KeyIndex& index, const PageItem& before, const PageItem& now, int
 // Sets the position on the entry equal to key (unique index only) or on the
 // greatest entry below it; EngineOk tells whether it was equal.
 void LocateKey(KeyIndex& index, DataRef& ref, KeyString& key) {
+  ApplyKeys(index);
   EngineState& e = Engine();
   CutKey(key, index.KeyLen);
   e.ok = false;
@@ -107,8 +109,11 @@ void SearchKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 }
 
 void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
+  // A position is only ever set on an index without waiting entries (AddKey
+  // clears it), so the step within a leaf needs no look at the buffer.
   if (StepInLeaf(index, ref, key, +1)) return;
   TraceScope trace("NextKey");
+  ApplyKeys(index);
   bool had_current = false;
   PageItem before{};
   int32_t p = index.Root;
@@ -152,6 +157,7 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   if (StepInLeaf(index, ref, key, -1)) return;
   TraceScope trace("PrevKey");
+  ApplyKeys(index);
   bool had_current = false;
   PageItem before{};
   int32_t p = index.Root;

@@ -133,7 +133,7 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
   if (keyless_) {
     keyless_->Add(state);
   } else {
-    store::AddRecord(store_.list, state);
+    store::QueueRecord(store_.list, state);
   }
   ++added_;
   return true;

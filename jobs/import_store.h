@@ -2,7 +2,7 @@
 // format: its date rule (the file's dates kept, an empty start date becomes
 // today), the duplicate test when asked for, and the store's add.
 //
-// An import large beside the list it goes into (more than a tenth of the
+// An import large beside the list it goes into (more than a twentieth of the
 // records the list held, and more than kBulkFloor) adds its records without
 // their keys and builds every index afresh from the data file at the end,
 // sorted, instead of inserting each key; a smaller one inserts the keys as
@@ -71,7 +71,7 @@ class ImportStore {
   // Below this many records an import always inserts its keys; above, when
   // it adds more than one record for every kBulkShare the list held.
   static constexpr int32_t kBulkFloor = 1000;
-  static constexpr int64_t kBulkShare = 10;
+  static constexpr int64_t kBulkShare = 20;
   // The most records whose fates the first reading keeps (a bit each).
   static constexpr uint32_t kMostNoted = uint32_t{1} << 26;
 

@@ -212,6 +212,13 @@ bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::Record
   return all;
 }
 
+void QueueRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
+  for (ListIndex which : kRecordKeyOrder) {
+    KeyString key(records::KeyOf(keys, which));
+    engine::QueueKey(ListIndexFile(list, which), ref, key);
+  }
+}
+
 bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys) {
   bool all = true;
   for (ListIndex which : kRecordKeyOrder) {
@@ -229,6 +236,13 @@ bool AddEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email)
   KeyString key(email_key);
   engine::AddKey(list.email, ref, key);
   return engine::EngineOk();
+}
+
+void QueueEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email) {
+  const std::string email_key = records::EmailKey(email);
+  if (email_key.empty()) return;
+  KeyString key(email_key);
+  engine::QueueKey(list.email, ref, key);
 }
 
 bool DeleteEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email) {

@@ -71,6 +71,8 @@ static_assert(std::size(kRecordKeyOrder) == records::kListIndexCount);
 // AddKey of the record's five keys with ref, in kRecordKeyOrder. False when
 // an index held the entry already (all five are tried all the same).
 bool AddRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
+// AddRecordKeys through engine::QueueKey: no answer.
+void QueueRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
 // DeleteKey of the five keys, same order; a key not found changes nothing
 // and makes the answer false.
 bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::RecordKeys& keys);
@@ -79,6 +81,7 @@ bool DeleteRecordKeys(ListFileSet& list, engine::DataRef ref, const records::Rec
 // for a record without one; false when the index held the entry already, or
 // (delete) did not hold it.
 bool AddEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email);
+void QueueEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email);
 bool DeleteEmailKey(ListFileSet& list, engine::DataRef ref, std::string_view email);
 
 }  // namespace store

@@ -59,6 +59,12 @@ bool AddRecord(ListFileSet& list, records::RecordState& state) {
   return keys && email;
 }
 
+void QueueRecord(ListFileSet& list, records::RecordState& state) {
+  StoreNewRecord(list, state);
+  QueueRecordKeys(list, state.current, state.keys);
+  QueueEmailKey(list, state.current, state.half.email);
+}
+
 KeylessAdds::KeylessAdds(ListFileSet& list) : list_(list) {
   queue_.reserve(kQueuedRecords * sizeof(records::AddressRecord));
 }

@@ -27,7 +27,11 @@ void ReadyNewRecord(records::RecordState& state);
 // Readies the record buffer, stores it in a free slot with its half and adds
 // its five keys and its e-mail key; the new DataRef becomes state.current.
 // A half too long for its slot is cut first (store::FitHalf), in the buffer.
+// False when an index held one of the entries already.
 bool AddRecord(ListFileSet& list, records::RecordState& state);
+// AddRecord for a run of adds (an import): the keys go in through
+// engine::QueueKey, so there is no answer about entries held already.
+void QueueRecord(ListFileSet& list, records::RecordState& state);
 
 // For a job that adds many records and then builds every index afresh from
 // the data file: the records, with their halves, without their keys. Until

@@ -104,7 +104,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
     engine::AddRec(data, ref, rec.data());
     for (int k = 0; k < kKeyCount; ++k) {
       key.Assign(keys[k]);
-      engine::AddKey(index[k], ref, key);
+      engine::QueueKey(index[k], ref, key);
     }
   }
   FlushAll(data, index);

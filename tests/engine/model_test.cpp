@@ -5,9 +5,16 @@
 // is compared with a std::set model and followed by the structural check.
 // The runs start from empty indexes, or from indexes built in bulk from
 // random entries (the trees a reindex makes).
+// The buffered runs add in bursts, mostly through QueueKey, and check the
+// trees only now and then, so that entries wait in the key buffer and go in
+// in runs (the buffer filling up among them); each flush and close must leave
+// a sound file holding exactly the model's entries, the same as the run
+// without the buffer.
 // A failure names its seed; POSTROLL_SEED=<n> runs that seed alone.
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -33,11 +40,19 @@ struct ModelIndex {
   std::optional<Entry> position;
 };
 
+// What each flush or close left on disk: the file's name and the digest of
+// its entries.
+using FileTrail = std::vector<std::pair<std::string, engine::EntryDigest>>;
+
 class ModelRun {
  public:
   // With bulk_entries, each index starts with that many random entries,
-  // built bottom-up as a reindex builds them.
-  ModelRun(uint32_t seed, int steps, int bulk_entries = 0) : rng_(seed), steps_(steps) {
+  // built bottom-up as a reindex builds them. With bursts, an add is a run
+  // of 1 to 60 adds into the index (QueueKey, one in twenty AddKey), and
+  // the structural check follows every 500th step only (a check puts the
+  // waiting entries in).
+  ModelRun(uint32_t seed, int steps, int bulk_entries = 0, bool bursts = false)
+      : rng_(seed), steps_(steps), bursts_(bursts) {
     const std::pair<uint8_t, bool> kinds[] = {{21, true}, {30, false}, {38, true}, {40, false}};
     for (const auto& [len, dup] : kinds) {
       auto m = std::make_unique<ModelIndex>();
@@ -58,7 +73,7 @@ class ModelRun {
       ModelIndex& m = *indexes_[Pick(indexes_.size())];
       OneStep(m);
       if (::testing::Test::HasFailure()) return false;
-      CheckStructure(m);
+      if (!bursts_) CheckStructure(m);
       if (step_ % 500 == 0) {
         for (auto& other : indexes_) CheckStructure(*other);
       }
@@ -72,6 +87,7 @@ class ModelRun {
   }
 
   int MaxLevels() const { return max_levels_; }
+  const FileTrail& Trail() const { return trail_; }
 
  private:
   void BulkStart(int count) {
@@ -136,7 +152,11 @@ class ModelRun {
 
   void OneStep(ModelIndex& m) {
     int roll = static_cast<int>(Pick(100));
-    if ((roll -= grow_ ? 60 : 5) < 0) return Add(m);
+    if ((roll -= grow_ ? 60 : 5) < 0) {
+      const int count = bursts_ ? 1 + static_cast<int>(Pick(60)) : 1;
+      for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) Add(m);
+      return;
+    }
     if ((roll -= grow_ ? 5 : 60) < 0) return Delete(m);
     if ((roll -= 7) < 0) return Find(m);
     if ((roll -= 7) < 0) return Search(m);
@@ -171,7 +191,12 @@ class ModelRun {
     const std::string text = SomeKey(m);
     const DataRef ref = static_cast<DataRef>(1 + Pick(400));
     KeyString key = Key(text);
-    engine::AddKey(m.index, ref, key);
+    const bool queued = bursts_ && Chance(95);
+    if (queued) {
+      engine::QueueKey(m.index, ref, key);
+    } else {
+      engine::AddKey(m.index, ref, key);
+    }
     const std::string cut = Cut(m, text);
     bool expect;
     if (m.dup) {
@@ -181,6 +206,8 @@ class ModelRun {
       expect = it == m.entries.end() || it->first != cut;
       if (expect) m.entries.insert({cut, ref});
     }
+    // QueueKey has no answer: an entry equal to a held one is dropped.
+    if (queued) expect = true;
     EXPECT_EQ(engine::EngineOk(), expect) << Where("AddKey");
     EXPECT_EQ(key.Str(), cut) << Where("AddKey");
     m.position.reset();
@@ -296,13 +323,22 @@ class ModelRun {
         << m.name << " " << how << " after step " << step_;
     if (report.levels > max_levels_) max_levels_ = report.levels;
   }
-  void CheckStructure(const ModelIndex& m) { Report(m, engine::CheckIndex(m.index), "in use"); }
+  void CheckStructure(ModelIndex& m) { Report(m, engine::CheckIndex(m.index), "in use"); }
+  // The file as a flush or close left it: sound, and holding exactly the
+  // model's entries (the check has found them in order).
   void CheckFile(const ModelIndex& m) {
-    Report(m, engine::CheckIndexFile(m.name, m.key_len, m.dup), "on disk");
+    const engine::IndexCheckReport report = engine::CheckIndexFile(m.name, m.key_len, m.dup);
+    Report(m, report, "on disk");
+    engine::EntryDigest want;
+    for (const Entry& e : m.entries) want.Add(e.first, e.second);
+    EXPECT_TRUE(report.digest == want) << m.name << " on disk after step " << step_;
+    trail_.emplace_back(m.name, report.digest);
   }
 
   std::mt19937 rng_;
   int steps_;
+  bool bursts_;
+  FileTrail trail_;
   int step_ = 0;
   bool grow_ = true;
   int max_levels_ = 0;
@@ -342,6 +378,40 @@ TEST_P(ModelFromBulkTest, MatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelFromBulkTest, ::testing::Values(11u, 12u, 13u));
+
+// The same seeded runs without the key buffer, with one small enough to fill
+// up again and again (entries of every key length among the four indexes),
+// and with the buffer programs get; every flush and close leaves the same
+// entries in each file, in the same order, as the run without.
+class BufferedModelTest : public EngineTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BufferedModelTest, FlushesLeaveWhatInsertionAtOnceLeaves) {
+  const uint32_t seed = GetParam();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const int bulk = seed == 22 ? 3000 : 0;
+  std::optional<FileTrail> direct;
+  for (const size_t bytes : {size_t{0}, size_t{2048}, engine::kKeyBufferBytes}) {
+    SCOPED_TRACE("key buffer " + std::to_string(bytes) + " bytes");
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+    // The classic page stack: an index of more than three pages buffers its
+    // entries, and pages of waiting runs go back to their files on the way.
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), engine::kClassicPageSlots, bytes);
+    ModelRun run(seed, 2500, bulk, /*bursts=*/true);
+    ASSERT_TRUE(run.Run());
+    EXPECT_GE(run.MaxLevels(), 3);
+    ASSERT_FALSE(run.Trail().empty());
+    if (!direct) {
+      direct = run.Trail();
+    } else {
+      EXPECT_TRUE(run.Trail() == *direct);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BufferedModelTest, ::testing::Values(21u, 22u));
 
 }  // namespace
 }  // namespace engine_test

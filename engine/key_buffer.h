@@ -1,0 +1,80 @@
+// The key buffer: QueueKey into an index that allows duplicates leaves the
+// entry here instead of inserting it at once, and the entries wait until the
+// next other operation on that index, or until the buffer is full. They then
+// go in sorted by key and DataRef, one by one through the ordinary insertion,
+// so that a run of adds reads and writes each leaf about once instead of once
+// per key. Nothing reads an index while it has entries waiting, so every
+// answer stays what one-key-at-a-time insertion would give; the tree holds the
+// same entries in the same order, though its pages may split at other places
+// than in arrival order. The memory is reserved at start-up and shared by all
+// indexes; entries waiting at a fatal stop or a hard stop are lost as the
+// changed pages in the page stack are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/counted_string.h"
+#include "engine/index_page.h"
+
+namespace engine {
+
+struct KeyIndex;
+
+// What start-up reserves for the buffer unless told otherwise.
+inline constexpr size_t kKeyBufferBytes = size_t{3} << 20;
+// How many indexes may have entries waiting at once; a QueueKey into one
+// more index inserts at once.
+inline constexpr int kBufferedIndexes = 16;
+
+// The entries of one index waiting, as a chain through the arena.
+struct KeyChain {
+  KeyIndex* index = nullptr;
+  uint32_t head = 0;
+  uint32_t tail = 0;
+  uint32_t count = 0;
+};
+
+struct KeyBuffer {
+  std::unique_ptr<uint8_t[]> memory;
+  size_t bytes = 0;  // as reserved; 0 turns the buffer off
+  // The entries, one after another from the start: the offset of the next
+  // entry of the same index, the DataRef, the key length and the key.
+  uint8_t* arena = nullptr;
+  size_t arena_bytes = 0;
+  size_t used = 0;
+  // Room to sort one index's entries (offsets into the arena); it also bounds
+  // the entries the arena takes in all.
+  uint32_t* order = nullptr;
+  uint32_t order_capacity = 0;
+  uint32_t entries = 0;
+  KeyChain chains[kBufferedIndexes];
+  int chain_count = 0;
+};
+
+// Reserves bytes for the buffer (0: none); false when the heap cannot give
+// them. The buffer starts empty.
+bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes);
+// Forgets every entry waiting (start-up, a fatal stop).
+void EmptyKeyBuffer(KeyBuffer& buffer);
+
+// Takes the entry for the index when the index allows duplicates, the buffer
+// is on and the index file has more pages than an eighth of the page stack's
+// slots; false when the caller must insert it itself. The key is already cut
+// to the index's key length.
+bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key);
+// Inserts the index's waiting entries, if it has any; EngineOk is left as
+// it was.
+void ApplyKeys(KeyIndex& index);
+// Forgets the index's waiting entries (a block made, opened or removed).
+void DropKeys(const KeyIndex& index);
+
+}  // namespace engine
+
+namespace engine {
+
+// The insertion itself (key_insert.cpp): AddKey without the buffer.
+void InsertKey(KeyIndex& index, DataRef ref, const KeyString& key);
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+// The key buffer: entries queued by QueueKey answer every later operation at
+// once, an entry equal to a held one is dropped, and a hard stop after a
+// flush, with entries waiting (the buffer full or not), leaves each index
+// file exactly as the flush left it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <limits>
+#include <random>
+#include <set>
+
+#include "engine/index_check.h"
+#include "engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using engine::DataRef;
+using engine::KeyIndex;
+
+class KeyBufferTest : public EngineTest {};
+
+TEST_F(KeyBufferTest, QueuedEntriesAnswerAtOnceAndAnEqualOneIsDropped) {
+  // With fewer than eight page slots every index buffers its entries, from
+  // its first page on.
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), 4);
+  KeyIndex index;
+  engine::MakeIndex(index, "T.IDX", 10, 1);
+  for (const auto& [text, ref] : std::vector<std::pair<std::string, DataRef>>{
+           {"JONES", 9}, {"JONES", 4}, {"ADAMS", 8}, {"JONES", 9}, {"ADAMSON-LONGER", 2}}) {
+    KeyString key = Key(text);
+    engine::QueueKey(index, ref, key);
+    EXPECT_TRUE(engine::EngineOk());
+  }
+  EXPECT_EQ(index.Root, 0);  // all of them still wait
+  KeyString key = Key("JONES");
+  DataRef ref = 0;
+  engine::FindKey(index, ref, key);
+  EXPECT_TRUE(engine::EngineOk());
+  EXPECT_EQ(ref, 4);
+  std::string walked;
+  engine::RewindIndex(index);
+  for (engine::NextKey(index, ref, key); engine::EngineOk(); engine::NextKey(index, ref, key)) {
+    walked += key.Str() + "/" + std::to_string(ref) + " ";
+  }
+  EXPECT_EQ(walked, "ADAMS/8 ADAMSON-LO/2 JONES/4 JONES/9 ");
+  // AddKey after queued entries answers as before: the equal entry is held.
+  key = Key("ZED");
+  engine::QueueKey(index, 1, key);
+  key = Key("ZED");
+  engine::AddKey(index, 1, key);
+  EXPECT_FALSE(engine::EngineOk());
+  engine::CloseIndex(index);
+  const auto report = engine::CheckIndexFile("T.IDX", 10, true);
+  EXPECT_TRUE(report.Sound());
+  EXPECT_EQ(report.keys, 5);
+}
+
+struct StopCase {
+  const char* what;
+  size_t buffer_bytes;
+  int before_flush;  // entries queued into each index before the flush
+  int after_flush;   // and after it, until the stop
+};
+
+class KeyBufferStopTest : public EngineTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(KeyBufferStopTest, AHardStopLosesNothingFlushed) {
+  const StopCase& c = GetParam();
+  const std::pair<const char*, uint8_t> files[] = {{"A.IDX", 21}, {"B.IDX", 38}};
+  // The entries of one seeded run, the same in the child and here.
+  auto entry = [](std::mt19937& rng) {
+    std::string text;
+    for (int i = static_cast<int>(rng() % 30); i >= 0; --i)
+      text += static_cast<char>('A' + rng() % 4);
+    return std::pair<std::string, DataRef>{text, static_cast<DataRef>(1 + rng() % 5000)};
+  };
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // 400 slots hold both trees whole (about 120 pages each at the end), so
+    // that no changed page reaches a file before the flush or after it; an
+    // index buffers its entries from its 51st page on.
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 400, c.buffer_bytes);
+    KeyIndex index[2];
+    for (int i = 0; i < 2; ++i) engine::MakeIndex(index[i], files[i].first, files[i].second, 1);
+    std::mt19937 rng(7);
+    for (int n = 0; n < c.before_flush + c.after_flush; ++n) {
+      if (n == c.before_flush) {
+        for (KeyIndex& ix : index) engine::FlushIndex(ix);
+      }
+      for (KeyIndex& ix : index) {
+        auto [text, ref] = entry(rng);
+        KeyString key = Key(text);
+        engine::QueueKey(ix, ref, key);
+      }
+    }
+    _exit(0);  // nothing closed or flushed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::set<std::pair<std::string, DataRef>> flushed[2];
+  std::mt19937 rng(7);
+  for (int n = 0; n < c.before_flush; ++n) {
+    for (int i = 0; i < 2; ++i) {
+      auto [text, ref] = entry(rng);
+      flushed[i].insert({text.substr(0, files[i].second), ref});
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(files[i].first);
+    const auto report = engine::CheckIndexFile(files[i].first, files[i].second, true);
+    EXPECT_TRUE(report.Sound()) << report.faults.front();
+    engine::EntryDigest want;
+    for (const auto& [key, ref] : flushed[i]) want.Add(key, ref);
+    EXPECT_EQ(report.keys, static_cast<int64_t>(flushed[i].size()));
+    EXPECT_TRUE(report.digest == want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, KeyBufferStopTest,
+    ::testing::Values(StopCase{"BufferNotFull", engine::kKeyBufferBytes, 3000, 500},
+                      StopCase{"BufferFullAgainAndAgain", 2048, 3000, 1000},
+                      StopCase{"NothingFlushedButTheEmptyTrees", 2048, 0, 3000}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace engine_test
