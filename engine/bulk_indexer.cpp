@@ -163,6 +163,9 @@ struct BulkIndexer::Sync {
   std::mutex mutex;
   std::condition_variable to_main, to_builders;
   bool stop = false;  // the calling thread has given up
+  // Counts what the builders asked of the calling thread, so that a request
+  // made while it was busy with the files is not missed by its wait.
+  uint64_t requests = 0;
 };
 
 // The merge of one index: the cursors, a tournament tree of their numbers
@@ -193,6 +196,7 @@ struct BulkIndexer::Merge {
     std::unique_lock<std::mutex> lock(sync->mutex);
     while (!sync->stop && held() < need) {
       starving = true;
+      ++sync->requests;
       sync->to_main.notify_one();
       sync->to_builders.wait(lock);
     }
@@ -342,6 +346,7 @@ struct BulkIndexer::Build {
         first[i] = first_page;
         held[i] = pages.size();
         full[i] = true;
+        ++sync.requests;
         sync.to_main.notify_one();
         sync.to_builders.wait(lock, [&] { return sync.stop || !full[1 - i]; });
         if (sync.stop) throw Stopped{};
@@ -356,6 +361,7 @@ struct BulkIndexer::Build {
     std::lock_guard<std::mutex> lock(sync.mutex);
     failed = !ok;
     done = true;
+    ++sync.requests;
     sync.to_main.notify_one();
   }
 };
@@ -789,6 +795,7 @@ bool BulkIndexer::BuildOnThreads() {
   // Serve the builders: bytes for the merges, pages to the files.
   std::unique_lock<std::mutex> lock(sync_->mutex);
   for (;;) {
+    const uint64_t seen = sync_->requests;
     bool busy = false, all_done = true, failed = false;
     for (std::unique_ptr<Build>& build : builds_) {
       Build& b = *build;
@@ -831,7 +838,7 @@ bool BulkIndexer::BuildOnThreads() {
       sync_->to_builders.notify_all();
       continue;
     }
-    sync_->to_main.wait(lock);
+    sync_->to_main.wait(lock, [&] { return sync_->requests != seen; });
   }
   lock.unlock();
   for (std::unique_ptr<Build>& build : builds_) {

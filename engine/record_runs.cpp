@@ -10,7 +10,8 @@
 
 namespace engine {
 
-RunReader::RunReader(RecordFile& file) : file_(file) {
+RunReader::RunReader(RecordFile& file, int buffers)
+    : file_(file), buffer_count_(buffers == 1 ? 1 : 2) {
   if (file.RecSize > 0) {
     per_run_ = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / file.RecSize));
   }
@@ -24,7 +25,7 @@ bool RunReader::Next() {
   const size_t size = file_.RecSize;
   const int32_t count = std::min(per_run_, file_.SlotCount - first_);
   std::vector<uint8_t>& buffer = buffers_[turn_];
-  turn_ = 1 - turn_;
+  turn_ = (turn_ + 1) % buffer_count_;
   if (buffer.empty()) buffer.resize(static_cast<size_t>(per_run_) * size);
   const size_t want = static_cast<size_t>(count) * size;
   size_t done = 0;
@@ -42,24 +43,15 @@ bool RunReader::Next() {
 void ForEachSlot(RecordFile& file,
                  const std::function<bool(DataRef, std::span<const uint8_t>, bool live)>& slot) {
   TraceScope trace("GetRec");
-  const size_t size = file.RecSize;
   // One buffer is enough here: the bytes are done with before the next read.
-  if (file.Handle == dos::kNoHandle || size == 0) return;
-  const int32_t per_run = static_cast<int32_t>(std::max<size_t>(1, kRecordRunBytes / size));
-  std::vector<uint8_t> run(static_cast<size_t>(per_run) * size);
-  for (DataRef first = 1; first < file.SlotCount; first += per_run) {
-    const int32_t count = std::min(per_run, file.SlotCount - first);
-    const size_t want = static_cast<size_t>(count) * size;
-    size_t done = 0;
-    uint16_t code =
-        dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(size),
-                    run.data(), want, done);
-    if (code == 0 && done < want) code = kDiskReadError;
-    StoreResult(code);
-    CheckResult(file, first);
-    for (int32_t i = 0; i < count; ++i) {
-      const uint8_t* bytes = run.data() + static_cast<size_t>(i) * size;
-      if (!slot(first + i, std::span<const uint8_t>(bytes, size), SlotIsLive(bytes))) return;
+  RunReader runs(file, 1);
+  const size_t size = file.RecSize;
+  while (runs.Next()) {
+    for (int32_t i = 0; i < runs.Count(); ++i) {
+      const uint8_t* bytes = runs.Bytes().data() + static_cast<size_t>(i) * size;
+      if (!slot(runs.First() + i, std::span<const uint8_t>(bytes, size), SlotIsLive(bytes))) {
+        return;
+      }
     }
   }
 }

@@ -31,7 +31,9 @@ void ForEachLiveRecord(RecordFile& file,
 // names it in the log.
 class RunReader {
  public:
-  explicit RunReader(RecordFile& file);
+  // With two buffers the bytes of a run stay good while the next is read
+  // (for work that runs beside the reading); with one, until the next Next.
+  explicit RunReader(RecordFile& file, int buffers = 2);
   // Reads the next run; false when every slot was read.
   bool Next();
   DataRef First() const { return first_; }
@@ -47,6 +49,7 @@ class RunReader {
   DataRef first_ = 1;
   int32_t count_ = 0;
   std::vector<uint8_t> buffers_[2];
+  int buffer_count_ = 2;
   int turn_ = 0;
   std::span<const uint8_t> bytes_;
 };

@@ -15,9 +15,8 @@ namespace {
 
 // Reads the file from where it stands, giving each record to take (with
 // the place the report names); take answers whether it was added.
-ImportResult ReadRecords(
-    textfile::TextReader& file, records::RecordState& state, exchange::ImportReport* report,
-    bool utf8, const std::function<bool(records::RecordState&, const std::string&)>& take) {
+ImportResult ReadRecords(textfile::TextReader& file, records::RecordState& state,
+                         exchange::ImportReport* report, bool utf8, const TakeRecord& take) {
   ImportResult result;
   records::AddressRecord& record = state.record;
   AsciiLineFields line;
@@ -65,26 +64,11 @@ ImportResult ImportRecords(textfile::TextReader& file, store::StoreState& store,
                            exchange::ImportReport* report, const ImportOptions& options) {
   ImportStore sink(store, options);
   sink.KnowInput(file.Size(), [&file] { return file.BytesRead(); });
-  if (sink.WantsFirstReading() && file.Rewind()) {
-    // The first reading has a buffer of its own: the bytes past each
-    // value's length are what the buffer held before, so the records stored
-    // come out as a single reading would store them.
-    records::RecordState first = rec;
-    ReadRecords(file, first, nullptr, options.utf8, [&](records::RecordState& state, auto&) {
-      sink.Note(state, today);
-      return false;
-    });
-    if (file.Rewind()) sink.EndFirstReading(first);
-  }
-  int32_t added = 0;
-  ImportResult result = ReadRecords(file, rec, report, options.utf8,
-                                    [&](records::RecordState& state, const std::string& where) {
-                                      if (!sink.Store(state, today, report, where)) return false;
-                                      if (progress) progress(++added);
-                                      return true;
-                                    });
-  sink.Finish(rec);
-  return result;
+  return sink.Run(
+      [&](records::RecordState& state, exchange::ImportReport* to, const TakeRecord& take) {
+        return ReadRecords(file, state, to, options.utf8, take);
+      },
+      [&file] { return file.Rewind(); }, rec, today, progress, report);
 }
 
 }  // namespace output

@@ -15,12 +15,6 @@
 
 namespace output {
 
-struct ImportResult {
-  int32_t added = 0;          // 32 bits: a list may hold far more than 32,767
-  bool incompatible = false;  // stopped at a line not in the format
-  int64_t stopped_at = 0;     // that line's number, counted from 1
-};
-
 // Adds a record for every line of the open file, up to its end or the first
 // line not in the format. Empty lines at the end are no lines (an empty file
 // or a lone 1Ah adds nothing and is complete); an empty line before another

@@ -38,8 +38,6 @@ bool RecordIsEmpty(const records::AddressRecord& record) {
   return true;
 }
 
-using TakeRecord = std::function<bool(records::RecordState&, const std::string&)>;
-
 // Maps the contact into the record buffer and hands it to take; counts it
 // in result when it was added.
 void AddContact(const exchange::Contact& contact, records::RecordState& rec,
@@ -144,26 +142,18 @@ ImportResult ImportContacts(ImportFormat format, const ByteSource& source, store
     return got;
   };
   sink.KnowInput(file.size, [&] { return bytes_read; });
-  const std::function<bool()>& rewind = file.rewind;
-  if (sink.WantsFirstReading() && rewind && rewind()) {
-    // A buffer of its own, as for the list's own format (ascii_import.cpp).
-    records::RecordState first = rec;
-    ReadContacts(format, counted, first, nullptr, [&](records::RecordState& state, auto&) {
-      sink.Note(state, today);
-      return false;
-    });
-    if (rewind()) sink.EndFirstReading(first);
-    bytes_read = 0;
+  std::function<bool()> rewind;
+  if (file.rewind) {
+    rewind = [&] {
+      bytes_read = 0;
+      return file.rewind();
+    };
   }
-  int32_t added = 0;
-  ImportResult result = ReadContacts(format, counted, rec, report,
-                                     [&](records::RecordState& state, const std::string& where) {
-                                       if (!sink.Store(state, today, report, where)) return false;
-                                       if (progress) progress(++added);
-                                       return true;
-                                     });
-  sink.Finish(rec);
-  return result;
+  return sink.Run(
+      [&](records::RecordState& state, exchange::ImportReport* to, const TakeRecord& take) {
+        return ReadContacts(format, counted, state, to, take);
+      },
+      rewind, rec, today, progress, report);
 }
 
 SourceFile SourceFileOf(dos::Handle handle) {

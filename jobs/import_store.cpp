@@ -139,6 +139,29 @@ bool ImportStore::Store(records::RecordState& state, std::string_view today,
   return true;
 }
 
+ImportResult ImportStore::Run(const ReadRecordsFn& read, const std::function<bool()>& rewind,
+                              records::RecordState& rec, std::string_view today,
+                              const std::function<void(int32_t)>& progress,
+                              exchange::ImportReport* report) {
+  if (WantsFirstReading() && rewind && rewind()) {
+    records::RecordState first = rec;
+    read(first, nullptr, [&](records::RecordState& state, const std::string&) {
+      Note(state, today);
+      return false;
+    });
+    if (rewind()) EndFirstReading(first);
+  }
+  int32_t added = 0;
+  ImportResult result =
+      read(rec, report, [&](records::RecordState& state, const std::string& where) {
+        if (!Store(state, today, report, where)) return false;
+        if (progress) progress(++added);
+        return true;
+      });
+  Finish(rec);
+  return result;
+}
+
 void ImportStore::Finish(records::RecordState& state) {
   if (!keyless_) return;
   // The rebuild reads every record into the buffer; the caller's record is

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,12 +37,35 @@ struct ImportOptions {
   bool utf8 = false;
 };
 
+struct ImportResult {
+  int32_t added = 0;          // 32 bits: a list may hold far more than 32,767
+  bool incompatible = false;  // stopped at a line not in the format
+  int64_t stopped_at = 0;     // that line's number, counted from 1
+};
+
+// Gives a record the file held to the import; answers whether it was added.
+using TakeRecord = std::function<bool(records::RecordState&, const std::string& where)>;
+// Reads a file from where it stands to its end, each record into the buffer
+// and then to take, the values cut and the like to the report when given.
+using ReadRecordsFn =
+    std::function<ImportResult(records::RecordState&, exchange::ImportReport*, const TakeRecord&)>;
+
 class ImportStore {
  public:
   ImportStore(store::StoreState& store, const ImportOptions& options);
   ~ImportStore();
   ImportStore(const ImportStore&) = delete;
   ImportStore& operator=(const ImportStore&) = delete;
+
+  // The whole import: the file read once, or twice when the duplicates are
+  // sought and rewind (empty for a source that cannot) puts it back at its
+  // start, each record stored; progress gets the count after each record
+  // added. The first reading has a buffer of its own: the bytes past each
+  // value's length are what the record buffer held before, so the records
+  // stored come out as a single reading would store them.
+  ImportResult Run(const ReadRecordsFn& read, const std::function<bool()>& rewind,
+                   records::RecordState& rec, std::string_view today,
+                   const std::function<void(int32_t)>& progress, exchange::ImportReport* report);
 
   // The file's size and the bytes read of it so far, when known: an import
   // that is large beside the list is then told by its first records, and
