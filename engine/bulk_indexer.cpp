@@ -811,7 +811,7 @@ bool BulkIndexer::BuildOnThreads() {
         const int32_t first = b.first[c];
         const std::span<const uint8_t> pages(b.chunks[c], b.held[c]);
         lock.unlock();
-        WritePages(*indexes_[b.which], first, pages);
+        WriteTreePages(*indexes_[b.which], first, pages);
         lock.lock();
         b.full[c] = false;
         busy = true;
@@ -848,20 +848,6 @@ bool BulkIndexer::BuildOnThreads() {
   builds_.clear();
   sync_.reset();
   return true;
-}
-
-// Writes pages of the index, first_page the first; SlotCount takes them in.
-void BulkIndexer::WritePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages) {
-  TraceScope trace("PutRec");
-  RecordFile& file = index.File;
-  size_t done = 0;
-  uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first_page) * file.RecSize,
-                               pages.data(), pages.size(), done);
-  if (code == 0 && done < pages.size()) code = kDiskWriteError;
-  StoreResult(code);
-  CheckResult(file, first_page + static_cast<int32_t>(done / file.RecSize));
-  file.SlotCount =
-      std::max(file.SlotCount, first_page + static_cast<int32_t>(pages.size() / file.RecSize));
 }
 
 }  // namespace engine

@@ -92,7 +92,6 @@ class BulkIndexer {
   void SetUpMerge(Merge& merge, size_t which, uint8_t* memory, size_t bytes);
   bool BuildOnThreads();
   bool Refill(Merge& merge, bool all);
-  void WritePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages);
   void StopBuilders();
   void Release();
 

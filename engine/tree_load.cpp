@@ -131,18 +131,24 @@ void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
   const size_t size = file.RecSize;
   std::vector<uint8_t> chunk(std::max<size_t>(1, kTreeChunkBytes / size) * size);
   // Each chunk is written before the next is filled.
-  index.Root = BuildTree(
-      index.KeyLen, size, count, next, chunk, [&](int32_t first, std::span<const uint8_t> pages) {
-        TraceScope trace("PutRec");
-        size_t done = 0;
-        uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first) * file.RecSize,
-                                     pages.data(), pages.size(), done);
-        if (code == 0 && done < pages.size()) code = kDiskWriteError;
-        StoreResult(code);
-        CheckResult(file, first + static_cast<int32_t>(done / file.RecSize));
-        file.SlotCount = first + static_cast<int32_t>(pages.size() / size);
-        return std::span<uint8_t>(chunk);
-      });
+  index.Root = BuildTree(index.KeyLen, size, count, next, chunk,
+                         [&](int32_t first, std::span<const uint8_t> pages) {
+                           WriteTreePages(index, first, pages);
+                           return std::span<uint8_t>(chunk);
+                         });
+}
+
+void WriteTreePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages) {
+  TraceScope trace("PutRec");
+  RecordFile& file = index.File;
+  size_t done = 0;
+  uint16_t code = dos::WriteAt(file.Handle, static_cast<int64_t>(first_page) * file.RecSize,
+                               pages.data(), pages.size(), done);
+  if (code == 0 && done < pages.size()) code = kDiskWriteError;
+  StoreResult(code);
+  CheckResult(file, first_page + static_cast<int32_t>(done / file.RecSize));
+  file.SlotCount =
+      std::max(file.SlotCount, first_page + static_cast<int32_t>(pages.size() / file.RecSize));
 }
 
 }  // namespace engine

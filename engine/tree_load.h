@@ -47,6 +47,10 @@ int32_t BuildTree(uint8_t key_len, size_t page_size, int64_t count, const NextEn
 // are set; the header reaches the disk with the next flush or close.
 void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next);
 
+// Writes pages of a tree being built, first_page the first, in one write;
+// the index file's SlotCount takes them in.
+void WriteTreePages(KeyIndex& index, int32_t first_page, std::span<const uint8_t> pages);
+
 // The most entries a subtree of the given height holds with full pages.
 int64_t MaxEntries(int height);
 
