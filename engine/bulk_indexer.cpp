@@ -45,8 +45,6 @@ static_assert(BulkIndexer::kMaxBulkIndexes <= (1 << kWhichBits));
 // One entry in a run: length, DataRef (little-endian), characters.
 constexpr size_t kRunHeadBytes = 5;
 constexpr size_t kMaxRunEntryBytes = kRunHeadBytes + MaxKeyLen;
-// The spill's write buffer, in the lent page memory.
-constexpr size_t kStageBytes = size_t{256} << 10;
 // The smallest read buffer of a run while merging.
 constexpr size_t kMinCursorBytes = 1024;
 
@@ -384,12 +382,17 @@ BulkIndexer::BulkIndexer(std::span<KeyIndex* const> indexes, std::string_view sp
   const size_t half = std::clamp<size_t>(options.memory_bytes / 2 / alignof(Item) * alignof(Item),
                                          size_t{256} << 10, kMaxBatchBytes);
   memory_bytes_ = 2 * half;
-  memory_.reset(new (std::nothrow) uint8_t[memory_bytes_]);
-  if (!memory_) FailWith({}, 0, kNoPageStackMemory);
   lent_ = LendPageMemory();
+  if (kBulkStageBytes + memory_bytes_ <= lent_.size()) {
+    memory_ = lent_.data() + kBulkStageBytes;
+  } else {
+    own_memory_.reset(new (std::nothrow) uint8_t[memory_bytes_]);
+    if (!own_memory_) FailWith({}, 0, kNoPageStackMemory);
+    memory_ = own_memory_.get();
+  }
   for (int b = 0; b < 2; ++b) {
     batches_[b] = std::make_unique<Batch>();
-    batches_[b]->base = memory_.get() + static_cast<size_t>(b) * half;
+    batches_[b]->base = memory_ + static_cast<size_t>(b) * half;
     batches_[b]->bytes = half;
     batches_[b]->Clear();
   }
@@ -417,7 +420,8 @@ void BulkIndexer::Release() {
     lent_ = {};
     ReturnPageMemory();
   }
-  memory_.reset();
+  memory_ = nullptr;
+  own_memory_.reset();
 }
 
 void BulkIndexer::Add(int which, KeyString& key, DataRef ref) {
@@ -541,7 +545,7 @@ void BulkIndexer::WriteRun(Batch& batch) {
   const int n = static_cast<int>(indexes_.size());
   Run run{};
   uint8_t* stage = lent_.data();
-  const size_t stage_bytes = std::min(kStageBytes, lent_.size());
+  const size_t stage_bytes = std::min(kBulkStageBytes, lent_.size());
   size_t staged = 0;
   const Item* items = batch.Items();
   for (int w = 0; w < n; ++w) {
@@ -722,7 +726,7 @@ void BulkIndexer::LoadMerged() {
   // In line: each index merged in turn as it is loaded.
   for (size_t which = 0; which < indexes_.size(); ++which) {
     Merge m;
-    SetUpMerge(m, which, memory_.get(), memory_bytes_);
+    SetUpMerge(m, which, memory_, memory_bytes_);
     m.refill = [&] { Refill(m, true); };
     if (!m.Start()) FailWith(spill_, 0, kIndexDamaged);
     KeyIndex& index = *indexes_[which];
@@ -762,7 +766,7 @@ bool BulkIndexer::BuildOnThreads() {
   const size_t k = runs_.size();
   if (MergeFront(k) + k * kMinCursorBytes > merge_share) return false;
   sync_ = std::make_unique<Sync>();
-  uint8_t* chunk_at = memory_.get();
+  uint8_t* chunk_at = memory_;
   for (size_t which = 0; which < n; ++which) {
     KeyIndex& index = *indexes_[which];
     auto build = std::make_unique<Build>();
@@ -777,8 +781,7 @@ bool BulkIndexer::BuildOnThreads() {
       chunk = chunk_at;
       chunk_at += build->chunk_bytes;
     }
-    SetUpMerge(build->merge, which, memory_.get() + chunks_bytes + which * merge_share,
-               merge_share);
+    SetUpMerge(build->merge, which, memory_ + chunks_bytes + which * merge_share, merge_share);
     build->merge.sync = sync_.get();
     builds_.push_back(std::move(build));
   }

@@ -28,17 +28,20 @@
 #include "engine/counted_string.h"
 #include "engine/data_file.h"
 #include "engine/index_page.h"
+#include "engine/page_stack.h"
 #include "engine/worker_pool.h"
 
 namespace engine {
 
 struct KeyIndex;
 
-// The memory a rebuild gathers keys in, beside the page memory it borrows
-// (page_stack.h; a write buffer for the runs is all it uses of it): two
-// batches of half this each, one gathered while the other is sorted; then
-// the merges' read buffers and the builders' pages.
-inline constexpr size_t kBulkMemoryBytes = size_t{10} << 20;
+// A rebuild works in the page memory it borrows (page_stack.h), so that the
+// engine takes no more memory for it: a write buffer for the runs, then
+// the memory it gathers keys in, two batches of half of it each, one
+// gathered while the other is sorted; then the merges' read buffers and the
+// builders' pages. More memory than the page stack lends is allocated.
+inline constexpr size_t kBulkStageBytes = size_t{256} << 10;
+inline constexpr size_t kBulkMemoryBytes = kLentBytes - kBulkStageBytes;
 struct BulkOptions {
   size_t memory_bytes = kBulkMemoryBytes;  // at least 512 KiB, at most 16 MiB
   // Threads sorting a batch, the calling one included (0: BulkThreads());
@@ -96,8 +99,9 @@ class BulkIndexer {
   void Release();
 
   std::span<KeyIndex* const> indexes_;
-  std::span<uint8_t> lent_;  // the page memory: the spill's write buffer
-  std::unique_ptr<uint8_t[]> memory_;
+  std::span<uint8_t> lent_;    // the page memory: the spill's write buffer
+  uint8_t* memory_ = nullptr;  // in lent_, or own_memory_
+  std::unique_ptr<uint8_t[]> own_memory_;
   size_t memory_bytes_ = 0;
   int threads_ = 1;
   std::unique_ptr<Batch> batches_[2];

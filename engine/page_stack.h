@@ -92,7 +92,7 @@ void ForgetPages(const KeyIndex& index);
 void FreePage(KeyIndex& index, int32_t page_no);
 
 // The block of bytes LendPageMemory gives.
-inline constexpr size_t kLentBytes = size_t{4} << 20;
+inline constexpr size_t kLentBytes = size_t{9} << 20;
 // Bytes start-up reserves beside n slots so that kLentBytes can be lent.
 size_t SpareBytes(int slots);
 
