@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <regex>
 
 #include "pakout/file_services.h"
 #include "pakout/pakout_run.h"
@@ -252,7 +253,9 @@ TEST_F(PakoutMadeArchives, EncryptedMembersWithThePassword) {
     // A wrong password: nothing is written, and each encrypted member says so.
     EXPECT_EQ(Extract(archive, {"--password-file", (dir_ / "wrong.txt").string()}),
               pakout::kExitNotAll);
-    EXPECT_NE(screen_.find("text.txt ...  wrong password: not extracted.\r\n"), std::string::npos)
+    // A member that takes a while draws more dots of progress first.
+    EXPECT_TRUE(std::regex_search(
+        screen_, std::regex("text\\.txt \\.\\.\\.+  wrong password: not extracted\\.\r\n")))
         << screen_;
     EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "out" / "random.bin"));
