@@ -18,7 +18,6 @@
 #include <functional>
 #include <iterator>
 #include <random>
-#include <regex>
 
 #include "pakout/file_services.h"
 #include "pakout/pakout_run.h"
@@ -254,9 +253,10 @@ TEST_F(PakoutMadeArchives, EncryptedMembersWithThePassword) {
     EXPECT_EQ(Extract(archive, {"--password-file", (dir_ / "wrong.txt").string()}),
               pakout::kExitNotAll);
     // A member that takes a while draws more dots of progress first.
-    EXPECT_TRUE(std::regex_search(
-        screen_, std::regex("text\\.txt \\.\\.\\.+  wrong password: not extracted\\.\r\n")))
-        << screen_;
+    const size_t line_at = screen_.find("text.txt ...");
+    ASSERT_NE(line_at, std::string::npos) << screen_;
+    const std::string line = screen_.substr(line_at, screen_.find("\r\n", line_at) - line_at);
+    EXPECT_TRUE(line.ends_with("...  wrong password: not extracted.")) << screen_;
     EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "out" / "random.bin"));
 
