@@ -271,19 +271,41 @@ TEST_F(PakoutMadeArchives, EncryptedMembersWithThePassword) {
       EXPECT_FALSE(fs::exists(dir_ / "out" / "text.txt"));
     }
   }
-  // A wrong password whose check byte passes by chance (1 in 256): the CRC
-  // finds it, and nothing of the member stays.
+  // A wrong password whose check byte passes by chance (1 in 256) for
+  // text.txt and for no other member (the archive's encryption headers are
+  // new on every run): the CRC finds it, and nothing of the member stays.
   const Bytes zip = Read(dir_ / "crypt-stored.zip");
-  const size_t at = std::string(zip.begin(), zip.end()).find("text.txt") - 30;  // its local header
-  ASSERT_EQ(zip[at + 6] & 1, 1) << "encrypted";
-  const size_t data = at + 30 + 8 + (zip[at + 28] | zip[at + 29] << 8);
-  const uint8_t check = zip[at + 17];  // the CRC's high byte
+  auto u16 = [&](size_t at) { return static_cast<size_t>(zip[at] | zip[at + 1] << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  struct Opening {
+    std::string name;
+    size_t data;    // the 12 bytes of its encryption header
+    uint8_t check;  // the byte they must end with
+  };
+  std::vector<Opening> openings;
+  const size_t end = zip.size() - 22;  // the end record, no comment
+  ASSERT_EQ(u32(end), 0x06054B50u);
+  for (size_t entry = u32(end + 16), n = u16(end + 10); n > 0; --n) {
+    const size_t local = u32(entry + 42);
+    ASSERT_EQ(zip[local + 6] & 1, 1) << "encrypted";
+    const bool descriptor = zip[local + 6] & 8;  // then the check is the time's high byte
+    openings.push_back({std::string(zip.begin() + static_cast<long>(entry + 46),
+                                    zip.begin() + static_cast<long>(entry + 46 + u16(entry + 28))),
+                        local + 30 + u16(local + 26) + u16(local + 28),
+                        zip[descriptor ? local + 11 : local + 17]});
+    entry += 46 + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
+  }
+  auto passes = [&](const std::string& password, const Opening& o) {
+    Bytes header(zip.begin() + static_cast<long>(o.data),
+                 zip.begin() + static_cast<long>(o.data) + 12);
+    return pakout::ZipCipher(password).OpenHeader(header.data(), o.check);
+  };
   std::string lucky;
   for (int i = 0; lucky.empty(); ++i) {
     const std::string candidate = "wrong" + std::to_string(i);
-    Bytes opening(zip.begin() + static_cast<long>(data),
-                  zip.begin() + static_cast<long>(data) + 12);
-    if (pakout::ZipCipher(candidate).OpenHeader(opening.data(), check)) lucky = candidate;
+    bool only_text = true;
+    for (const Opening& o : openings) only_text &= passes(candidate, o) == (o.name == "text.txt");
+    if (only_text) lucky = candidate;
   }
   std::ofstream(dir_ / "lucky.txt") << lucky << "\n";
   EXPECT_EQ(Extract("crypt-stored.zip", {"--password-file", (dir_ / "lucky.txt").string()}),
