@@ -28,8 +28,8 @@ void FreeWithCFree::operator()(void* p) const {
 }
 
 size_t EngineMemoryNeed(int page_slots, size_t key_buffer_bytes) {
-  return sizeof(EngineBuffers) + PageStackBytes(page_slots) + SpareBytes(page_slots) +
-         key_buffer_bytes;
+  return sizeof(EngineBuffers) + PageStackBytes(page_slots) +
+         SpareBytes(page_slots, key_buffer_bytes) + key_buffer_bytes;
 }
 
 namespace {
@@ -45,8 +45,9 @@ std::unique_ptr<EngineBuffers> Reserve(int n, size_t key_buffer_bytes) {
       (PageStackBytes(n) - static_cast<size_t>(n) * sizeof(PageSlot)) / sizeof(uint32_t) -
       3 * (static_cast<size_t>(n) + 1);
   b->links.reset(new (std::nothrow) uint32_t[3 * (static_cast<size_t>(n) + 1) + buckets]);
-  if (SpareBytes(n) > 0) b->spare.reset(static_cast<uint8_t*>(std::calloc(SpareBytes(n), 1)));
-  if (!b->slot_memory || !b->links || (SpareBytes(n) > 0 && !b->spare)) return nullptr;
+  const size_t spare = SpareBytes(n, key_buffer_bytes);
+  if (spare > 0) b->spare.reset(static_cast<uint8_t*>(std::calloc(spare, 1)));
+  if (!b->slot_memory || !b->links || (spare > 0 && !b->spare)) return nullptr;
   if (!ReserveKeyBuffer(b->Keys, key_buffer_bytes)) return nullptr;
   PageStack& stack = b->Pages;
   stack.Slots = std::span<PageSlot>(b->slot_memory.get(), static_cast<size_t>(n));

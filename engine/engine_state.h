@@ -31,7 +31,7 @@ struct EngineBuffers {
   // memory until they are.
   std::unique_ptr<PageSlot, FreeWithCFree> slot_memory;
   std::unique_ptr<uint32_t[]> links;              // use order, lookup chains and buckets
-  std::unique_ptr<uint8_t, FreeWithCFree> spare;  // lent when the slots are few
+  std::unique_ptr<uint8_t, FreeWithCFree> spare;  // lent when slots and key buffer are small
   uint8_t ScratchRec[kSlotBytes] = {};            // header slots and deleted-slot links
   uint8_t Transfer[kSlotBytes] = {};              // a page in its file layout on its way in or out
   KeyBuffer Keys;

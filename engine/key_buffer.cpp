@@ -38,13 +38,21 @@ DataRef RefOf(const uint8_t* entry) {
 }
 
 // Entries of a window (see ApplyKeys): a power of two, and few enough that
-// the leaves of one window fit in the page stack many times over.
-constexpr int kWindowBits = 10;
-constexpr uint32_t kWindow = uint32_t{1} << kWindowBits;
+// the leaves of one window stay in the page stack beside the pages above
+// them: at most a quarter as many as the stack has slots, and no more than
+// 1,024.
+constexpr int kMostWindowBits = 10;
 
-uint32_t BitReversed(uint32_t j) {
+int WindowBits() {
+  const size_t slots = Engine().buffers->Pages.Slots.size();
+  int bits = 0;
+  while (bits < kMostWindowBits && (size_t{2} << bits) <= slots / 4) ++bits;
+  return bits;
+}
+
+uint32_t BitReversed(uint32_t j, int bits) {
   uint32_t r = 0;
-  for (int b = 0; b < kWindowBits; ++b) r |= ((j >> b) & 1u) << (kWindowBits - 1 - b);
+  for (int b = 0; b < bits; ++b) r |= ((j >> b) & 1u) << (bits - 1 - b);
   return r;
 }
 
@@ -74,10 +82,6 @@ struct EntryLess {
     return RefOf(ea) < RefOf(eb);
   }
 };
-
-void ApplyAll(KeyBuffer& buffer) {
-  while (buffer.chain_count > 0) ApplyKeys(*buffer.chains[0].index);
-}
 
 void RemoveChain(KeyBuffer& buffer, KeyChain* chain) {
   *chain = buffer.chains[buffer.chain_count - 1];
@@ -117,7 +121,10 @@ void EmptyKeyBuffer(KeyBuffer& buffer) {
 
 bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   KeyBuffer* buffer = TheBuffer();
-  if (buffer == nullptr || buffer->bytes == 0 || !index.AllowDup) return false;
+  // Not while the memory is lent (LendPageMemory).
+  if (buffer == nullptr || buffer->bytes == 0 || !index.AllowDup || Engine().buffers->Pages.Lent) {
+    return false;
+  }
   // An index of up to an eighth as many pages as the page stack has slots
   // stays in it whole beside a few others: an entry goes in at once without
   // a file access, and sorting would only cost.
@@ -127,7 +134,7 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   const size_t len = key.Length();
   const size_t size = EntryBytes(len);
   if (buffer->used + size > buffer->arena_bytes || buffer->entries >= buffer->order_capacity) {
-    ApplyAll(*buffer);
+    ApplyEveryKey();
   }
   KeyChain* chain = ChainOf(*buffer, index);
   if (chain == nullptr) {
@@ -177,10 +184,12 @@ void ApplyKeys(KeyIndex& index) {
   // it goes in, and the entries do not come in rising order, which would
   // leave every split page with its lower 25 items for good (half-full
   // leaves where a run fills a tree).
-  for (uint32_t from = 0; from < n; from += kWindow) {
-    const uint32_t size = std::min(kWindow, n - from);
-    for (uint32_t j = 0; j < kWindow; ++j) {
-      const uint32_t i = BitReversed(j);
+  const int bits = WindowBits();
+  const uint32_t window = uint32_t{1} << bits;
+  for (uint32_t from = 0; from < n; from += window) {
+    const uint32_t size = std::min(window, n - from);
+    for (uint32_t j = 0; j < window; ++j) {
+      const uint32_t i = BitReversed(j, bits);
       if (i >= size) continue;
       const uint8_t* entry = arena + order[from + i];
       key.len = entry[8];
@@ -191,6 +200,12 @@ void ApplyKeys(KeyIndex& index) {
     }
   }
   e.ok = ok;
+}
+
+void ApplyEveryKey() {
+  KeyBuffer* buffer = TheBuffer();
+  if (buffer == nullptr) return;
+  while (buffer->chain_count > 0) ApplyKeys(*buffer->chains[0].index);
 }
 
 void DropKeys(const KeyIndex& index) {

@@ -23,7 +23,7 @@ namespace engine {
 struct KeyIndex;
 
 // What start-up reserves for the buffer unless told otherwise.
-inline constexpr size_t kKeyBufferBytes = size_t{3} << 20;
+inline constexpr size_t kKeyBufferBytes = size_t{10} << 20;
 // How many indexes may have entries waiting at once; a QueueKey into one
 // more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
@@ -67,6 +67,8 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key);
 // Inserts the index's waiting entries, if it has any; EngineOk is left as
 // it was.
 void ApplyKeys(KeyIndex& index);
+// ApplyKeys of every index with entries waiting.
+void ApplyEveryKey();
 // Forgets the index's waiting entries (a block made, opened or removed).
 void DropKeys(const KeyIndex& index);
 

@@ -124,8 +124,10 @@ int DefaultPageSlots() {
   return n;
 }
 
-size_t SpareBytes(int slots) {
-  return static_cast<size_t>(slots) * sizeof(PageSlot) >= kLentBytes ? 0 : kLentBytes;
+size_t SpareBytes(int slots, size_t key_buffer_bytes) {
+  const bool enough =
+      key_buffer_bytes >= kLentBytes || static_cast<size_t>(slots) * sizeof(PageSlot) >= kLentBytes;
+  return enough ? 0 : kLentBytes;
 }
 
 PageStack& Pages() {
@@ -233,12 +235,14 @@ std::span<uint8_t> LendPageMemory() {
   EngineBuffers& b = Buffers();
   PageStack& stack = b.Pages;
   if (stack.Lent) FailWith({}, 0, kNoPageStackMemory);
+  ApplyEveryKey();
   for (PageSlot& slot : stack.Slots) {
     if (!slot.Owner) continue;
     WriteBack(slot);
     Unlink(stack, NumberOf(stack, slot));
   }
   stack.Lent = true;
+  if (b.Keys.bytes >= kLentBytes) return {b.Keys.memory.get(), kLentBytes};
   if (b.spare) return {b.spare.get(), kLentBytes};
   return {reinterpret_cast<uint8_t*>(stack.Slots.data()), kLentBytes};
 }
@@ -248,7 +252,9 @@ void ReturnPageMemory() {
   PageStack& stack = b.Pages;
   if (!stack.Lent) return;
   stack.Lent = false;
-  if (b.spare) return;
+  // The key buffer was empty when lent and keeps nothing in its memory
+  // between entries.
+  if (b.Keys.bytes >= kLentBytes || b.spare) return;
   // The borrower wrote over the first slots: empty them again (the lookup
   // table and the use order were kept apart from the slots).
   const size_t touched = (kLentBytes + sizeof(PageSlot) - 1) / sizeof(PageSlot);

@@ -30,9 +30,13 @@ struct PageSlot {
 };
 
 // What the page stack may take of memory by default: slots, use order and
-// lookup table together. The rest of the program (terminal, buffers, the
-// sort of a reindex, which borrows page memory) stays well inside 16 MiB.
-inline constexpr size_t kPageCacheBudget = size_t{10} << 20;
+// lookup table together. The key buffer (key_buffer.h) takes most of the
+// engine's memory instead: a run of adds into indexes far larger than any
+// page stack reads and writes fewer pages the more entries each pass sorts,
+// while a tree's upper pages and the leaves of one pass fit in these slots.
+// With the rest of the program (terminal, buffers, the sort of a reindex,
+// which borrows the key buffer) the engine stays inside 16 MiB.
+inline constexpr size_t kPageCacheBudget = size_t{3} << 20;
 
 // Bytes the page stack of n slots takes, bookkeeping included.
 size_t PageStackBytes(int slots);
@@ -93,13 +97,16 @@ void FreePage(KeyIndex& index, int32_t page_no);
 
 // The block of bytes LendPageMemory gives.
 inline constexpr size_t kLentBytes = size_t{9} << 20;
-// Bytes start-up reserves beside n slots so that kLentBytes can be lent.
-size_t SpareBytes(int slots);
+// Bytes start-up reserves beside n slots and a key buffer of
+// key_buffer_bytes so that kLentBytes can be lent.
+size_t SpareBytes(int slots, size_t key_buffer_bytes);
 
-// Lends kLentBytes of page memory (from the slots when they are large enough,
-// else from a spare block reserved at start-up for this): every dirty page of
-// every index is written back first and every slot emptied. The block is the
-// borrower's until ReturnPageMemory, and no page may be fetched meanwhile.
+// Lends kLentBytes of the engine's memory (the key buffer's when it is large
+// enough, else the slots' when they are, else a spare block reserved at
+// start-up for this): every entry waiting in the key buffer goes in and every
+// dirty page of every index is written back first, and every slot emptied.
+// The block is the borrower's until ReturnPageMemory; no page may be fetched
+// and no key buffered meanwhile.
 std::span<uint8_t> LendPageMemory();
 void ReturnPageMemory();
 

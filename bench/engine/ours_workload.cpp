@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "address_gen.h"
 #include "engine/bulk_indexer.h"
@@ -82,7 +83,12 @@ void Expect(bool ok, const char* what) {
 
 PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   std::filesystem::current_path(dir);
-  engine::EngineStartUp();
+  // POSTROLL_BENCH_SLOTS and POSTROLL_BENCH_KEY_BUFFER (bytes) try other
+  // divisions of the engine's memory.
+  const char* slots = std::getenv("POSTROLL_BENCH_SLOTS");
+  const char* buffer = std::getenv("POSTROLL_BENCH_KEY_BUFFER");
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), slots ? std::atoi(slots) : 0,
+                        buffer ? std::strtoull(buffer, nullptr, 10) : engine::kKeyBufferBytes);
   engine::RecordFile data;
   engine::KeyIndex index[kKeyCount];
   const std::string base = "BENCH.";
