@@ -1,6 +1,6 @@
 // The data file operations: the header slot, record transfers of one slot
-// each (one positioned read or write, no separate seek), and the deleted-slot
-// chain.
+// each (one positioned read or write, no separate seek; appended records
+// through the record tail), and the deleted-slot chain.
 #include "engine/data_file.h"
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/file_layout.h"
+#include "engine/record_tail.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,7 @@ void LoadHeader(RecordFile& file) {
 }  // namespace
 
 uint16_t BindFile(RecordFile& file, std::string_view name, bool create) {
+  ForgetTailOf(file);
   file = RecordFile{};
   if (name.size() > kMaxFileName) return dos::kPathNotFound;
   file.Name.Assign(name);
@@ -97,6 +99,7 @@ void OpenFile(RecordFile& file, std::string_view name, uint16_t rec_size) {
 
 void CloseFile(RecordFile& file) {
   TraceScope trace("CloseFile");
+  WriteTail(file);
   WriteHeaderSlot(file);
   const uint16_t code = dos::Close(file.Handle);
   file.Handle = dos::kNoHandle;
@@ -136,6 +139,13 @@ void AddRec(RecordFile& file, DataRef& ref, const void* record) {
   ref = slot;
 }
 
+void QueueRec(RecordFile& file, DataRef& ref, const void* record) {
+  TraceScope trace("AddRec");
+  const DataRef slot = TakeFreeSlot(file, kDataFileDamaged);
+  if (!TailRecord(file, slot, record)) PutRec(file, slot, record);
+  ref = slot;
+}
+
 void DeleteRec(RecordFile& file, DataRef ref) {
   TraceScope trace("DeleteRec");
   uint8_t* scratch = Buffers().ScratchRec;
@@ -147,6 +157,7 @@ void DeleteRec(RecordFile& file, DataRef ref) {
 
 void GetRec(RecordFile& file, DataRef ref, void* record) {
   TraceScope trace("GetRec");
+  WriteTail(file);
   size_t done = 0;
   uint16_t code = file.Handle == dos::kNoHandle
                       ? kFileNotOpen
@@ -158,6 +169,7 @@ void GetRec(RecordFile& file, DataRef ref, void* record) {
 
 void PutRec(RecordFile& file, DataRef ref, const void* record) {
   TraceScope trace("PutRec");
+  WriteTail(file);
   size_t done = 0;
   uint16_t code = file.Handle == dos::kNoHandle ? kFileNotOpen
                                                 : dos::WriteAt(file.Handle, SlotOffset(file, ref),
@@ -170,6 +182,7 @@ void PutRec(RecordFile& file, DataRef ref, const void* record) {
 
 void AppendRecs(RecordFile& file, const void* records, int32_t count) {
   TraceScope trace("AppendRecs");
+  WriteTail(file);
   if (count <= 0) return;
   const size_t bytes = static_cast<size_t>(count) * file.RecSize;
   size_t done = 0;

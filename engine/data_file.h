@@ -43,6 +43,11 @@ void CloseFile(RecordFile& file);
 void FlushFile(RecordFile& file);
 // Stores RecSize bytes of record in a free slot and returns its number.
 void AddRec(RecordFile& file, DataRef& ref, const void* record);
+// AddRec for runs of adds (an import): a record that goes after the last
+// slot may wait in the record tail (record_tail.h) and reach the file with
+// the ones after it, at the latest before the file's next other transfer or
+// its flush or close. A hard stop loses what waits there.
+void QueueRec(RecordFile& file, DataRef& ref, const void* record);
 // Puts a live record's slot at the head of the deleted chain.
 void DeleteRec(RecordFile& file, DataRef ref);
 // Reads RecSize bytes of slot ref (1 to SlotCount - 1, deleted slots included).

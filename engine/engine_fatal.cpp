@@ -63,10 +63,13 @@ void SetFatalHandler(FatalHandler handler) {
 
 [[noreturn]] void EngineFatal(std::string_view file_name, int32_t record) {
   EngineState& e = Engine();
-  // Entries waiting in the key buffer are lost as the changed pages are; a
-  // handler that returns to the program leaves no entry of a block it may
-  // drop behind.
-  if (e.buffers) EmptyKeyBuffer(e.buffers->Keys);
+  // Entries waiting in the key buffer and records in the record tail are
+  // lost as the changed pages are; a handler that returns to the program
+  // leaves no entry of a block it may drop behind.
+  if (e.buffers) {
+    EmptyKeyBuffer(e.buffers->Keys);
+    ForgetTail();
+  }
   std::string message;
   if (std::string_view text = ErrorText(e.error); !text.empty()) message = ": " + std::string(text);
   const bool logged = WriteLog(LogText(file_name, record, message));

@@ -83,6 +83,7 @@ void EngineStartUp(size_t free_memory, int page_slots, size_t key_buffer_bytes) 
   e.buffers->Pages.Lent = false;
   ResetPageStack(e.buffers->Pages, /*slots_zero=*/fresh);
   EmptyKeyBuffer(e.buffers->Keys);
+  ForgetTail();
   std::memset(e.buffers->ScratchRec, 0, sizeof e.buffers->ScratchRec);
   std::memset(e.buffers->Transfer, 0, sizeof e.buffers->Transfer);
 }

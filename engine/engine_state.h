@@ -14,6 +14,7 @@
 #include "engine/key_buffer.h"
 #include "engine/operation_trace.h"
 #include "engine/page_stack.h"
+#include "engine/record_tail.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ struct EngineBuffers {
   uint8_t ScratchRec[kSlotBytes] = {};            // header slots and deleted-slot links
   uint8_t Transfer[kSlotBytes] = {};              // a page in its file layout on its way in or out
   KeyBuffer Keys;
+  RecordTail Tail;
 };
 
 // The memory the engine reserves at start-up with n page slots and a key

@@ -39,7 +39,7 @@ DataRef RefOf(const uint8_t* entry) {
 
 // Entries of a window (see ApplyKeys): a power of two, and few enough that
 // the leaves of one window stay in the page stack beside the pages above
-// them: at most a quarter as many as the stack has slots, and no more than
+// them: at most an eighth as many as the stack has slots, and no more than
 // 1,024.
 constexpr int kMostWindowBits = 10;
 

@@ -6,6 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/file_layout.h"
+#include "engine/record_tail.h"
 #include "platform/dos_files.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ bool RunReader::Next() {
   first_ += count_;
   count_ = 0;
   bytes_ = {};
+  WriteTail(file_);
   if (file_.Handle == dos::kNoHandle || per_run_ == 0 || first_ >= file_.SlotCount) return false;
   const size_t size = file_.RecSize;
   const int32_t count = std::min(per_run_, file_.SlotCount - first_);

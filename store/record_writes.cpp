@@ -33,7 +33,8 @@ void ReadyNewRecord(records::RecordState& state) {
 namespace {
 
 // The record and its half into a slot; the new DataRef becomes state.current.
-void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
+// queued: the record's write may wait for the ones after it (engine::QueueRec).
+void StoreNewRecord(ListFileSet& list, records::RecordState& state, bool queued) {
   ReadyNewRecord(state);
   // The buffer holds what is stored, values cut to fit included.
   FitHalf(state.half);
@@ -45,7 +46,11 @@ void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
       list.data.FreeHead != -1 ? list.data.FreeHead : engine::RecSlots(list.data);
   WriteHalfForAdd(list, slot, state.record, state.half);
   engine::DataRef ref = 0;
-  engine::AddRec(list.data, ref, &state.record);
+  if (queued) {
+    engine::QueueRec(list.data, ref, &state.record);
+  } else {
+    engine::AddRec(list.data, ref, &state.record);
+  }
   state.current = ref;
   if (ref != slot) WriteHalfForAdd(list, ref, state.record, state.half);
 }
@@ -53,14 +58,14 @@ void StoreNewRecord(ListFileSet& list, records::RecordState& state) {
 }  // namespace
 
 bool AddRecord(ListFileSet& list, records::RecordState& state) {
-  StoreNewRecord(list, state);
+  StoreNewRecord(list, state, /*queued=*/false);
   const bool keys = AddRecordKeys(list, state.current, state.keys);
   const bool email = AddEmailKey(list, state.current, state.half.email);
   return keys && email;
 }
 
 void QueueRecord(ListFileSet& list, records::RecordState& state) {
-  StoreNewRecord(list, state);
+  StoreNewRecord(list, state, /*queued=*/true);
   QueueRecordKeys(list, state.current, state.keys);
   QueueEmailKey(list, state.current, state.half.email);
 }
@@ -78,7 +83,7 @@ void KeylessAdds::Add(records::RecordState& state) {
   if (list_.data.FreeHead != -1) {
     // A deleted slot is taken as AddRecord takes it.
     WriteQueued();
-    StoreNewRecord(list_, state);
+    StoreNewRecord(list_, state, /*queued=*/false);
     return;
   }
   SetNewRecordDefaults(state.record);

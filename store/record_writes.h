@@ -29,8 +29,11 @@ void ReadyNewRecord(records::RecordState& state);
 // A half too long for its slot is cut first (store::FitHalf), in the buffer.
 // False when an index held one of the entries already.
 bool AddRecord(ListFileSet& list, records::RecordState& state);
-// AddRecord for a run of adds (an import): the keys go in through
-// engine::QueueKey, so there is no answer about entries held already.
+// AddRecord for a run of adds (an import): the record goes in through
+// engine::QueueRec and the keys through engine::QueueKey, so there is no
+// answer about entries held already, and a hard stop before the next flush
+// may lose the last records (the open marker then has every index rebuilt
+// from what the data file holds).
 void QueueRecord(ListFileSet& list, records::RecordState& state);
 
 // For a job that adds many records and then builds every index afresh from

@@ -107,7 +107,7 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
   for (uint64_t i = 0; i < n; ++i) {
     MakeRecord(i, rec);
     BuildKeys(rec, keys);
-    engine::AddRec(data, ref, rec.data());
+    engine::QueueRec(data, ref, rec.data());
     for (int k = 0; k < kKeyCount; ++k) {
       key.Assign(keys[k]);
       engine::QueueKey(index[k], ref, key);
