@@ -1,5 +1,6 @@
-// The key buffer: entries waiting in a shared arena, chained per index, and
-// their insertion in entry order when the index is used or the arena is full.
+// The key buffer: entries waiting in a shared arena, tagged with their
+// index, and their insertion in entry order when the index is used or the
+// arena is full.
 #include "engine/key_buffer.h"
 
 #include <algorithm>
@@ -12,28 +13,30 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kChainEnd = UINT32_MAX;
-// An entry: next (4 bytes), DataRef (4), key length (1), the key; entries
-// start on 4-byte boundaries.
-constexpr size_t kEntryHead = 9;
+// An entry: DataRef (4 bytes), key length (1), the key; entries start on
+// 4-byte boundaries.
+constexpr size_t kEntryHead = 5;
+// What an order word keeps of the offset, and where its tag starts.
+constexpr int kTagShift = 24;
+constexpr uint32_t kOffsetMask = (uint32_t{1} << kTagShift) - 1;
+// The arena's largest size: offsets over 4 fit in kTagShift bits.
+constexpr size_t kMostArenaBytes = size_t{4} << kTagShift;
 
 size_t EntryBytes(size_t key_len) {
   return (kEntryHead + key_len + 3) & ~size_t{3};
 }
 
-uint32_t NextOf(const uint8_t* entry) {
-  uint32_t next;
-  std::memcpy(&next, entry, sizeof next);
-  return next;
+uint32_t OffsetOf(uint32_t word) {
+  return (word & kOffsetMask) << 2;
 }
 
-void SetNext(uint8_t* entry, uint32_t next) {
-  std::memcpy(entry, &next, sizeof next);
+uint32_t TagOf(uint32_t word) {
+  return word >> kTagShift;
 }
 
 DataRef RefOf(const uint8_t* entry) {
   DataRef ref;
-  std::memcpy(&ref, entry + 4, sizeof ref);
+  std::memcpy(&ref, entry, sizeof ref);
   return ref;
 }
 
@@ -61,11 +64,11 @@ KeyBuffer* TheBuffer() {
   return e.buffers ? &e.buffers->Keys : nullptr;
 }
 
-KeyChain* ChainOf(KeyBuffer& buffer, const KeyIndex& index) {
-  for (int i = 0; i < buffer.chain_count; ++i) {
-    if (buffer.chains[i].index == &index) return &buffer.chains[i];
+int ChainOf(const KeyBuffer& buffer, const KeyIndex& index) {
+  for (int i = 0; i < kBufferedIndexes; ++i) {
+    if (buffer.chains[i].index == &index) return i;
   }
-  return nullptr;
+  return -1;
 }
 
 // The entry order of one index's waiting entries: key, then DataRef, as
@@ -73,9 +76,9 @@ KeyChain* ChainOf(KeyBuffer& buffer, const KeyIndex& index) {
 struct EntryLess {
   const uint8_t* arena;
   bool operator()(uint32_t a, uint32_t b) const {
-    const uint8_t* ea = arena + a;
-    const uint8_t* eb = arena + b;
-    const size_t la = ea[8], lb = eb[8];
+    const uint8_t* ea = arena + OffsetOf(a);
+    const uint8_t* eb = arena + OffsetOf(b);
+    const size_t la = ea[4], lb = eb[4];
     const int c = std::memcmp(ea + kEntryHead, eb + kEntryHead, la < lb ? la : lb);
     if (c != 0) return c < 0;
     if (la != lb) return la < lb;
@@ -83,13 +86,21 @@ struct EntryLess {
   }
 };
 
-void RemoveChain(KeyBuffer& buffer, KeyChain* chain) {
-  *chain = buffer.chains[buffer.chain_count - 1];
-  buffer.chains[buffer.chain_count - 1] = KeyChain{};
+// Moves the entries of chain c to the end of order, takes them out of the
+// count and frees the chain's place; how many they were. The arena is free
+// again once no index has entries waiting.
+uint32_t TakeChain(KeyBuffer& buffer, int c) {
+  uint32_t* end = buffer.order + buffer.entries;
+  uint32_t* mine = std::partition(
+      buffer.order, end, [c](uint32_t word) { return TagOf(word) != static_cast<uint32_t>(c); });
+  const uint32_t n = static_cast<uint32_t>(end - mine);
+  buffer.entries -= n;
+  buffer.chains[c] = KeyChain{};
   if (--buffer.chain_count == 0) {
     buffer.used = 0;
     buffer.entries = 0;
   }
+  return n;
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes) {
   buffer.order = reinterpret_cast<uint32_t*>(buffer.memory.get());
   buffer.arena = buffer.memory.get() + size_t{buffer.order_capacity} * sizeof(uint32_t);
   buffer.arena_bytes =
-      std::min<size_t>(bytes - size_t{buffer.order_capacity} * sizeof(uint32_t), size_t{kChainEnd});
+      std::min(bytes - size_t{buffer.order_capacity} * sizeof(uint32_t), kMostArenaBytes);
   return true;
 }
 
@@ -136,45 +147,36 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   if (buffer->used + size > buffer->arena_bytes || buffer->entries >= buffer->order_capacity) {
     ApplyEveryKey();
   }
-  KeyChain* chain = ChainOf(*buffer, index);
-  if (chain == nullptr) {
+  int c = ChainOf(*buffer, index);
+  if (c < 0) {
     if (buffer->chain_count == kBufferedIndexes) return false;
-    chain = &buffer->chains[buffer->chain_count++];
-    *chain = KeyChain{&index, kChainEnd, kChainEnd, 0};
+    for (c = 0; buffer->chains[c].index != nullptr; ++c) {
+    }
+    buffer->chains[c] = KeyChain{&index, 0};
+    ++buffer->chain_count;
   }
   const uint32_t at = static_cast<uint32_t>(buffer->used);
   uint8_t* entry = buffer->arena + at;
-  SetNext(entry, kChainEnd);
-  std::memcpy(entry + 4, &ref, sizeof ref);
-  entry[8] = static_cast<uint8_t>(len);
+  std::memcpy(entry, &ref, sizeof ref);
+  entry[4] = static_cast<uint8_t>(len);
   std::memcpy(entry + kEntryHead, key.chars, len);
-  if (chain->count == 0) {
-    chain->head = at;
-  } else {
-    SetNext(buffer->arena + chain->tail, at);
-  }
-  chain->tail = at;
-  ++chain->count;
+  buffer->order[buffer->entries++] = static_cast<uint32_t>(c) << kTagShift | at >> 2;
+  ++buffer->chains[c].count;
   buffer->used += size;
-  ++buffer->entries;
   return true;
 }
 
 void ApplyKeys(KeyIndex& index) {
   KeyBuffer* buffer = TheBuffer();
   if (buffer == nullptr || buffer->chain_count == 0) return;
-  KeyChain* chain = ChainOf(*buffer, index);
-  if (chain == nullptr) return;
-  uint32_t n = 0;
-  for (uint32_t at = chain->head; n < chain->count; at = NextOf(buffer->arena + at)) {
-    buffer->order[n++] = at;
-  }
-  // The chain goes before the insertions, so that a fatal stop among them
-  // leaves no chain behind to be applied twice. The insertions add nothing
-  // to the buffer, so the entries stay where they are meanwhile.
+  const int c = ChainOf(*buffer, index);
+  if (c < 0) return;
+  // The entries leave the count before the insertions, so that a fatal stop
+  // among them leaves nothing behind to be applied twice. The insertions add
+  // nothing to the buffer, so the entries stay where they are meanwhile.
+  const uint32_t n = TakeChain(*buffer, c);
   const uint8_t* arena = buffer->arena;
-  uint32_t* order = buffer->order;
-  RemoveChain(*buffer, chain);
+  uint32_t* order = buffer->order + buffer->entries;
   std::sort(order, order + n, EntryLess{arena});
   EngineState& e = Engine();
   const bool ok = e.ok;
@@ -186,13 +188,18 @@ void ApplyKeys(KeyIndex& index) {
   // leaves where a run fills a tree).
   const int bits = WindowBits();
   const uint32_t window = uint32_t{1} << bits;
+  // Entries are fetched a few insertions ahead: in this order they lie all
+  // over the arena.
+  constexpr uint32_t kAhead = 4;
   for (uint32_t from = 0; from < n; from += window) {
     const uint32_t size = std::min(window, n - from);
     for (uint32_t j = 0; j < window; ++j) {
+      const uint32_t next = BitReversed((j + kAhead) & (window - 1), bits);
+      if (next < size) __builtin_prefetch(arena + OffsetOf(order[from + next]));
       const uint32_t i = BitReversed(j, bits);
       if (i >= size) continue;
-      const uint8_t* entry = arena + order[from + i];
-      key.len = entry[8];
+      const uint8_t* entry = arena + OffsetOf(order[from + i]);
+      key.len = entry[4];
       std::memcpy(key.chars, entry + kEntryHead, key.len);
       // An entry equal to one already held (the same key and DataRef) is
       // refused here as AddKey would have refused it.
@@ -205,13 +212,15 @@ void ApplyKeys(KeyIndex& index) {
 void ApplyEveryKey() {
   KeyBuffer* buffer = TheBuffer();
   if (buffer == nullptr) return;
-  while (buffer->chain_count > 0) ApplyKeys(*buffer->chains[0].index);
+  for (int c = 0; c < kBufferedIndexes && buffer->chain_count > 0; ++c) {
+    if (KeyIndex* index = buffer->chains[c].index) ApplyKeys(*index);
+  }
 }
 
 void DropKeys(const KeyIndex& index) {
   KeyBuffer* buffer = TheBuffer();
   if (buffer == nullptr || buffer->chain_count == 0) return;
-  if (KeyChain* chain = ChainOf(*buffer, index)) RemoveChain(*buffer, chain);
+  if (const int c = ChainOf(*buffer, index); c >= 0) TakeChain(*buffer, c);
 }
 
 }  // namespace engine

@@ -28,24 +28,25 @@ inline constexpr size_t kKeyBufferBytes = size_t{10} << 20;
 // more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
 
-// The entries of one index waiting, as a chain through the arena.
+// An index with entries waiting, and how many; its number in chains tags
+// its entries.
 struct KeyChain {
-  KeyIndex* index = nullptr;
-  uint32_t head = 0;
-  uint32_t tail = 0;
+  KeyIndex* index = nullptr;  // nullptr: a free place
   uint32_t count = 0;
 };
 
 struct KeyBuffer {
   std::unique_ptr<uint8_t[]> memory;
   size_t bytes = 0;  // as reserved; 0 turns the buffer off
-  // The entries, one after another from the start: the offset of the next
-  // entry of the same index, the DataRef, the key length and the key.
+  // The entries, one after another from the start: the DataRef, the key
+  // length and the key.
   uint8_t* arena = nullptr;
   size_t arena_bytes = 0;
   size_t used = 0;
-  // Room to sort one index's entries (offsets into the arena); it also bounds
-  // the entries the arena takes in all.
+  // Every entry waiting, in arrival order: its index's place in chains in the
+  // top 8 bits, its offset in the arena (a multiple of 4) over 4 in the low
+  // 24. An index's entries are sorted here when they go in; the room also
+  // bounds the entries the arena takes in all.
   uint32_t* order = nullptr;
   uint32_t order_capacity = 0;
   uint32_t entries = 0;
