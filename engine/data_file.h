@@ -46,7 +46,9 @@ void AddRec(RecordFile& file, DataRef& ref, const void* record);
 // AddRec for runs of adds (an import): a record that goes after the last
 // slot may wait in the record tail (record_tail.h) and reach the file with
 // the ones after it, at the latest before the file's next other transfer or
-// its flush or close. A hard stop loses what waits there.
+// its flush or close. A hard stop loses what waits there. The tail knows the
+// file by the control block's address, so a block with records waiting
+// stays where it is until then.
 void QueueRec(RecordFile& file, DataRef& ref, const void* record);
 // Puts a live record's slot at the head of the deleted chain.
 void DeleteRec(RecordFile& file, DataRef ref);
