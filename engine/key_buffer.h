@@ -22,8 +22,10 @@ namespace engine {
 
 struct KeyIndex;
 
-// What start-up reserves for the buffer unless told otherwise.
-inline constexpr size_t kKeyBufferBytes = size_t{10} << 20;
+// What start-up reserves for the buffer unless told otherwise: 9.5 MiB, no
+// less than the 9 MiB a rebuild borrows (kLentBytes), and with the page stack
+// and the rest of a program inside 16 MiB.
+inline constexpr size_t kKeyBufferBytes = size_t{19} << 19;
 // How many indexes may have entries waiting at once; a QueueKey into one
 // more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
