@@ -63,7 +63,14 @@ TmuxSession::TmuxSession(const std::string& dir, const std::string& command,
 }
 
 TmuxSession::~TmuxSession() {
+  pid_t shell = 0;
+  std::ifstream(pid_file_) >> shell;
   Tmux("kill-server");
+  // The pane's shell may still write its exit code as it goes: the files
+  // are removed once it is gone (2 s at most).
+  for (int i = 0; i < 200 && shell > 0 && ::kill(shell, 0) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::remove(rc_file_.c_str());
   std::remove(pid_file_.c_str());
 }
