@@ -152,7 +152,7 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
     if (buffer->chain_count == kBufferedIndexes) return false;
     for (c = 0; buffer->chains[c].index != nullptr; ++c) {
     }
-    buffer->chains[c] = KeyChain{&index, 0};
+    buffer->chains[c] = KeyChain{&index};
     ++buffer->chain_count;
   }
   const uint32_t at = static_cast<uint32_t>(buffer->used);
@@ -161,7 +161,6 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
   entry[4] = static_cast<uint8_t>(len);
   std::memcpy(entry + kEntryHead, key.chars, len);
   buffer->order[buffer->entries++] = static_cast<uint32_t>(c) << kTagShift | at >> 2;
-  ++buffer->chains[c].count;
   buffer->used += size;
   return true;
 }

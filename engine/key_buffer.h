@@ -30,11 +30,9 @@ inline constexpr size_t kKeyBufferBytes = size_t{19} << 19;
 // more index inserts at once.
 inline constexpr int kBufferedIndexes = 16;
 
-// An index with entries waiting, and how many; its number in chains tags
-// its entries.
+// An index with entries waiting; its number in chains tags its entries.
 struct KeyChain {
   KeyIndex* index = nullptr;  // nullptr: a free place
-  uint32_t count = 0;
 };
 
 struct KeyBuffer {
