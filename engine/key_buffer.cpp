@@ -130,7 +130,7 @@ void EmptyKeyBuffer(KeyBuffer& buffer) {
   buffer.entries = 0;
 }
 
-bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
+bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key, KeyWork work) {
   KeyBuffer* buffer = TheBuffer();
   // Not while the memory is lent (LendPageMemory).
   if (buffer == nullptr || buffer->bytes == 0 || !index.AllowDup || Engine().buffers->Pages.Lent) {
@@ -148,11 +148,15 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key) {
     ApplyEveryKey();
   }
   int c = ChainOf(*buffer, index);
+  if (c >= 0 && buffer->chains[c].work != work) {
+    ApplyKeys(index);
+    c = -1;
+  }
   if (c < 0) {
     if (buffer->chain_count == kBufferedIndexes) return false;
     for (c = 0; buffer->chains[c].index != nullptr; ++c) {
     }
-    buffer->chains[c] = KeyChain{&index};
+    buffer->chains[c] = KeyChain{&index, work};
     ++buffer->chain_count;
   }
   const uint32_t at = static_cast<uint32_t>(buffer->used);
@@ -170,6 +174,7 @@ void ApplyKeys(KeyIndex& index) {
   if (buffer == nullptr || buffer->chain_count == 0) return;
   const int c = ChainOf(*buffer, index);
   if (c < 0) return;
+  const KeyWork work = buffer->chains[c].work;
   // The entries leave the count before the insertions, so that a fatal stop
   // among them leaves nothing behind to be applied twice. The insertions add
   // nothing to the buffer, so the entries stay where they are meanwhile.
@@ -180,6 +185,21 @@ void ApplyKeys(KeyIndex& index) {
   EngineState& e = Engine();
   const bool ok = e.ok;
   KeyString key;
+  if (work == KeyWork::kRemove) {
+    // In key order: each leaf is reached once, and a page that falls below
+    // its least fill is mended from the neighbour that comes next.
+    constexpr uint32_t kAhead = 8;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(arena + OffsetOf(order[i + kAhead]));
+      const uint8_t* entry = arena + OffsetOf(order[i]);
+      key.len = entry[4];
+      std::memcpy(key.chars, entry + kEntryHead, key.len);
+      DataRef ref = RefOf(entry);
+      if (!RemoveKey(index, ref, key)) ++index.MissedDeletes;
+    }
+    e.ok = ok;
+    return;
+  }
   // Windows of sorted entries one after another, each in bit-reversed order
   // within itself: the leaves a window reaches stay in the page stack while
   // it goes in, and the entries do not come in rising order, which would

@@ -3,12 +3,14 @@
 // next other operation on that index, or until the buffer is full. They then
 // go in sorted by key and DataRef, one by one through the ordinary insertion,
 // so that a run of adds reads and writes each leaf about once instead of once
-// per key. Nothing reads an index while it has entries waiting, so every
-// answer stays what one-key-at-a-time insertion would give; the tree holds the
-// same entries in the same order, though its pages may split at other places
-// than in arrival order. The memory is reserved at start-up and shared by all
-// indexes; entries waiting at a fatal stop or a hard stop are lost as the
-// changed pages in the page stack are.
+// per key. QueueDeleteKey leaves removals here the same way; they go out
+// sorted, one by one through the ordinary deletion. An index's waiting
+// entries are all insertions or all removals: work of the other kind first
+// applies what waits, so that the two kinds keep their order. Nothing reads an index while it has
+// entries waiting, so every answer stays what one-key-at-a-time insertion would give; the tree
+// holds the same entries in the same order, though its pages may split at other places than in
+// arrival order. The memory is reserved at start-up and shared by all indexes; entries waiting at a
+// fatal stop or a hard stop are lost as the changed pages in the page stack are.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +33,10 @@ inline constexpr size_t kKeyBufferBytes = size_t{19} << 19;
 inline constexpr int kBufferedIndexes = 16;
 
 // An index with entries waiting; its number in chains tags its entries.
+enum class KeyWork : uint8_t { kInsert, kRemove };
 struct KeyChain {
   KeyIndex* index = nullptr;  // nullptr: a free place
+  KeyWork work = KeyWork::kInsert;
 };
 
 struct KeyBuffer {
@@ -62,9 +66,9 @@ void EmptyKeyBuffer(KeyBuffer& buffer);
 
 // Takes the entry for the index when the index allows duplicates, the buffer
 // is on and the index file has more pages than an eighth of the page stack's
-// slots; false when the caller must insert it itself. The key is already cut
-// to the index's key length.
-bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key);
+// slots; false when the caller must insert (or remove) it itself. The key is
+// already cut to the index's key length.
+bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key, KeyWork work = KeyWork::kInsert);
 // Inserts the index's waiting entries, if it has any; EngineOk is left as
 // it was.
 void ApplyKeys(KeyIndex& index);
@@ -79,5 +83,8 @@ namespace engine {
 
 // The insertion itself (key_insert.cpp): AddKey without the buffer.
 void InsertKey(KeyIndex& index, DataRef ref, const KeyString& key);
+// The removal itself (key_delete.cpp): DeleteKey without the buffer; whether
+// an entry was removed (EngineOk says the same).
+bool RemoveKey(KeyIndex& index, DataRef& ref, const KeyString& key);
 
 }  // namespace engine

@@ -152,13 +152,12 @@ void RemoveOn(Removal& rm, int32_t p, int level) {
 
 }  // namespace
 
-void DeleteKey(KeyIndex& index, DataRef& ref, KeyString& key) {
-  TraceScope trace("DeleteKey");
-  CutKey(key, index.KeyLen);
-  ApplyKeys(index);
-  Engine().ok = true;
+bool RemoveKey(KeyIndex& index, DataRef& ref, const KeyString& key) {
+  EngineState& e = Engine();
+  e.ok = true;
   Removal rm{index, ref, key};
   RemoveOn(rm, index.Root, 1);
+  const bool removed = e.ok;
   if (rm.underflow) {
     const IndexPage& root = FetchPage(index, index.Root).Page;
     if (root.ItemCount == 0) {
@@ -167,6 +166,27 @@ void DeleteKey(KeyIndex& index, DataRef& ref, KeyString& key) {
       FreePage(index, old_root);
     }
   }
+  index.Depth = 0;
+  e.ok = removed;
+  return removed;
+}
+
+void DeleteKey(KeyIndex& index, DataRef& ref, KeyString& key) {
+  TraceScope trace("DeleteKey");
+  CutKey(key, index.KeyLen);
+  ApplyKeys(index);
+  RemoveKey(index, ref, key);
+}
+
+void QueueDeleteKey(KeyIndex& index, DataRef ref, KeyString& key) {
+  TraceScope trace("DeleteKey");
+  CutKey(key, index.KeyLen);
+  if (!BufferKey(index, ref, key, KeyWork::kRemove)) {
+    // Insertions still waiting go first.
+    ApplyKeys(index);
+    if (!RemoveKey(index, ref, key)) ++index.MissedDeletes;
+  }
+  Engine().ok = true;
   index.Depth = 0;
 }
 

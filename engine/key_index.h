@@ -34,6 +34,9 @@ struct KeyIndex {
   int32_t Root = 0;   // working copy of RootRef; 0 for an empty index
   int32_t Depth = 0;  // valid steps in Path; 0 = no current key
   std::array<PathStep, kMaxLevels> Path{};
+  // QueueDeleteKey calls since the block was made or opened that found no
+  // entry to remove.
+  uint32_t MissedDeletes = 0;
 };
 
 // Creates the index file (emptying an existing one) with an empty tree.
@@ -68,6 +71,12 @@ void QueueKey(KeyIndex& index, DataRef ref, KeyString& key);
 // stored DataRef comes back in ref. EngineOk false when none matched. Clears
 // the position.
 void DeleteKey(KeyIndex& index, DataRef& ref, KeyString& key);
+// DeleteKey without its answer, for runs of deletes: in an index that allows
+// duplicates the removal may wait in the key buffer until the next other
+// operation on the index (a QueueKey included), or until the buffer is full.
+// A removal that finds no entry changes nothing and counts in MissedDeletes.
+// EngineOk is true; clears the position.
+void QueueDeleteKey(KeyIndex& index, DataRef ref, KeyString& key);
 
 // Exact lookup; see the position rules in key_search.cpp.
 void FindKey(KeyIndex& index, DataRef& ref, KeyString& key);

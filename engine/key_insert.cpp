@@ -109,6 +109,8 @@ void QueueKey(KeyIndex& index, DataRef ref, KeyString& key) {
     index.Depth = 0;
     return;
   }
+  // Removals still waiting go first.
+  ApplyKeys(index);
   InsertKey(index, ref, key);
   Engine().ok = true;
 }

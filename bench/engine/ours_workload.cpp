@@ -147,14 +147,14 @@ PhaseRates RunOurs(uint64_t n, const std::string& dir) {
     BuildKeys(rec, keys);
     for (int k = 0; k < kKeyCount; ++k) {
       key.Assign(keys[k]);
-      engine::DataRef r = slot;
-      engine::DeleteKey(index[k], r, key);
-      Expect(engine::EngineOk(), "a key to delete was missing");
+      engine::QueueDeleteKey(index[k], slot, key);
     }
     engine::DeleteRec(data, slot);
     ++deleted;
   }
   FlushAll(data, index);
+  // Each removal found its entry, as LMDB's and SQLite's deletes check.
+  for (const auto& ix : index) Expect(ix.MissedDeletes == 0, "a key to delete was missing");
   rates.per_s[3] = PerSecond(deleted, start);
   io.Report("delete", n, deleted);
 

@@ -5,7 +5,8 @@
 // is compared with a std::set model and followed by the structural check.
 // The runs start from empty indexes, or from indexes built in bulk from
 // random entries (the trees a reindex makes).
-// The buffered runs add in bursts, mostly through QueueKey, and check the
+// The buffered runs add and delete in bursts, mostly through QueueKey and
+// QueueDeleteKey, and check the
 // trees only now and then, so that entries wait in the key buffer and go in
 // in runs (the buffer filling up among them); each flush and close must leave
 // a sound file holding exactly the model's entries, the same as the run
@@ -38,6 +39,7 @@ struct ModelIndex {
   KeyIndex index;
   std::set<Entry> entries;  // std::string orders bytes unsigned, shorter first
   std::optional<Entry> position;
+  uint32_t missed = 0;  // QueueDeleteKey calls that should have found nothing
 };
 
 // What each flush or close left on disk: the file's name and the digest of
@@ -48,7 +50,9 @@ class ModelRun {
  public:
   // With bulk_entries, each index starts with that many random entries,
   // built bottom-up as a reindex builds them. With bursts, an add is a run
-  // of 1 to 60 adds into the index (QueueKey, one in twenty AddKey), and
+  // of 1 to 60 adds into the index (QueueKey, one in twenty AddKey), a
+  // delete a run of 1 to 60 deletes (QueueDeleteKey, one in twenty
+  // DeleteKey), and
   // the structural check follows every 500th step only (a check puts the
   // waiting entries in).
   ModelRun(uint32_t seed, int steps, int bulk_entries = 0, bool bursts = false)
@@ -157,7 +161,11 @@ class ModelRun {
       for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) Add(m);
       return;
     }
-    if ((roll -= grow_ ? 5 : 60) < 0) return Delete(m);
+    if ((roll -= grow_ ? 5 : 60) < 0) {
+      const int count = bursts_ ? 1 + static_cast<int>(Pick(60)) : 1;
+      for (int i = 0; i < count && !::testing::Test::HasFailure(); ++i) Delete(m);
+      return;
+    }
     if ((roll -= 7) < 0) return Find(m);
     if ((roll -= 7) < 0) return Search(m);
     if ((roll -= 8) < 0) return Walk(m, true);
@@ -175,6 +183,7 @@ class ModelRun {
     CheckFile(m);
     engine::OpenIndex(m.index, m.name, m.key_len, m.dup ? 1 : 0);
     EXPECT_TRUE(engine::EngineOk()) << Where("OpenIndex");
+    m.missed = 0;
     m.position.reset();
   }
 
@@ -233,10 +242,18 @@ class ModelRun {
       if (it != m.entries.end() && it->first == cut) gone = *it;
     }
     KeyString key = Key(text);
-    DataRef got = ref;
-    engine::DeleteKey(m.index, got, key);
-    EXPECT_EQ(engine::EngineOk(), gone.has_value()) << Where("DeleteKey");
-    EXPECT_EQ(got, gone ? gone->second : ref) << Where("DeleteKey");
+    if (bursts_ && Chance(95)) {
+      // No answer: a removal that finds nothing is counted instead.
+      engine::QueueDeleteKey(m.index, ref, key);
+      EXPECT_TRUE(engine::EngineOk()) << Where("QueueDeleteKey");
+      EXPECT_EQ(key.Str(), cut) << Where("QueueDeleteKey");
+      if (!gone) ++m.missed;
+    } else {
+      DataRef got = ref;
+      engine::DeleteKey(m.index, got, key);
+      EXPECT_EQ(engine::EngineOk(), gone.has_value()) << Where("DeleteKey");
+      EXPECT_EQ(got, gone ? gone->second : ref) << Where("DeleteKey");
+    }
     if (gone) m.entries.erase(*gone);
     m.position.reset();
   }
@@ -332,6 +349,7 @@ class ModelRun {
     engine::EntryDigest want;
     for (const Entry& e : m.entries) want.Add(e.first, e.second);
     EXPECT_TRUE(report.digest == want) << m.name << " on disk after step " << step_;
+    EXPECT_EQ(m.index.MissedDeletes, m.missed) << m.name << " after step " << step_;
     trail_.emplace_back(m.name, report.digest);
   }
 
