@@ -77,14 +77,16 @@ void FlushIndex(KeyIndex& index) {
 }
 
 void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const> indexes) {
-  for (KeyIndex* index : indexes) {
-    TraceScope trace("FlushIndex");
-    ApplyKeys(*index);
-  }
+  // The data files first: the disk starts on them while the indexes take
+  // their waiting entries.
   for (RecordFile* file : files) {
     TraceScope trace("FlushFile");
     WriteHeaderSlot(*file);
     dos::StartCommit(file->Handle);
+  }
+  for (KeyIndex* index : indexes) {
+    TraceScope trace("FlushIndex");
+    ApplyKeys(*index);
   }
   for (KeyIndex* index : indexes) {
     TraceScope trace("FlushIndex");
