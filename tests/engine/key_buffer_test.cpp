@@ -1,7 +1,9 @@
-// The key buffer: entries queued by QueueKey answer every later operation at
-// once, an entry equal to a held one is dropped, and a hard stop after a
-// flush, with entries waiting (the buffer full or not), leaves each index
-// file exactly as the flush left it.
+// The key buffer: entries queued by QueueKey and removals queued by
+// QueueDeleteKey answer every later operation at once, in the order they
+// came; an entry equal to a held one is dropped, a removal that finds nothing
+// is counted; and a hard stop after a flush, with entries or removals waiting
+// (the buffer full or not), leaves each index file exactly as the flush left
+// it.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,11 +58,49 @@ TEST_F(KeyBufferTest, QueuedEntriesAnswerAtOnceAndAnEqualOneIsDropped) {
   EXPECT_EQ(report.keys, 5);
 }
 
+TEST_F(KeyBufferTest, QueuedRemovalsKeepTheirPlaceAmongQueuedEntries) {
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), 4);
+  KeyIndex index;
+  engine::MakeIndex(index, "T.IDX", 10, 1);
+  auto queue = [&](const char* text, DataRef ref, bool remove) {
+    KeyString key = Key(text);
+    if (remove) {
+      engine::QueueDeleteKey(index, ref, key);
+    } else {
+      engine::QueueKey(index, ref, key);
+    }
+    EXPECT_TRUE(engine::EngineOk());
+  };
+  queue("ADAMS", 1, false);
+  queue("BAKER", 2, false);
+  queue("COLE", 3, false);
+  // Each line must act after the one before it: a removal of an entry still
+  // waiting, an entry put back after its removal, removals of nothing.
+  queue("ADAMS", 1, true);
+  queue("BAKER", 2, true);
+  queue("BAKER", 2, false);
+  queue("COLE", 4, true);  // another DataRef: nothing
+  queue("DRAKE", 5, true);
+  queue("ADAMS", 1, true);  // already gone
+  std::string walked;
+  DataRef ref = 0;
+  KeyString key;
+  engine::RewindIndex(index);
+  for (engine::NextKey(index, ref, key); engine::EngineOk(); engine::NextKey(index, ref, key)) {
+    walked += key.Str() + "/" + std::to_string(ref) + " ";
+  }
+  EXPECT_EQ(walked, "BAKER/2 COLE/3 ");
+  EXPECT_EQ(index.MissedDeletes, 3u);
+  engine::CloseIndex(index);
+  EXPECT_EQ(engine::CheckIndexFile("T.IDX", 10, true).keys, 2);
+}
+
 struct StopCase {
   const char* what;
   size_t buffer_bytes;
-  int before_flush;  // entries queued into each index before the flush
-  int after_flush;   // and after it, until the stop
+  int before_flush;       // entries queued into each index before the flush
+  int after_flush;        // and after it, until the stop
+  bool removals = false;  // after the flush: removals of the entries flushed
 };
 
 class KeyBufferStopTest : public EngineTest, public ::testing::WithParamInterface<StopCase> {};
@@ -84,14 +124,21 @@ TEST_P(KeyBufferStopTest, AHardStopLosesNothingFlushed) {
     KeyIndex index[2];
     for (int i = 0; i < 2; ++i) engine::MakeIndex(index[i], files[i].first, files[i].second, 1);
     std::mt19937 rng(7);
+    std::vector<std::pair<std::string, DataRef>> queued[2];
     for (int n = 0; n < c.before_flush + c.after_flush; ++n) {
       if (n == c.before_flush) {
         for (KeyIndex& ix : index) engine::FlushIndex(ix);
       }
-      for (KeyIndex& ix : index) {
+      for (int i = 0; i < 2; ++i) {
         auto [text, ref] = entry(rng);
+        if (c.removals && n >= c.before_flush) std::tie(text, ref) = queued[i][n - c.before_flush];
         KeyString key = Key(text);
-        engine::QueueKey(ix, ref, key);
+        if (c.removals && n >= c.before_flush) {
+          engine::QueueDeleteKey(index[i], ref, key);
+        } else {
+          engine::QueueKey(index[i], ref, key);
+          queued[i].emplace_back(text, ref);
+        }
       }
     }
     _exit(0);  // nothing closed or flushed
@@ -123,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
     Stops, KeyBufferStopTest,
     ::testing::Values(StopCase{"BufferNotFull", engine::kKeyBufferBytes, 3000, 500},
                       StopCase{"BufferFullAgainAndAgain", 2048, 3000, 1000},
-                      StopCase{"NothingFlushedButTheEmptyTrees", 2048, 0, 3000}),
+                      StopCase{"NothingFlushedButTheEmptyTrees", 2048, 0, 3000},
+                      // Removals only while they wait: once they go in, a
+                      // page freed by a merge goes on the file's deleted
+                      // chain at once, as any DeleteKey's does.
+                      StopCase{"RemovalsWaiting", engine::kKeyBufferBytes, 3000, 1000, true}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
