@@ -2,7 +2,8 @@
 // number and five duplicate-sorted databases of keys (each key's duplicates
 // are the record numbers, in number order), one write transaction per phase,
 // MDB_NOSYNC. Keys are stored behind one constant byte, since LMDB refuses
-// empty keys; that changes no order.
+// empty keys; that changes no order. With POSTROLL_BENCH_LMDB_SYNC set, the
+// add and delete phases end with mdb_env_sync, on disk as our flush is.
 #include <lmdb.h>
 
 #include <chrono>
@@ -67,6 +68,10 @@ void PutKeys(Lmdb& db, MDB_txn* txn, const Keys& keys, uint32_t id) {
 }  // namespace
 
 PhaseRates RunLmdb(uint64_t n, const std::string& dir) {
+  const bool sync = std::getenv("POSTROLL_BENCH_LMDB_SYNC") != nullptr;
+  auto SyncIfAsked = [sync](Lmdb& db) {
+    if (sync) Check(mdb_env_sync(db.env, 1), "sync");
+  };
   std::filesystem::current_path(dir);
   Lmdb db;
   Check(mdb_env_create(&db.env), "env");
@@ -98,6 +103,7 @@ PhaseRates RunLmdb(uint64_t n, const std::string& dir) {
     PutKeys(db, txn, keys, id);
   }
   Check(mdb_txn_commit(txn), "commit add");
+  SyncIfAsked(db);
   rates.per_s[0] = PerSecond(n, start);
 
   start = Clock::now();
@@ -156,6 +162,7 @@ PhaseRates RunLmdb(uint64_t n, const std::string& dir) {
     ++deleted;
   }
   Check(mdb_txn_commit(txn), "commit delete");
+  SyncIfAsked(db);
   rates.per_s[3] = PerSecond(deleted, start);
 
   // The rebuild: the five key databases emptied and filled again from the
