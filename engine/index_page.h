@@ -3,6 +3,7 @@
 // index's key length, the conversion between the two, and the key order.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,9 +64,27 @@ const char* PageFault(const IndexPage& page, int key_len, int32_t page_no, int32
 // The key order: bytes compared unsigned over the common length, then the
 // shorter key first. Negative, zero or positive like memcmp.
 inline int CompareKeys(const KeyString& a, const KeyString& b) {
-  size_t la = a.Length(), lb = b.Length();
-  int c = std::memcmp(a.chars, b.chars, la < lb ? la : lb);
-  if (c != 0) return c;
+  const size_t la = a.Length(), lb = b.Length();
+  const size_t common = la < lb ? la : lb;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight characters at a time: the arrays are a whole number of words
+    // long, so a word starting before the common length lies inside both
+    // whatever the lengths. The first differing byte is the lowest one.
+    static_assert(KeyString::kCapacity % 8 == 0);
+    for (size_t i = 0; i < common; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.chars + i, 8);
+      std::memcpy(&y, b.chars + i, 8);
+      if (x == y) continue;
+      const size_t at = i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+      if (at >= common) break;
+      return static_cast<int>(static_cast<uint8_t>(a.chars[at])) -
+             static_cast<int>(static_cast<uint8_t>(b.chars[at]));
+    }
+  } else {
+    const int c = std::memcmp(a.chars, b.chars, common);
+    if (c != 0) return c;
+  }
   return la < lb ? -1 : la > lb ? 1 : 0;
 }
 

@@ -71,8 +71,11 @@ void LocateKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 // in its fatal error. Returns false when the step is not of this kind.
 bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
   if (index.Depth == 0) return false;
+  EngineState& e = Engine();
+  // Without a page stack the general step reports the fault.
+  if (!e.buffers) return false;
   PathStep& step = index.Path[index.Depth - 1];
-  const PageSlot* slot = NewestPage(index, step.PathPage);
+  const PageSlot* slot = NewestPageOf(e.buffers->Pages, index, step.PathPage);
   if (slot == nullptr || slot->Page.LeftChild != 0) return false;
   const int from = step.PathItem;
   const int to = from + direction;
@@ -84,7 +87,7 @@ bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
   }
   step.PathItem = to;
   Deliver(item, ref, key);
-  Engine().ok = true;
+  e.ok = true;
   return true;
 }
 

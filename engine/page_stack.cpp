@@ -187,10 +187,7 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
 }
 
 PageSlot* NewestPage(const KeyIndex& index, int32_t page_no) {
-  PageStack& stack = Pages();
-  if (stack.Lent || stack.Newest == 0) return nullptr;
-  PageSlot& last = SlotNo(stack, stack.Newest);
-  return last.Owner == &index && last.PageNo == page_no ? &last : nullptr;
+  return NewestPageOf(Pages(), index, page_no);
 }
 
 PageSlot& AllocPage(KeyIndex& index) {

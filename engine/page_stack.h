@@ -78,6 +78,12 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no);
 // (the page a walk within a leaf asks for again), else nullptr; no file
 // access, no change of the use order, nullptr while the memory is lent.
 PageSlot* NewestPage(const KeyIndex& index, int32_t page_no);
+// NewestPage on a given stack, for callers that hold the engine's already.
+inline PageSlot* NewestPageOf(PageStack& stack, const KeyIndex& index, int32_t page_no) {
+  if (stack.Lent || stack.Newest == 0) return nullptr;
+  PageSlot& last = stack.Slots[stack.Newest - 1];
+  return last.Owner == &index && last.PageNo == page_no ? &last : nullptr;
+}
 // A slot for a new page of the index (a freed page reused or a slot appended);
 // its PageNo is the new number and its page is all zeros, whatever the slot
 // held before.
