@@ -10,6 +10,10 @@
 
 #include "engine/counted_string.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 using DataRef = int32_t;
@@ -66,25 +70,27 @@ const char* PageFault(const IndexPage& page, int key_len, int32_t page_no, int32
 inline int CompareKeys(const KeyString& a, const KeyString& b) {
   const size_t la = a.Length(), lb = b.Length();
   const size_t common = la < lb ? la : lb;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight characters at a time: the arrays are a whole number of words
-    // long, so a word starting before the common length lies inside both
-    // whatever the lengths. The first differing byte is the lowest one.
-    static_assert(KeyString::kCapacity % 8 == 0);
-    for (size_t i = 0; i < common; i += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a.chars + i, 8);
-      std::memcpy(&y, b.chars + i, 8);
-      if (x == y) continue;
-      const size_t at = i + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
-      if (at >= common) break;
-      return static_cast<int>(static_cast<uint8_t>(a.chars[at])) -
-             static_cast<int>(static_cast<uint8_t>(b.chars[at]));
-    }
-  } else {
-    const int c = std::memcmp(a.chars, b.chars, common);
-    if (c != 0) return c;
+  static_assert(KeyString::kCapacity == 40);
+#if defined(__SSE2__)
+  // All 40 characters at once, as bytes 0-15, 16-31 and 24-39: a bit for
+  // each byte that differs, kept below the common length; the lowest one is
+  // the first difference.
+  auto differ = [&](size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.chars + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.chars + at));
+    return static_cast<uint64_t>(static_cast<uint16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))));
+  };
+  const uint64_t bits =
+      (differ(0) | differ(16) << 16 | (differ(24) >> 8) << 32) & ((uint64_t{1} << common) - 1);
+  if (bits != 0) {
+    const size_t at = static_cast<size_t>(std::countr_zero(bits));
+    return static_cast<int>(static_cast<uint8_t>(a.chars[at])) -
+           static_cast<int>(static_cast<uint8_t>(b.chars[at]));
   }
+#else
+  const int c = std::memcmp(a.chars, b.chars, common);
+  if (c != 0) return c;
+#endif
   return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
