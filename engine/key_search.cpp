@@ -121,6 +121,7 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   PageItem before{};
   int32_t p = index.Root;
   const PageSlot* slot = nullptr;
+  int child = 0;  // the child of slot's page that p is
   if (index.Depth > 0) {
     const PathStep& step = index.Path[index.Depth - 1];
     slot = &FetchPage(index, step.PathPage);
@@ -128,12 +129,15 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
       before = slot->Page.Item(step.PathItem);
       had_current = true;
     }
-    p = slot->Page.Child(step.PathItem);
+    child = step.PathItem;
+    p = slot->Page.Child(child);
   }
-  // Down to the leftmost entry of the subtree after the current item.
+  // Down to the leftmost entry of the subtree after the current item; the
+  // walk goes on to the children after p.
   while (p != 0) {
     Descend(index, p);
-    slot = &FetchPage(index, p);
+    slot = slot ? &FetchPageAhead(index, p, slot->Page, child, +1) : &FetchPage(index, p);
+    child = 0;
     p = slot->Page.LeftChild;
   }
   if (index.Depth == 0) {
@@ -165,6 +169,7 @@ void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   PageItem before{};
   int32_t p = index.Root;
   const PageSlot* slot = nullptr;
+  int child = 0;  // the child of slot's page that p is
   if (index.Depth > 0) {
     PathStep& step = index.Path[index.Depth - 1];
     slot = &FetchPage(index, step.PathPage);
@@ -173,14 +178,17 @@ void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
       had_current = true;
       --step.PathItem;
     }
-    p = slot->Page.Child(step.PathItem);
+    child = step.PathItem;
+    p = slot->Page.Child(child);
   }
-  // Down to the rightmost entry of the subtree before the current item.
+  // Down to the rightmost entry of the subtree before the current item; the
+  // walk goes on to the children before p.
   while (p != 0) {
     PathStep& step = Descend(index, p);
-    slot = &FetchPage(index, p);
-    step.PathItem = slot->Page.ItemCount;
-    p = slot->Page.Child(slot->Page.ItemCount);
+    slot = slot ? &FetchPageAhead(index, p, slot->Page, child, -1) : &FetchPage(index, p);
+    child = slot->Page.ItemCount;
+    step.PathItem = child;
+    p = slot->Page.Child(child);
   }
   if (index.Depth == 0) {
     Engine().ok = false;
