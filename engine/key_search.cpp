@@ -69,7 +69,8 @@ void LocateKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 // is then delivered without the descent and climb of the general step. An
 // entry out of order is left to the general step, which names the operation
 // in its fatal error. Returns false when the step is not of this kind.
-bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
+[[gnu::always_inline]] inline bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key,
+                                              int direction) {
   if (index.Depth == 0) return false;
   EngineState& e = Engine();
   // Without a page stack the general step reports the fault.
