@@ -11,14 +11,33 @@ void DecodePage(const uint8_t* raw, int key_len, IndexPage& page) {
   page.LeftChild = GetLe32(raw + 1);
   const size_t item_bytes = static_cast<size_t>(key_len) + 9;
   const uint8_t* in = raw + 5;
+  // Past the file's key length nothing is stored; what a delivered key holds
+  // there never depends on what the slot held before. A key is copied as
+  // whole words, those bytes masked to zero, as long as the words end inside
+  // the page; the last items of a page of short keys are copied byte-wise.
+  constexpr size_t kWords = MaxKeyLen / 8;
+  static_assert(MaxKeyLen % 8 == 0);
+  uint8_t mask_bytes[MaxKeyLen];
+  for (size_t i = 0; i < MaxKeyLen; ++i)
+    mask_bytes[i] = i < static_cast<size_t>(key_len) ? 0xFF : 0;
+  uint64_t mask[kWords];
+  std::memcpy(mask, mask_bytes, sizeof mask);
+  const uint8_t* const words_end = raw + PageSize(key_len) - (9 + MaxKeyLen);
   for (PageItem& item : page.Items) {
     item.DataRef = GetLe32(in);
     item.ChildRef = GetLe32(in + 4);
     item.Key.len = in[8];
-    std::memcpy(item.Key.chars, in + 9, static_cast<size_t>(key_len));
-    // Past the file's key length nothing is stored; what a delivered key
-    // holds there never depends on what the slot held before.
-    if (key_len < MaxKeyLen) std::memset(item.Key.chars + key_len, 0, MaxKeyLen - key_len);
+    if (in <= words_end) {
+      for (size_t w = 0; w < kWords; ++w) {
+        uint64_t word;
+        std::memcpy(&word, in + 9 + 8 * w, 8);
+        word &= mask[w];
+        std::memcpy(item.Key.chars + 8 * w, &word, 8);
+      }
+    } else {
+      std::memcpy(item.Key.chars, in + 9, static_cast<size_t>(key_len));
+      if (key_len < MaxKeyLen) std::memset(item.Key.chars + key_len, 0, MaxKeyLen - key_len);
+    }
     in += item_bytes;
   }
 }

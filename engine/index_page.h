@@ -3,11 +3,16 @@
 // index's key length, the conversion between the two, and the key order.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/counted_string.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -63,9 +68,29 @@ const char* PageFault(const IndexPage& page, int key_len, int32_t page_no, int32
 // The key order: bytes compared unsigned over the common length, then the
 // shorter key first. Negative, zero or positive like memcmp.
 inline int CompareKeys(const KeyString& a, const KeyString& b) {
-  size_t la = a.Length(), lb = b.Length();
-  int c = std::memcmp(a.chars, b.chars, la < lb ? la : lb);
+  const size_t la = a.Length(), lb = b.Length();
+  const size_t common = la < lb ? la : lb;
+  static_assert(KeyString::kCapacity == 40);
+#if defined(__SSE2__)
+  // All 40 characters at once, as bytes 0-15, 16-31 and 24-39: a bit for
+  // each byte that differs, kept below the common length; the lowest one is
+  // the first difference.
+  auto differ = [&](size_t at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.chars + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.chars + at));
+    return static_cast<uint64_t>(static_cast<uint16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))));
+  };
+  const uint64_t bits =
+      (differ(0) | differ(16) << 16 | (differ(24) >> 8) << 32) & ((uint64_t{1} << common) - 1);
+  if (bits != 0) {
+    const size_t at = static_cast<size_t>(std::countr_zero(bits));
+    return static_cast<int>(static_cast<uint8_t>(a.chars[at])) -
+           static_cast<int>(static_cast<uint8_t>(b.chars[at]));
+  }
+#else
+  const int c = std::memcmp(a.chars, b.chars, common);
   if (c != 0) return c;
+#endif
   return la < lb ? -1 : la > lb ? 1 : 0;
 }
 

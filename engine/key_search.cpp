@@ -69,10 +69,14 @@ void LocateKey(KeyIndex& index, DataRef& ref, KeyString& key) {
 // is then delivered without the descent and climb of the general step. An
 // entry out of order is left to the general step, which names the operation
 // in its fatal error. Returns false when the step is not of this kind.
-bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
+[[gnu::always_inline]] inline bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key,
+                                              int direction) {
   if (index.Depth == 0) return false;
+  EngineState& e = Engine();
+  // Without a page stack the general step reports the fault.
+  if (!e.buffers) return false;
   PathStep& step = index.Path[index.Depth - 1];
-  const PageSlot* slot = NewestPage(index, step.PathPage);
+  const PageSlot* slot = NewestPageOf(e.buffers->Pages, index, step.PathPage);
   if (slot == nullptr || slot->Page.LeftChild != 0) return false;
   const int from = step.PathItem;
   const int to = from + direction;
@@ -84,7 +88,7 @@ bool StepInLeaf(KeyIndex& index, DataRef& ref, KeyString& key, int direction) {
   }
   step.PathItem = to;
   Deliver(item, ref, key);
-  Engine().ok = true;
+  e.ok = true;
   return true;
 }
 
@@ -118,6 +122,7 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   PageItem before{};
   int32_t p = index.Root;
   const PageSlot* slot = nullptr;
+  int child = 0;  // the child of slot's page that p is
   if (index.Depth > 0) {
     const PathStep& step = index.Path[index.Depth - 1];
     slot = &FetchPage(index, step.PathPage);
@@ -125,12 +130,15 @@ void NextKey(KeyIndex& index, DataRef& ref, KeyString& key) {
       before = slot->Page.Item(step.PathItem);
       had_current = true;
     }
-    p = slot->Page.Child(step.PathItem);
+    child = step.PathItem;
+    p = slot->Page.Child(child);
   }
-  // Down to the leftmost entry of the subtree after the current item.
+  // Down to the leftmost entry of the subtree after the current item; the
+  // walk goes on to the children after p.
   while (p != 0) {
     Descend(index, p);
-    slot = &FetchPage(index, p);
+    slot = slot ? &FetchPageAhead(index, p, slot->Page, child, +1) : &FetchPage(index, p);
+    child = 0;
     p = slot->Page.LeftChild;
   }
   if (index.Depth == 0) {
@@ -162,6 +170,7 @@ void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
   PageItem before{};
   int32_t p = index.Root;
   const PageSlot* slot = nullptr;
+  int child = 0;  // the child of slot's page that p is
   if (index.Depth > 0) {
     PathStep& step = index.Path[index.Depth - 1];
     slot = &FetchPage(index, step.PathPage);
@@ -170,14 +179,17 @@ void PrevKey(KeyIndex& index, DataRef& ref, KeyString& key) {
       had_current = true;
       --step.PathItem;
     }
-    p = slot->Page.Child(step.PathItem);
+    child = step.PathItem;
+    p = slot->Page.Child(child);
   }
-  // Down to the rightmost entry of the subtree before the current item.
+  // Down to the rightmost entry of the subtree before the current item; the
+  // walk goes on to the children before p.
   while (p != 0) {
     PathStep& step = Descend(index, p);
-    slot = &FetchPage(index, p);
-    step.PathItem = slot->Page.ItemCount;
-    p = slot->Page.Child(slot->Page.ItemCount);
+    slot = slot ? &FetchPageAhead(index, p, slot->Page, child, -1) : &FetchPage(index, p);
+    child = slot->Page.ItemCount;
+    step.PathItem = child;
+    p = slot->Page.Child(child);
   }
   if (index.Depth == 0) {
     Engine().ok = false;

@@ -5,14 +5,47 @@
 // the page memory to a reindex.
 #include "engine/page_stack.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
+#include "platform/dos_files.h"
 
 namespace engine {
 namespace {
+
+// Pages read ahead of a walk (FetchPageAhead): pages First to First + Count - 1
+// of Owner's file, in its layout, as they were read. None is in a slot while
+// it is used from here, and whatever writes, frees or drops one forgets them.
+struct AheadPages {
+  const KeyIndex* Owner = nullptr;
+  int32_t First = 0;
+  int32_t Count = 0;
+  uint8_t Bytes[kReadAheadPages * kSlotBytes];
+};
+AheadPages ahead;
+
+void ForgetAhead() {
+  ahead.Owner = nullptr;
+  ahead.Count = 0;
+}
+void ForgetAheadOf(const KeyIndex& index) {
+  if (ahead.Owner == &index) ForgetAhead();
+}
+void ForgetAheadPage(const KeyIndex& index, int32_t page_no) {
+  if (ahead.Owner == &index && page_no >= ahead.First && page_no - ahead.First < ahead.Count) {
+    ForgetAhead();
+  }
+}
+// The file's bytes of page page_no when they were read ahead, else nullptr.
+const uint8_t* AheadBytes(const KeyIndex& index, int32_t page_no) {
+  if (ahead.Owner != &index || page_no < ahead.First || page_no - ahead.First >= ahead.Count) {
+    return nullptr;
+  }
+  return ahead.Bytes + static_cast<size_t>(page_no - ahead.First) * index.File.RecSize;
+}
 
 // Buckets for n slots: a power of two, at least twice n.
 uint32_t BucketCount(int slots) {
@@ -82,6 +115,7 @@ uint32_t NumberOf(const PageStack& stack, const PageSlot& slot) {
 void WriteBack(PageSlot& slot) {
   if (!slot.Dirty) return;
   KeyIndex& owner = *slot.Owner;
+  ForgetAheadPage(owner, slot.PageNo);
   uint8_t* raw = Buffers().Transfer;
   EncodePage(slot.Page, owner.KeyLen, raw);
   PutRec(owner.File, slot.PageNo, raw);
@@ -135,6 +169,7 @@ PageStack& Pages() {
 }
 
 void ResetPageStack(PageStack& stack, bool slots_zero) {
+  ForgetAhead();
   const uint32_t n = static_cast<uint32_t>(stack.Slots.size());
   for (PageSlot& slot : slots_zero ? std::span<PageSlot>() : stack.Slots) {
     slot.Owner = nullptr;
@@ -151,7 +186,45 @@ void ResetPageStack(PageStack& stack, bool slots_zero) {
   std::memset(stack.Buckets, 0, (stack.BucketMask + 1) * sizeof(uint32_t));
 }
 
-PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
+namespace {
+
+// Pages page_no and up to limit - 1 of those that follow it in the walk
+// order, when they lie next to it in the file and in no slot: their number.
+int RunAhead(const PageStack& stack, const KeyIndex& index, int32_t page_no,
+             const IndexPage& parent, int child, int direction, int limit) {
+  int run = 1;
+  for (int c = child + direction; run < limit && c >= 0 && c <= parent.ItemCount; c += direction) {
+    const int32_t next = page_no + direction * run;
+    if (parent.Child(c) != next || next < 1 || next >= index.File.SlotCount) break;
+    if (Lookup(stack, &index, next) != 0) break;
+    ++run;
+  }
+  return run;
+}
+
+// Reads pages first to first + run - 1 of the index in one transfer into the
+// read-ahead pages; a failure is reported for page page_no (one of them) as
+// its own read reports it, and so is a file that ends before page_no does.
+void ReadAhead(KeyIndex& index, int32_t first, int run, int32_t page_no) {
+  TraceScope trace("GetRec");
+  ForgetAhead();
+  RecordFile& file = index.File;
+  WriteTail(file);
+  const size_t size = file.RecSize;
+  size_t done = 0;
+  uint16_t code = dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(size),
+                              ahead.Bytes, static_cast<size_t>(run) * size, done);
+  const int32_t whole = static_cast<int32_t>(done / size);
+  if (code == 0 && page_no - first >= whole) code = kDiskReadError;
+  StoreResult(code);
+  CheckResult(file, page_no);
+  ahead.Owner = &index;
+  ahead.First = first;
+  ahead.Count = whole;
+}
+
+PageSlot& FetchOrRead(KeyIndex& index, int32_t page_no, const IndexPage* parent, int child,
+                      int direction) {
   PageStack& stack = Pages();
   if (stack.Lent) FailWith(index.File, page_no, kNoPageStackMemory);
   // Most fetches ask again for the page used last (a walk within a leaf);
@@ -166,16 +239,41 @@ PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
   // Page numbers come from child links, the root and the position; one that
   // is not a page of this file means the index is damaged.
   if (page_no < 1 || page_no >= index.File.SlotCount) FailWith(index.File, page_no, kIndexDamaged);
+  const int limit =
+      std::min(kReadAheadPages, static_cast<int>(stack.Slots.size()) / kReadAheadShare);
+  const int run = parent != nullptr && limit > 1 && AheadBytes(index, page_no) == nullptr
+                      ? RunAhead(stack, index, page_no, *parent, child, direction, limit)
+                      : 1;
   const uint32_t n = TakeLeastRecent(stack);
   PageSlot& slot = SlotNo(stack, n);
-  uint8_t* raw = Buffers().Transfer;
-  GetRec(index.File, page_no, raw);
+  // The slot's old page, written back just now, may have been one read ahead.
+  const uint8_t* raw = run > 1 ? nullptr : AheadBytes(index, page_no);
+  if (run > 1) {
+    const int32_t first = direction > 0 ? page_no : page_no - (run - 1);
+    ReadAhead(index, first, run, page_no);
+    raw = AheadBytes(index, page_no);
+  } else if (raw == nullptr) {
+    uint8_t* transfer = Buffers().Transfer;
+    GetRec(index.File, page_no, transfer);
+    raw = transfer;
+  }
   DecodePage(raw, index.KeyLen, slot.Page);
   if (PageFault(slot.Page, index.KeyLen, page_no, index.File.SlotCount)) {
     FailWith(index.File, page_no, kIndexDamaged);
   }
   Claim(stack, n, index, page_no);
   return slot;
+}
+
+}  // namespace
+
+PageSlot& FetchPage(KeyIndex& index, int32_t page_no) {
+  return FetchOrRead(index, page_no, nullptr, 0, 0);
+}
+
+PageSlot& FetchPageAhead(KeyIndex& index, int32_t page_no, const IndexPage& parent, int child,
+                         int direction) {
+  return FetchOrRead(index, page_no, &parent, child, direction);
 }
 
 const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
@@ -187,10 +285,7 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no) {
 }
 
 PageSlot* NewestPage(const KeyIndex& index, int32_t page_no) {
-  PageStack& stack = Pages();
-  if (stack.Lent || stack.Newest == 0) return nullptr;
-  PageSlot& last = SlotNo(stack, stack.Newest);
-  return last.Owner == &index && last.PageNo == page_no ? &last : nullptr;
+  return NewestPageOf(Pages(), index, page_no);
 }
 
 PageSlot& AllocPage(KeyIndex& index) {
@@ -198,6 +293,7 @@ PageSlot& AllocPage(KeyIndex& index) {
   if (stack.Lent) FailWith(index.File, 0, kNoPageStackMemory);
   const uint32_t n = TakeLeastRecent(stack);
   const int32_t page_no = TakeFreeSlot(index.File, kIndexDamaged);
+  ForgetAheadPage(index, page_no);
   PageSlot& slot = SlotNo(stack, n);
   // What a new page holds never depends on which slot it was given.
   std::memset(static_cast<void*>(&slot.Page), 0, sizeof slot.Page);
@@ -206,6 +302,7 @@ PageSlot& AllocPage(KeyIndex& index) {
 }
 
 void DropPages(KeyIndex& index, bool keep_clean) {
+  ForgetAheadOf(index);
   PageStack& stack = Pages();
   // Lent memory holds no page: lending emptied every slot.
   for (PageSlot& slot : stack.Lent ? std::span<PageSlot>() : stack.Slots) {
@@ -217,6 +314,7 @@ void DropPages(KeyIndex& index, bool keep_clean) {
 }
 
 void ForgetPages(const KeyIndex& index) {
+  ForgetAheadOf(index);
   EngineState& e = Engine();
   if (!e.buffers || e.buffers->Pages.Lent) return;
   PageStack& stack = e.buffers->Pages;
@@ -226,6 +324,7 @@ void ForgetPages(const KeyIndex& index) {
 }
 
 void FreePage(KeyIndex& index, int32_t page_no) {
+  ForgetAheadPage(index, page_no);
   DeleteRec(index.File, page_no);
   PageStack& stack = Pages();
   if (const uint32_t n = Lookup(stack, &index, page_no)) Unlink(stack, n);
@@ -235,6 +334,7 @@ std::span<uint8_t> LendPageMemory() {
   EngineBuffers& b = Buffers();
   PageStack& stack = b.Pages;
   if (stack.Lent) FailWith({}, 0, kNoPageStackMemory);
+  ForgetAhead();
   ApplyEveryKey();
   for (PageSlot& slot : stack.Slots) {
     if (!slot.Owner) continue;

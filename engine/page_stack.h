@@ -71,6 +71,24 @@ void ResetPageStack(PageStack& stack, bool slots_zero = false);
 // could replace the slot (it is then the most recently used one, so the next
 // single fetch never takes it).
 PageSlot& FetchPage(KeyIndex& index, int32_t page_no);
+// FetchPage for a walk about to go on from page_no to the pages after it
+// among the children of parent (child numbers child + direction, child + 2 *
+// direction, ...: direction +1 forward, -1 backward). When page_no has to come
+// from the file, those of them that lie next to it there, in that order
+// (page_no + direction, page_no + 2 * direction, ...) and are in no slot, come
+// in the same read, up to kReadAheadPages pages in all. They are kept as the
+// file holds them and take a slot only when fetched, as a page read then
+// would; anything that writes, frees or drops one of them forgets them first.
+// A failed read is fatal for page_no, as its own read would be.
+PageSlot& FetchPageAhead(KeyIndex& index, int32_t page_no, const IndexPage& parent, int child,
+                         int direction);
+// The most pages one read of FetchPageAhead takes in, and the page stack's
+// share of that: a stack of n slots reads at most n / kReadAheadShare pages
+// at once (and one at a time below 2 * kReadAheadShare slots), so that pages
+// read ahead never crowd out a tree's upper pages in a small stack.
+inline constexpr int kReadAheadPages = 16;
+inline constexpr int kReadAheadShare = 32;
+
 // The slot holding page page_no of the index, or nullptr; no file access and
 // no change of the use order.
 const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no);
@@ -78,6 +96,12 @@ const PageSlot* CachedPage(const KeyIndex& index, int32_t page_no);
 // (the page a walk within a leaf asks for again), else nullptr; no file
 // access, no change of the use order, nullptr while the memory is lent.
 PageSlot* NewestPage(const KeyIndex& index, int32_t page_no);
+// NewestPage on a given stack, for callers that hold the engine's already.
+inline PageSlot* NewestPageOf(PageStack& stack, const KeyIndex& index, int32_t page_no) {
+  if (stack.Lent || stack.Newest == 0) return nullptr;
+  PageSlot& last = stack.Slots[stack.Newest - 1];
+  return last.Owner == &index && last.PageNo == page_no ? &last : nullptr;
+}
 // A slot for a new page of the index (a freed page reused or a slot appended);
 // its PageNo is the new number and its page is all zeros, whatever the slot
 // held before.
