@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace dos {
@@ -235,6 +236,14 @@ uint16_t HostFileServices::Rename(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+uint16_t HostFileServices::Exchange(std::string_view a, std::string_view b) {
+  if (::renameat2(AT_FDCWD, HostPath(a).c_str(), AT_FDCWD, HostPath(b).c_str(), RENAME_EXCHANGE) !=
+      0) {
+    return errno == EINVAL || errno == ENOSYS ? kInvalidFunction : Failed(errno);
+  }
+  return kOk;
+}
+
 uint16_t HostFileServices::MakeDir(std::string_view path) {
   std::string host = HostPath(path);
   if (::mkdir(host.c_str(), 0777) != 0) return CodeFromErrno(errno);
@@ -371,6 +380,9 @@ uint16_t CreateNew(std::string_view path, Handle& handle) {
 }
 uint16_t Rename(std::string_view from, std::string_view to) {
   return Files().Rename(from, to);
+}
+uint16_t Exchange(std::string_view a, std::string_view b) {
+  return Files().Exchange(a, b);
 }
 int LastErrno() {
   return last_errno;

@@ -57,6 +57,9 @@ class FileServices {
   virtual uint16_t Commit(Handle handle) = 0;
   virtual uint16_t Erase(std::string_view path) = 0;
   virtual uint16_t Rename(std::string_view from, std::string_view to) = 0;
+  // Swaps the two files' names at once; services that cannot answer
+  // kInvalidFunction, and the caller does it another way.
+  virtual uint16_t Exchange(std::string_view, std::string_view) { return kInvalidFunction; }
   virtual uint16_t MakeDir(std::string_view path) = 0;
   virtual uint16_t CommitDirectory(std::string_view path) = 0;
   virtual bool FileExists(std::string_view path) = 0;
@@ -83,6 +86,7 @@ class HostFileServices : public FileServices {
   uint16_t Commit(Handle handle) override;
   uint16_t Erase(std::string_view path) override;
   uint16_t Rename(std::string_view from, std::string_view to) override;
+  uint16_t Exchange(std::string_view a, std::string_view b) override;
   uint16_t MakeDir(std::string_view path) override;
   uint16_t CommitDirectory(std::string_view path) override;
   bool FileExists(std::string_view path) override;
@@ -132,6 +136,9 @@ void StartCommit(Handle handle);
 uint16_t Erase(std::string_view path);
 // Renames from over to; a file or link at to is replaced, never followed.
 uint16_t Rename(std::string_view from, std::string_view to);
+// Swaps the names of two files at once (kInvalidFunction where the file
+// system cannot).
+uint16_t Exchange(std::string_view a, std::string_view b);
 // The host's errno of the last call that failed, for messages that say why
 // in the host's words ("No space left on device") where the DOS code says
 // less (101).

@@ -126,6 +126,14 @@ class FaultyFiles : public dos::FileServices {
     if (uint16_t fault = Take(FileOp::kRename)) return fault;
     return host().Rename(from, to);
   }
+  // A swap of names counts as a rename; with exchange off, the services
+  // cannot swap, as some file systems cannot.
+  uint16_t Exchange(std::string_view a, std::string_view b) override {
+    if (!exchange) return dos::kInvalidFunction;
+    if (uint16_t fault = Take(FileOp::kRename)) return fault;
+    return host().Exchange(a, b);
+  }
+  bool exchange = true;
   uint16_t MakeDir(std::string_view path) override {
     if (uint16_t fault = Take(FileOp::kMakeDir)) return fault;
     return host().MakeDir(path);
