@@ -847,6 +847,7 @@ bool BulkIndexer::BuildOnThreads() {
   for (std::unique_ptr<Build>& build : builds_) {
     build->thread.join();
     indexes_[build->which]->Root = build->root;
+    indexes_[build->which]->Entries = counts_[build->which];
   }
   builds_.clear();
   sync_.reset();

@@ -6,6 +6,7 @@
 #include "engine/key_buffer.h"
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
+#include "engine/tree_merge.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void MakeIndex(KeyIndex& index, std::string_view name, uint8_t key_len, int dup_
   ForgetPages(index);
   DropKeys(index);
   index = KeyIndex{};
+  index.Entries = 0;
   const uint16_t page_size = PageSize(key_len);
   uint16_t code = BindFile(index.File, name, /*create=*/true);
   if (code == 0 && key_len > MaxKeyLen) code = kKeyTooLong;
@@ -67,6 +69,7 @@ void CloseIndex(KeyIndex& index) {
   ApplyKeys(index);
   DropPages(index);
   CloseFile(index.File);
+  RemoveMergeSpare(index);
 }
 
 void FlushIndex(KeyIndex& index) {
@@ -74,6 +77,7 @@ void FlushIndex(KeyIndex& index) {
   ApplyKeys(index);
   DropPages(index, /*keep_clean=*/true);
   FlushFile(index.File);
+  RemoveMergeSpare(index);
 }
 
 void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const> indexes) {
@@ -106,6 +110,7 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
     StoreResult(dos::Commit(index->File.Handle));
     CheckResult(index->File, 0);
   }
+  for (KeyIndex* index : indexes) RemoveMergeSpare(*index);
 }
 
 void RemoveIndex(KeyIndex& index) {

@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
+#include "engine/tree_merge.h"
 
 namespace engine {
 namespace {
@@ -103,6 +104,60 @@ uint32_t TakeChain(KeyBuffer& buffer, int c) {
   return n;
 }
 
+// A run of at least a sixty-fourth as many entries as the tree holds goes
+// in by writing the tree again (tree_merge.h). The one-by-one insertion of
+// the run costs less at that share alone, but it splits leaves into slots at
+// the file's end, and every later run and walk pays for leaves out of order;
+// with runs of a million-entry tree, a sixty-fourth did better than a
+// sixteenth or a thirty-second and no worse than a hundred-and-twenty-eighth.
+constexpr int64_t kMergeShare = 64;
+
+bool WorthMerging(KeyIndex& index, uint32_t n) {
+  const int64_t run = int64_t{n} * kMergeShare;
+  if (index.Entries < 0) {
+    // Every page but the root holds at least 25 entries: a tree of this many
+    // pages is surely too large to count through.
+    const int64_t pages = index.File.SlotCount - 1 - index.File.FreeCount;
+    if (pages > 1 && run < (pages - 1) * kMinFill) return false;
+  }
+  return run >= TreeEntries(index);
+}
+
+bool SameEntry(const uint8_t* a, const uint8_t* b) {
+  return a[4] == b[4] && RefOf(a) == RefOf(b) &&
+         std::memcmp(a + kEntryHead, b + kEntryHead, a[4]) == 0;
+}
+
+// The sorted entries written into the tree in one pass, when that pays and
+// the run fits the tree; equal entries are taken once (a second removal
+// counts as missed, as it would one by one). False when the caller must
+// apply them one by one: the first n words of order (n may have fallen).
+bool MergeEntries(KeyIndex& index, const uint8_t* arena, uint32_t* order, uint32_t& n,
+                  KeyWork work) {
+  if (n == 0 || !WorthMerging(index, n)) return false;
+  uint32_t kept = 0, twice = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (kept > 0 && SameEntry(arena + OffsetOf(order[kept - 1]), arena + OffsetOf(order[i]))) {
+      ++twice;
+      continue;
+    }
+    order[kept++] = order[i];
+  }
+  SortedRun run;
+  run.count = kept;
+  run.entry = [arena, order](uint32_t i, DataRef& ref, KeyString& key) {
+    const uint8_t* entry = arena + OffsetOf(order[i]);
+    ref = RefOf(entry);
+    key.len = entry[4];
+    std::memcpy(key.chars, entry + kEntryHead, key.len);
+  };
+  // The equal entries are gone from order: one by one, they would change
+  // nothing more than the one kept does, but the second removals would miss.
+  n = kept;
+  if (work == KeyWork::kRemove) index.MissedDeletes += twice;
+  return MergeRunIntoTree(index, run, work == KeyWork::kRemove);
+}
+
 }  // namespace
 
 bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes) {
@@ -178,12 +233,16 @@ void ApplyKeys(KeyIndex& index) {
   // The entries leave the count before the insertions, so that a fatal stop
   // among them leaves nothing behind to be applied twice. The insertions add
   // nothing to the buffer, so the entries stay where they are meanwhile.
-  const uint32_t n = TakeChain(*buffer, c);
+  uint32_t n = TakeChain(*buffer, c);
   const uint8_t* arena = buffer->arena;
   uint32_t* order = buffer->order + buffer->entries;
   std::sort(order, order + n, EntryLess{arena});
   EngineState& e = Engine();
   const bool ok = e.ok;
+  if (MergeEntries(index, arena, order, n, work)) {
+    e.ok = ok;
+    return;
+  }
   KeyString key;
   if (work == KeyWork::kRemove) {
     // In key order: each leaf is reached once, and a page that falls below

@@ -167,6 +167,7 @@ bool RemoveKey(KeyIndex& index, DataRef& ref, const KeyString& key) {
     }
   }
   index.Depth = 0;
+  if (removed && index.Entries > 0) --index.Entries;
   e.ok = removed;
   return removed;
 }

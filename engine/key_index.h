@@ -37,6 +37,10 @@ struct KeyIndex {
   // QueueDeleteKey calls since the block was made or opened that found no
   // entry to remove.
   uint32_t MissedDeletes = 0;
+  // Entries the tree holds, or -1 while that is not known (an index opened);
+  // kept by every change, so that a merge (tree_merge.h) knows its size.
+  int64_t Entries = -1;
+  bool SpareLeft = false;  // a merge left its spare file (tree_merge.h)
 };
 
 // Creates the index file (emptying an existing one) with an empty tree.

@@ -91,6 +91,7 @@ void InsertKey(KeyIndex& index, DataRef ref, const KeyString& key) {
     MarkDirty(root);
     index.Root = root.PageNo;
   }
+  if (Engine().ok && index.Entries >= 0) ++index.Entries;
   index.Depth = 0;
 }
 

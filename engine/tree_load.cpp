@@ -125,6 +125,7 @@ void LoadTree(KeyIndex& index, int64_t count, const NextEntryFn& next) {
     FailWith(index.File, 0, kIndexDamaged);  // only an index just made is loaded
   }
   index.Depth = 0;
+  index.Entries = count > 0 ? count : 0;
   if (count <= 0) return;
   if (TreeHeight(count) > kMaxLevels) FailWith(index.File, 0, kIndexDamaged);
   RecordFile& file = index.File;

@@ -2,8 +2,9 @@
 // QueueDeleteKey answer every later operation at once, in the order they
 // came; an entry equal to a held one is dropped, a removal that finds nothing
 // is counted; and a hard stop after a flush, with entries or removals waiting
-// (the buffer full or not), leaves each index file exactly as the flush left
-// it.
+// (the buffer full or not), leaves a sound file in which nothing flushed is
+// lost: a run written into a tree again (tree_merge.h) may have put a whole
+// new tree, with later entries too, in the file's place.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,22 +148,45 @@ TEST_P(KeyBufferStopTest, AHardStopLosesNothingFlushed) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
-  std::set<std::pair<std::string, DataRef>> flushed[2];
+  using Entries = std::set<std::pair<std::string, DataRef>>;
+  Entries flushed[2], added_after[2], removed_after[2];
   std::mt19937 rng(7);
-  for (int n = 0; n < c.before_flush; ++n) {
+  std::vector<std::pair<std::string, DataRef>> queued[2];
+  for (int n = 0; n < c.before_flush + c.after_flush; ++n) {
     for (int i = 0; i < 2; ++i) {
       auto [text, ref] = entry(rng);
-      flushed[i].insert({text.substr(0, files[i].second), ref});
+      if (n < c.before_flush) {
+        flushed[i].insert({text.substr(0, files[i].second), ref});
+        queued[i].emplace_back(text, ref);
+      } else if (c.removals) {
+        const auto& [gone, gone_ref] = queued[i][n - c.before_flush];
+        removed_after[i].insert({gone.substr(0, files[i].second), gone_ref});
+      } else {
+        added_after[i].insert({text.substr(0, files[i].second), ref});
+      }
     }
   }
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(files[i].first);
     const auto report = engine::CheckIndexFile(files[i].first, files[i].second, true);
     EXPECT_TRUE(report.Sound()) << report.faults.front();
-    engine::EntryDigest want;
-    for (const auto& [key, ref] : flushed[i]) want.Add(key, ref);
-    EXPECT_EQ(report.keys, static_cast<int64_t>(flushed[i].size()));
-    EXPECT_TRUE(report.digest == want);
+    KeyIndex index;
+    engine::OpenIndex(index, files[i].first, files[i].second, 1);
+    ASSERT_TRUE(engine::EngineOk());
+    Entries held;
+    DataRef ref = 0;
+    KeyString key;
+    for (engine::NextKey(index, ref, key); engine::EngineOk(); engine::NextKey(index, ref, key)) {
+      held.insert({key.Str(), ref});
+    }
+    engine::CloseIndex(index);
+    EXPECT_EQ(report.keys, static_cast<int64_t>(held.size()));
+    for (const auto& e : flushed[i]) {
+      EXPECT_TRUE(held.count(e) || removed_after[i].count(e)) << "lost: " << e.first;
+    }
+    for (const auto& e : held) {
+      EXPECT_TRUE(flushed[i].count(e) || added_after[i].count(e)) << "never queued: " << e.first;
+    }
   }
 }
 

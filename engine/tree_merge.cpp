@@ -1,0 +1,269 @@
+// Writing a tree again with a sorted run merged in: the tree's entries are
+// read in key order (a page from the page stack when it is there, which is
+// its newest state, else from the file, leaving the stack as it was), merged
+// with the run's, and built into the spare file "<name with its last
+// character changed>", which then swaps names with the index file. The old
+// tree stays in the spare, to be written over by the next merge (cheaper
+// than a new file, whose blocks must be found, and whose removal waits for
+// the disk), until the next flush or close removes it.
+#include "engine/tree_merge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/data_file.h"
+#include "engine/engine_fatal.h"
+#include "engine/engine_state.h"
+#include "engine/key_index.h"
+#include "engine/page_stack.h"
+#include "engine/tree_load.h"
+#include "platform/dos_files.h"
+
+namespace engine {
+namespace {
+
+// The bytes of pages handed to the new file at a time, and read from the
+// old one at a time while that pays.
+constexpr size_t kMergeChunkBytes = size_t{64} << 10;
+constexpr size_t kRunBytes = size_t{64} << 10;
+
+// Reads up to count pages from first on in one read, as GetRec reads one:
+// the file may end sooner, where the last pages are still only in the page
+// stack, but page first must be whole. Answers the pages read.
+int32_t ReadPages(RecordFile& file, int32_t first, int32_t count, uint8_t* to) {
+  TraceScope trace("GetRec");
+  const size_t bytes = static_cast<size_t>(count) * file.RecSize;
+  size_t done = 0;
+  uint16_t code =
+      dos::ReadAt(file.Handle, static_cast<int64_t>(first) * file.RecSize, to, bytes, done);
+  if (code == 0 && done < file.RecSize) code = kDiskReadError;
+  StoreResult(code);
+  CheckResult(file, first);
+  return static_cast<int32_t>(done / file.RecSize);
+}
+
+// The tree's entries in key order. Each level keeps a copy of its page and
+// how many of its items have been delivered.
+class TreeReader {
+ public:
+  explicit TreeReader(KeyIndex& index) : index_(index) {
+    if (index.Root != 0) Descend(index.Root);
+  }
+
+  // The next entry; false after the last.
+  bool Next(PageItem& out) {
+    while (depth_ > 0) {
+      Level& top = levels_[depth_ - 1];
+      if (top.delivered < top.page.ItemCount) {
+        out = top.page.Item(++top.delivered);
+        const int32_t child = out.ChildRef;
+        out.ChildRef = 0;
+        if (child != 0) Descend(child);
+        return true;
+      }
+      --depth_;
+    }
+    return false;
+  }
+
+ private:
+  struct Level {
+    IndexPage page;
+    int delivered;
+  };
+
+  // Down from page_no along the first children to a leaf.
+  void Descend(int32_t page_no) {
+    while (page_no != 0) {
+      if (depth_ >= kMaxLevels) FailWith(index_.File, page_no, kIndexDamaged);
+      if (levels_.size() <= static_cast<size_t>(depth_)) levels_.emplace_back();
+      Level& level = levels_[depth_++];
+      Load(page_no, level.page);
+      level.delivered = 0;
+      page_no = level.page.LeftChild;
+    }
+  }
+
+  void Load(int32_t page_no, IndexPage& page) {
+    if (const PageSlot* slot = CachedPage(index_, page_no)) {
+      page = slot->Page;
+      return;
+    }
+    RecordFile& file = index_.File;
+    if (page_no < 1 || page_no >= file.SlotCount) FailWith(file, page_no, kIndexDamaged);
+    DecodePage(Raw(page_no), index_.KeyLen, page);
+    if (PageFault(page, index_.KeyLen, page_no, file.SlotCount)) {
+      FailWith(file, page_no, kIndexDamaged);
+    }
+  }
+
+  // The bytes of page page_no. A tree written by a merge or a rebuild has
+  // its leaves in key order, front to back: the pages after one read then
+  // come in the same read. While such reads serve fewer than two pages each
+  // (a tree grown by insertions), pages are read one at a time, and a read
+  // of pages is tried again every 64 reads.
+  const uint8_t* Raw(int32_t page_no) {
+    RecordFile& file = index_.File;
+    const size_t size = file.RecSize;
+    if (page_no >= run_first_ && page_no < run_first_ + run_count_) {
+      ++served_;
+      return run_.data() + static_cast<size_t>(page_no - run_first_) * size;
+    }
+    if (run_reads_ > 0 && served_ < 2 * run_reads_) {
+      single_left_ = 64;
+      served_ = run_reads_ = 0;
+    }
+    if (single_left_ > 0) {
+      --single_left_;
+      uint8_t* raw = Buffers().Transfer;
+      GetRec(file, page_no, raw);
+      return raw;
+    }
+    if (run_.empty()) run_.resize(std::max<size_t>(1, kRunBytes / size) * size);
+    const int32_t most = static_cast<int32_t>(run_.size() / size);
+    run_count_ = std::min(most, file.SlotCount - page_no);
+    run_first_ = page_no;
+    run_count_ = ReadPages(file, page_no, run_count_, run_.data());
+    ++run_reads_;
+    ++served_;
+    return run_.data();
+  }
+
+  KeyIndex& index_;
+  std::vector<Level> levels_;
+  int depth_ = 0;
+  std::vector<uint8_t> run_;
+  int32_t run_first_ = 0, run_count_ = 0;
+  int64_t run_reads_ = 0, served_ = 0;
+  int single_left_ = 0;
+};
+
+// The new file's name: the index's, its last character changed.
+std::string MergeFileName(const RecordFile& file) {
+  std::string name = file.Name.Str();
+  if (!name.empty()) name.back() = name.back() == '$' ? '~' : '$';
+  return name;
+}
+
+}  // namespace
+
+void RemoveMergeSpare(KeyIndex& index) {
+  if (!index.SpareLeft) return;
+  index.SpareLeft = false;
+  dos::Erase(MergeFileName(index.File));
+}
+
+int64_t TreeEntries(KeyIndex& index) {
+  if (index.Entries >= 0) return index.Entries;
+  TreeReader reader(index);
+  PageItem item;
+  int64_t count = 0;
+  while (reader.Next(item)) ++count;
+  index.Entries = count;
+  return count;
+}
+
+bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove) {
+  const int64_t held = TreeEntries(index);
+  const int64_t count = remove ? held - run.count : held + run.count;
+  if (count < 0 || TreeHeight(count) > kMaxLevels) return false;
+  RecordFile& file = index.File;
+  const std::string name = MergeFileName(file);
+
+  KeyIndex fresh;
+  if (BindFile(fresh.File, name, /*create=*/false) != 0) {
+    StoreResult(BindFile(fresh.File, name, /*create=*/true));
+  }
+  CheckResult(fresh.File, 0);
+  index.SpareLeft = true;
+  fresh.File.RecSize = file.RecSize;
+  fresh.File.SlotCount = 1;
+  fresh.KeyLen = index.KeyLen;
+
+  // The merge as the builder takes it: exactly count entries. A run that
+  // does not fit breaks it; the builder is then given the rest of the
+  // count in whatever is left (or empty entries), and the file is dropped.
+  TreeReader reader(index);
+  PageItem from_tree;
+  bool tree_left = reader.Next(from_tree);
+  uint32_t next_run = 0;
+  DataRef run_ref = 0;
+  KeyString run_key;
+  auto load_run = [&] {
+    if (next_run < run.count) run.entry(next_run, run_ref, run_key);
+  };
+  load_run();
+  bool broken = false;
+  auto next = [&](PageItem& item) {
+    while (!broken) {
+      const bool run_left = next_run < run.count;
+      const int c = !tree_left  ? 1
+                    : !run_left ? -1
+                                : CompareEntries(from_tree.Key, from_tree.DataRef, run_key, run_ref,
+                                                 /*allow_dup=*/true);
+      if (!tree_left && !run_left) break;
+      if (c < 0) {
+        item = from_tree;
+        tree_left = reader.Next(from_tree);
+        return;
+      }
+      if (c == 0 && remove) {
+        tree_left = reader.Next(from_tree);
+        ++next_run;
+        load_run();
+        continue;
+      }
+      if (c == 0 || remove) break;  // already held, or not there to remove
+      std::memset(static_cast<void*>(&item), 0, sizeof item);
+      item.DataRef = run_ref;
+      item.Key.len = run_key.len;
+      std::memcpy(item.Key.chars, run_key.chars, run_key.len);
+      ++next_run;
+      load_run();
+      return;
+    }
+    broken = true;
+    std::memset(static_cast<void*>(&item), 0, sizeof item);
+  };
+  const size_t size = file.RecSize;
+  std::vector<uint8_t> chunk(std::max<size_t>(1, kMergeChunkBytes / size) * size);
+  const int32_t root = BuildTree(index.KeyLen, size, count, next, chunk,
+                                 [&](int32_t first, std::span<const uint8_t> pages) {
+                                   WriteTreePages(fresh, first, pages);
+                                   return std::span<uint8_t>(chunk);
+                                 });
+  if (!broken && (tree_left || next_run < run.count)) broken = true;
+  if (broken) {
+    dos::Close(fresh.File.Handle);
+    return false;
+  }
+  fresh.File.RootRef = root;
+  WriteHeaderSlot(fresh.File);
+  // What a spare held past the new tree goes.
+  StoreResult(dos::Truncate(fresh.File.Handle,
+                            static_cast<int64_t>(fresh.File.SlotCount) * fresh.File.RecSize));
+  CheckResult(fresh.File, fresh.File.SlotCount);
+
+  // The old pages are of no further use: none is written back.
+  ForgetPages(index);
+  uint16_t code = dos::Exchange(name, file.Name.Str());
+  if (code == dos::kInvalidFunction) {
+    // A file system without the swap: the new file is renamed over the old.
+    code = dos::Rename(name, file.Name.Str());
+    index.SpareLeft = false;
+  }
+  StoreResult(code);
+  CheckResult(file, 0);
+  StoreResult(dos::Close(file.Handle));
+  file.Handle = dos::kNoHandle;
+  CheckResult(file, 0);
+  fresh.File.Name = file.Name;
+  file = fresh.File;
+  index.Root = root;
+  index.Depth = 0;
+  index.Entries = count;
+  return true;
+}
+
+}  // namespace engine
