@@ -145,7 +145,9 @@ bool MergeEntries(KeyIndex& index, const uint8_t* arena, uint32_t* order, uint32
   }
   SortedRun run;
   run.count = kept;
-  run.entry = [arena, order](uint32_t i, DataRef& ref, KeyString& key) {
+  run.entry = [arena, order, kept](uint32_t i, DataRef& ref, KeyString& key) {
+    // In key order the entries lie all over the arena.
+    if (i + 8 < kept) __builtin_prefetch(arena + OffsetOf(order[i + 8]));
     const uint8_t* entry = arena + OffsetOf(order[i]);
     ref = RefOf(entry);
     key.len = entry[4];

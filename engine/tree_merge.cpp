@@ -47,24 +47,24 @@ int32_t ReadPages(RecordFile& file, int32_t first, int32_t count, uint8_t* to) {
 // how many of its items have been delivered.
 class TreeReader {
  public:
-  explicit TreeReader(KeyIndex& index) : index_(index) {
+  explicit TreeReader(KeyIndex& index) : index_(index), levels_(kMaxLevels) {
     if (index.Root != 0) Descend(index.Root);
   }
 
-  // The next entry; false after the last.
-  bool Next(PageItem& out) {
+  // The next entry (its ChildRef is the page's, not the entry's), or nullptr
+  // after the last; it stays good until the call after the next.
+  const PageItem* Next() {
     while (depth_ > 0) {
       Level& top = levels_[depth_ - 1];
       if (top.delivered < top.page.ItemCount) {
-        out = top.page.Item(++top.delivered);
-        const int32_t child = out.ChildRef;
-        out.ChildRef = 0;
-        if (child != 0) Descend(child);
-        return true;
+        const PageItem* item = &top.page.Item(++top.delivered);
+        // The levels below this one are loaded anew; this page stays.
+        if (item->ChildRef != 0) Descend(item->ChildRef);
+        return item;
       }
       --depth_;
     }
-    return false;
+    return nullptr;
   }
 
  private:
@@ -77,7 +77,6 @@ class TreeReader {
   void Descend(int32_t page_no) {
     while (page_no != 0) {
       if (depth_ >= kMaxLevels) FailWith(index_.File, page_no, kIndexDamaged);
-      if (levels_.size() <= static_cast<size_t>(depth_)) levels_.emplace_back();
       Level& level = levels_[depth_++];
       Load(page_no, level.page);
       level.delivered = 0;
@@ -157,9 +156,8 @@ void RemoveMergeSpare(KeyIndex& index) {
 int64_t TreeEntries(KeyIndex& index) {
   if (index.Entries >= 0) return index.Entries;
   TreeReader reader(index);
-  PageItem item;
   int64_t count = 0;
-  while (reader.Next(item)) ++count;
+  while (reader.Next()) ++count;
   index.Entries = count;
   return count;
 }
@@ -185,8 +183,7 @@ bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove) {
   // does not fit breaks it; the builder is then given the rest of the
   // count in whatever is left (or empty entries), and the file is dropped.
   TreeReader reader(index);
-  PageItem from_tree;
-  bool tree_left = reader.Next(from_tree);
+  const PageItem* from_tree = reader.Next();
   uint32_t next_run = 0;
   DataRef run_ref = 0;
   KeyString run_key;
@@ -198,27 +195,27 @@ bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove) {
   auto next = [&](PageItem& item) {
     while (!broken) {
       const bool run_left = next_run < run.count;
-      const int c = !tree_left  ? 1
-                    : !run_left ? -1
-                                : CompareEntries(from_tree.Key, from_tree.DataRef, run_key, run_ref,
-                                                 /*allow_dup=*/true);
-      if (!tree_left && !run_left) break;
+      if (from_tree == nullptr && !run_left) break;
+      const int c = from_tree == nullptr ? 1
+                    : !run_left          ? -1
+                                : CompareEntries(from_tree->Key, from_tree->DataRef, run_key,
+                                                 run_ref, /*allow_dup=*/true);
       if (c < 0) {
-        item = from_tree;
-        tree_left = reader.Next(from_tree);
+        item = *from_tree;
+        from_tree = reader.Next();
         return;
       }
       if (c == 0 && remove) {
-        tree_left = reader.Next(from_tree);
+        from_tree = reader.Next();
         ++next_run;
         load_run();
         continue;
       }
       if (c == 0 || remove) break;  // already held, or not there to remove
-      std::memset(static_cast<void*>(&item), 0, sizeof item);
+      // The key as the builder takes it: zeros past its length.
       item.DataRef = run_ref;
-      item.Key.len = run_key.len;
-      std::memcpy(item.Key.chars, run_key.chars, run_key.len);
+      item.Key = run_key;
+      std::memset(item.Key.chars + run_key.len, 0, sizeof item.Key.chars - run_key.len);
       ++next_run;
       load_run();
       return;
@@ -233,7 +230,7 @@ bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove) {
                                    WriteTreePages(fresh, first, pages);
                                    return std::span<uint8_t>(chunk);
                                  });
-  if (!broken && (tree_left || next_run < run.count)) broken = true;
+  if (!broken && (from_tree != nullptr || next_run < run.count)) broken = true;
   if (broken) {
     dos::Close(fresh.File.Handle);
     return false;
