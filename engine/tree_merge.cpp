@@ -138,14 +138,17 @@ class TreeReader {
   int single_left_ = 0;
 };
 
-// The new file's name: the index's, its last character changed.
 std::string MergeFileName(const RecordFile& file) {
-  std::string name = file.Name.Str();
-  if (!name.empty()) name.back() = name.back() == '$' ? '~' : '$';
-  return name;
+  return MergeSpareName(file.Name.View());
 }
 
 }  // namespace
+
+std::string MergeSpareName(std::string_view index_name) {
+  std::string name(index_name);
+  if (!name.empty()) name.back() = name.back() == '$' ? '~' : '$';
+  return name;
+}
 
 void RemoveMergeSpare(KeyIndex& index) {
   if (!index.SpareLeft) return;

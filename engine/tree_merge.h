@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/counted_string.h"
 #include "engine/index_page.h"
@@ -35,6 +37,10 @@ int64_t TreeEntries(KeyIndex& index);
 // or one to remove that it does not hold; the caller then applies the run one
 // entry at a time.
 bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove);
+
+// The spare file of the index file named index_name: the name with its last
+// character changed.
+std::string MergeSpareName(std::string_view index_name);
 
 // Removes the spare file a merge left beside the index, if any (a flush or
 // close: the file then holds nothing anyone needs).

@@ -8,6 +8,7 @@
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/key_index.h"
+#include "engine/tree_merge.h"
 #include "platform/dos_files.h"
 #include "record_data/index_table.h"
 #include "store/catalog.h"
@@ -61,6 +62,16 @@ std::vector<std::string_view> DeleteListAndEntry(StoreState& store) {
   for (std::string_view extension : {kHalfExtension, records::kEmailIndexFacts.extension}) {
     const std::string name = folder + ListFileName(store.list_path.View(), extension);
     if (dos::FileExists(name)) erase(extension);
+  }
+  // A spare file an index's merge left when the program was stopped before
+  // its next flush (engine/tree_merge.h): scratch, not the list's.
+  std::vector<std::string_view> indexes;
+  for (ListIndex which : kNewListOrder) indexes.push_back(records::FactsOf(which).extension);
+  indexes.push_back(records::kEmailIndexFacts.extension);
+  for (std::string_view extension : indexes) {
+    const std::string spare =
+        engine::MergeSpareName(folder + ListFileName(store.list_path.View(), extension));
+    if (dos::FileExists(spare)) dos::Erase(spare);
   }
   return failed;
 }

@@ -357,6 +357,9 @@ TEST_F(SecondHalfStoreTest, ANewListHasItsEmailIndexAndDeletingAListErasesBothNe
   EXPECT_TRUE(Exists("POSTROLL/SECOND.EMX"));
   EXPECT_FALSE(Exists("POSTROLL/SECOND.XTR"));  // made by the first record with a half
   std::ofstream(dir_ / "POSTROLL/SECOND.XTR") << "halves";
+  // Spares that index merges left at a hard stop go with the list.
+  std::ofstream(dir_ / "POSTROLL/SECOND.NA$") << "old tree";
+  std::ofstream(dir_ / "POSTROLL/SECOND.EM$") << "old tree";
   store::CatalogState& catalog = session_->store.catalog;
   if (!catalog.open) store::OpenCatalog(catalog);
   store::ClearCatalogEntry(catalog.entry);
@@ -364,7 +367,8 @@ TEST_F(SecondHalfStoreTest, ANewListHasItsEmailIndexAndDeletingAListErasesBothNe
   catalog.entry.DosName.Assign("SECOND");
   store::AddCatalogEntry(catalog);
   EXPECT_TRUE(store::DeleteListAndEntry(session_->store).empty());
-  for (const char* ext : {".DAT", ".NAX", ".ZIX", ".MAX", ".OTX", ".HTX", ".XTR", ".EMX"}) {
+  for (const char* ext :
+       {".DAT", ".NAX", ".ZIX", ".MAX", ".OTX", ".HTX", ".XTR", ".EMX", ".NA$", ".EM$"}) {
     EXPECT_FALSE(Exists(std::string("POSTROLL/SECOND") + ext)) << ext;
   }
   EXPECT_TRUE(Exists("POSTROLL/POSTROLL.EMX"));
