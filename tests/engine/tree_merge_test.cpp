@@ -38,8 +38,7 @@ class TreeMergeTest : public EngineTest, public ::testing::WithParamInterface<Me
 };
 
 TEST_P(TreeMergeTest, RunsComeOutWholeAndLeaveNoSpare) {
-  dos_test::FaultyFiles files;
-  files.exchange = GetParam().exchange;
+  faults_.exchange = GetParam().exchange;
   // 26 slots: an index of more than three pages buffers its entries.
   engine::EngineStartUp(std::numeric_limits<size_t>::max(), 26, size_t{64} << 10);
   KeyIndex index;
@@ -86,8 +85,7 @@ TEST_P(TreeMergeTest, RunsComeOutWholeAndLeaveNoSpare) {
 }
 
 TEST_P(TreeMergeTest, AMergedTreeHasItsLeavesInKeyOrder) {
-  dos_test::FaultyFiles files;
-  files.exchange = GetParam().exchange;
+  faults_.exchange = GetParam().exchange;
   engine::EngineStartUp(std::numeric_limits<size_t>::max(), 26, size_t{256} << 10);
   KeyIndex index;
   engine::MakeIndex(index, "M.IDX", 21, 1);
@@ -118,6 +116,49 @@ TEST_P(TreeMergeTest, AMergedTreeHasItsLeavesInKeyOrder) {
   }
   EXPECT_GT(leaves, 50);
   engine::CloseIndex(index);
+}
+
+// A failed transfer in a merge stops the engine before the spare takes the
+// index file's place: the file is the one the last flush left.
+TEST_P(TreeMergeTest, AFaultInAMergeLeavesTheFlushedFile) {
+  faults_.exchange = GetParam().exchange;
+  struct Fault {
+    dos_test::FileOp op;
+    uint16_t code;
+    const char* file;
+    const char* where;
+  };
+  for (const Fault& f : {Fault{dos_test::FileOp::kWrite, 29, "File: M.ID$", "PutRec"},
+                         Fault{dos_test::FileOp::kRead, 30, "File: M.IDX", "GetRec"}}) {
+    SCOPED_TRACE(f.where);
+    engine::EngineStartUp(std::numeric_limits<size_t>::max(), 26, size_t{64} << 10);
+    KeyIndex index;
+    engine::MakeIndex(index, "M.IDX", 21, 1);
+    auto queue = [&index](int from, int count) {
+      for (int i = from; i < from + count; ++i) {
+        KeyString key = Key(std::to_string((i * 7919) % 6000 + 10000));
+        engine::QueueKey(index, i + 1, key);
+      }
+    };
+    queue(0, 1500);
+    engine::FlushIndex(index);
+    const auto flushed = engine::CheckIndexFile("M.IDX", 21, true);
+    ASSERT_EQ(flushed.keys, 1500);
+    EXPECT_ENGINE_FATAL({
+      queue(1500, 1500);
+      faults_.Inject(f.op, f.code);
+      engine::FlushIndex(index);
+    });
+    const std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 8u);
+    EXPECT_EQ(log[4], f.file);
+    EXPECT_EQ(log[7], std::string("Error occured in procedure/function ") + f.where);
+    const auto after = engine::CheckIndexFile("M.IDX", 21, true);
+    EXPECT_TRUE(after.Sound());
+    EXPECT_EQ(after.keys, 1500);
+    EXPECT_TRUE(after.digest == flushed.digest);
+    engine::CloseIndex(index);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TreeMergeTest,
