@@ -4,13 +4,16 @@
 // go in sorted by key and DataRef, one by one through the ordinary insertion,
 // so that a run of adds reads and writes each leaf about once instead of once
 // per key. QueueDeleteKey leaves removals here the same way; they go out
-// sorted, one by one through the ordinary deletion. An index's waiting
-// entries are all insertions or all removals: work of the other kind first
-// applies what waits, so that the two kinds keep their order. Nothing reads an index while it has
-// entries waiting, so every answer stays what one-key-at-a-time insertion would give; the tree
-// holds the same entries in the same order, though its pages may split at other places than in
-// arrival order. The memory is reserved at start-up and shared by all indexes; entries waiting at a
-// fatal stop or a hard stop are lost as the changed pages in the page stack are.
+// sorted, one by one through the ordinary deletion. A run large beside its
+// tree goes in by writing the tree again instead (tree_merge.h). An index's
+// waiting entries are all insertions or all removals: work of the other kind
+// first applies what waits, so that the two kinds keep their order. Nothing
+// reads an index while it has entries waiting, so every answer stays what
+// one-key-at-a-time insertion would give; the tree holds the same entries in
+// the same order, though its pages may split at other places than in arrival
+// order. The memory is reserved at start-up and shared by all indexes;
+// entries waiting at a fatal stop or a hard stop are lost as the changed
+// pages in the page stack are.
 #pragma once
 
 #include <cstddef>
