@@ -239,7 +239,12 @@ uint16_t HostFileServices::Rename(std::string_view from, std::string_view to) {
 uint16_t HostFileServices::Exchange(std::string_view a, std::string_view b) {
   if (::renameat2(AT_FDCWD, HostPath(a).c_str(), AT_FDCWD, HostPath(b).c_str(), RENAME_EXCHANGE) !=
       0) {
-    return errno == EINVAL || errno == ENOSYS ? kInvalidFunction : Failed(errno);
+    // A file system or kernel without the swap answers one of these.
+    const int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+      return kInvalidFunction;
+    }
+    return Failed(err);
   }
   return kOk;
 }
