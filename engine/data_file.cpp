@@ -167,6 +167,22 @@ void GetRec(RecordFile& file, DataRef ref, void* record) {
   CheckResult(file, ref);
 }
 
+int32_t ReadSlots(RecordFile& file, int32_t first, int32_t count, void* to, int32_t needed) {
+  TraceScope trace("GetRec");
+  WriteTail(file);
+  const size_t size = file.RecSize;
+  size_t done = 0;
+  uint16_t code = file.Handle == dos::kNoHandle
+                      ? kFileNotOpen
+                      : dos::ReadAt(file.Handle, SlotOffset(file, first), to,
+                                    static_cast<size_t>(count) * size, done);
+  const int32_t whole = static_cast<int32_t>(done / size);
+  if (code == 0 && needed - first >= whole) code = kDiskReadError;
+  StoreResult(code);
+  CheckResult(file, needed);
+  return whole;
+}
+
 void PutRec(RecordFile& file, DataRef ref, const void* record) {
   TraceScope trace("PutRec");
   WriteTail(file);

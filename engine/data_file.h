@@ -74,6 +74,11 @@ inline int32_t LiveRecs(const RecordFile& file) {
 void WriteHeaderSlot(RecordFile& file);
 // Binds the name and opens (or creates) the file: the DOS result, unchecked.
 uint16_t BindFile(RecordFile& file, std::string_view name, bool create);
+// Reads up to count slots from first on in one transfer, as GetRec reads
+// one (under its name, the record tail written first): the file may end
+// sooner, but slot needed, one of them, must come whole, or the stop is fatal
+// for it. Answers the whole slots read.
+int32_t ReadSlots(RecordFile& file, int32_t first, int32_t count, void* to, int32_t needed);
 // Takes the head of the deleted chain (reading its link) or appends a slot;
 // a link that cannot be right ends in EngineFatal with damage_code.
 DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code);

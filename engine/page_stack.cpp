@@ -206,18 +206,8 @@ int RunAhead(const PageStack& stack, const KeyIndex& index, int32_t page_no,
 // read-ahead pages; a failure is reported for page page_no (one of them) as
 // its own read reports it, and so is a file that ends before page_no does.
 void ReadAhead(KeyIndex& index, int32_t first, int run, int32_t page_no) {
-  TraceScope trace("GetRec");
   ForgetAhead();
-  RecordFile& file = index.File;
-  WriteTail(file);
-  const size_t size = file.RecSize;
-  size_t done = 0;
-  uint16_t code = dos::ReadAt(file.Handle, static_cast<int64_t>(first) * static_cast<int64_t>(size),
-                              ahead.Bytes, static_cast<size_t>(run) * size, done);
-  const int32_t whole = static_cast<int32_t>(done / size);
-  if (code == 0 && page_no - first >= whole) code = kDiskReadError;
-  StoreResult(code);
-  CheckResult(file, page_no);
+  const int32_t whole = ReadSlots(index.File, first, run, ahead.Bytes, page_no);
   ahead.Owner = &index;
   ahead.First = first;
   ahead.Count = whole;

@@ -28,21 +28,6 @@ namespace {
 constexpr size_t kMergeChunkBytes = size_t{64} << 10;
 constexpr size_t kRunBytes = size_t{64} << 10;
 
-// Reads up to count pages from first on in one read, as GetRec reads one:
-// the file may end sooner, where the last pages are still only in the page
-// stack, but page first must be whole. Answers the pages read.
-int32_t ReadPages(RecordFile& file, int32_t first, int32_t count, uint8_t* to) {
-  TraceScope trace("GetRec");
-  const size_t bytes = static_cast<size_t>(count) * file.RecSize;
-  size_t done = 0;
-  uint16_t code =
-      dos::ReadAt(file.Handle, static_cast<int64_t>(first) * file.RecSize, to, bytes, done);
-  if (code == 0 && done < file.RecSize) code = kDiskReadError;
-  StoreResult(code);
-  CheckResult(file, first);
-  return static_cast<int32_t>(done / file.RecSize);
-}
-
 // The tree's entries in key order. Each level keeps a copy of its page and
 // how many of its items have been delivered.
 class TreeReader {
@@ -121,9 +106,9 @@ class TreeReader {
     }
     if (run_.empty()) run_.resize(std::max<size_t>(1, kRunBytes / size) * size);
     const int32_t most = static_cast<int32_t>(run_.size() / size);
-    run_count_ = std::min(most, file.SlotCount - page_no);
     run_first_ = page_no;
-    run_count_ = ReadPages(file, page_no, run_count_, run_.data());
+    run_count_ =
+        ReadSlots(file, page_no, std::min(most, file.SlotCount - page_no), run_.data(), page_no);
     ++run_reads_;
     ++served_;
     return run_.data();
