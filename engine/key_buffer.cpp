@@ -41,6 +41,13 @@ DataRef RefOf(const uint8_t* entry) {
   return ref;
 }
 
+// The entry's key, into key; its DataRef is the answer.
+DataRef ReadEntry(const uint8_t* entry, KeyString& key) {
+  key.len = entry[4];
+  std::memcpy(key.chars, entry + kEntryHead, key.len);
+  return RefOf(entry);
+}
+
 // Entries of a window (see ApplyKeys): a power of two, and few enough that
 // the leaves of one window stay in the page stack beside the pages above
 // them: at most an eighth as many as the stack has slots, and no more than
@@ -148,10 +155,7 @@ bool MergeEntries(KeyIndex& index, const uint8_t* arena, uint32_t* order, uint32
   run.entry = [arena, order, kept](uint32_t i, DataRef& ref, KeyString& key) {
     // In key order the entries lie all over the arena.
     if (i + 8 < kept) __builtin_prefetch(arena + OffsetOf(order[i + 8]));
-    const uint8_t* entry = arena + OffsetOf(order[i]);
-    ref = RefOf(entry);
-    key.len = entry[4];
-    std::memcpy(key.chars, entry + kEntryHead, key.len);
+    ref = ReadEntry(arena + OffsetOf(order[i]), key);
   };
   // The equal entries are gone from order: one by one, they would change
   // nothing more than the one kept does, but the second removals would miss.
@@ -252,10 +256,7 @@ void ApplyKeys(KeyIndex& index) {
     constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < n; ++i) {
       if (i + kAhead < n) __builtin_prefetch(arena + OffsetOf(order[i + kAhead]));
-      const uint8_t* entry = arena + OffsetOf(order[i]);
-      key.len = entry[4];
-      std::memcpy(key.chars, entry + kEntryHead, key.len);
-      DataRef ref = RefOf(entry);
+      DataRef ref = ReadEntry(arena + OffsetOf(order[i]), key);
       if (!RemoveKey(index, ref, key)) ++index.MissedDeletes;
     }
     e.ok = ok;
@@ -278,12 +279,10 @@ void ApplyKeys(KeyIndex& index) {
       if (next < size) __builtin_prefetch(arena + OffsetOf(order[from + next]));
       const uint32_t i = BitReversed(j, bits);
       if (i >= size) continue;
-      const uint8_t* entry = arena + OffsetOf(order[from + i]);
-      key.len = entry[4];
-      std::memcpy(key.chars, entry + kEntryHead, key.len);
+      const DataRef ref = ReadEntry(arena + OffsetOf(order[from + i]), key);
       // An entry equal to one already held (the same key and DataRef) is
       // refused here as AddKey would have refused it.
-      InsertKey(index, RefOf(entry), key);
+      InsertKey(index, ref, key);
     }
   }
   e.ok = ok;
