@@ -8,44 +8,20 @@
 #include <new>
 
 #include "engine/engine_state.h"
+#include "engine/key_entry.h"
 #include "engine/key_index.h"
+#include "engine/key_spill.h"
 #include "engine/tree_merge.h"
 
 namespace engine {
 namespace {
 
-// An entry: DataRef (4 bytes), key length (1), the key; entries start on
-// 4-byte boundaries.
-constexpr size_t kEntryHead = 5;
-// What an order word keeps of the offset, and where its tag starts.
-constexpr int kTagShift = 24;
-constexpr uint32_t kOffsetMask = (uint32_t{1} << kTagShift) - 1;
+// Where an order word's tag starts (key_entry.h keeps the offset below it).
 // The arena's largest size: offsets over 4 fit in kTagShift bits.
 constexpr size_t kMostArenaBytes = size_t{4} << kTagShift;
 
-size_t EntryBytes(size_t key_len) {
-  return (kEntryHead + key_len + 3) & ~size_t{3};
-}
-
-uint32_t OffsetOf(uint32_t word) {
-  return (word & kOffsetMask) << 2;
-}
-
 uint32_t TagOf(uint32_t word) {
   return word >> kTagShift;
-}
-
-DataRef RefOf(const uint8_t* entry) {
-  DataRef ref;
-  std::memcpy(&ref, entry, sizeof ref);
-  return ref;
-}
-
-// The entry's key, into key; its DataRef is the answer.
-DataRef ReadEntry(const uint8_t* entry, KeyString& key) {
-  key.len = entry[4];
-  std::memcpy(key.chars, entry + kEntryHead, key.len);
-  return RefOf(entry);
 }
 
 // Entries of a window (see ApplyKeys): a power of two, and few enough that
@@ -79,37 +55,54 @@ int ChainOf(const KeyBuffer& buffer, const KeyIndex& index) {
   return -1;
 }
 
-// The entry order of one index's waiting entries: key, then DataRef, as
-// SearchPage places them in an index with duplicates.
+// The entry order of one index's waiting entries.
 struct EntryLess {
   const uint8_t* arena;
   bool operator()(uint32_t a, uint32_t b) const {
-    const uint8_t* ea = arena + OffsetOf(a);
-    const uint8_t* eb = arena + OffsetOf(b);
-    const size_t la = ea[4], lb = eb[4];
-    const int c = std::memcmp(ea + kEntryHead, eb + kEntryHead, la < lb ? la : lb);
-    if (c != 0) return c < 0;
-    if (la != lb) return la < lb;
-    return RefOf(ea) < RefOf(eb);
+    return EntryBefore(arena + OffsetOf(a), arena + OffsetOf(b));
   }
 };
 
-// Moves the entries of chain c to the end of order, takes them out of the
-// count and frees the chain's place; how many they were. The arena is free
-// again once no index has entries waiting.
-uint32_t TakeChain(KeyBuffer& buffer, int c) {
+// Moves the entries of chain c waiting in the buffer to the end of order
+// and takes them out of the count; they come back sorted, without equal
+// entries (a second removal counts as missed, as it would one by one).
+SortedWords TakeWaiting(KeyBuffer& buffer, int c, KeyIndex& index) {
   uint32_t* end = buffer.order + buffer.entries;
   uint32_t* mine = std::partition(
       buffer.order, end, [c](uint32_t word) { return TagOf(word) != static_cast<uint32_t>(c); });
   const uint32_t n = static_cast<uint32_t>(end - mine);
   buffer.entries -= n;
+  std::sort(mine, end, EntryLess{buffer.arena});
+  uint32_t kept = 0, twice = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (kept > 0 &&
+        SameEntry(buffer.arena + OffsetOf(mine[kept - 1]), buffer.arena + OffsetOf(mine[i]))) {
+      ++twice;
+      continue;
+    }
+    mine[kept++] = mine[i];
+  }
+  if (buffer.chains[c].work == KeyWork::kRemove) index.MissedDeletes += twice;
+  return SortedWords{buffer.arena, mine, kept};
+}
+
+// Frees chain c's place, handing its spill to the caller. The arena is free
+// again once no index has entries waiting.
+KeySpill FreeChain(KeyBuffer& buffer, int c) {
+  const KeySpill spill = buffer.chains[c].spill;
   buffer.chains[c] = KeyChain{};
   if (--buffer.chain_count == 0) {
     buffer.used = 0;
     buffer.entries = 0;
   }
-  return n;
+  return spill;
 }
+
+// Closes a spill taken from its chain however the caller leaves.
+struct SpillCloser {
+  KeySpill spill;
+  ~SpillCloser() { CloseSpill(spill); }
+};
 
 // A run of at least a sixty-fourth as many entries as the tree holds goes
 // in by writing the tree again (tree_merge.h). The one-by-one insertion of
@@ -130,43 +123,84 @@ bool WorthMerging(KeyIndex& index, uint32_t n) {
   return run >= TreeEntries(index);
 }
 
-bool SameEntry(const uint8_t* a, const uint8_t* b) {
-  return a[4] == b[4] && RefOf(a) == RefOf(b) &&
-         std::memcmp(a + kEntryHead, b + kEntryHead, a[4]) == 0;
+// The waiting entries, the words and the spill's runs, put into the index:
+// in one pass over the tree where that pays and they fit, else one by one.
+void ApplyWaiting(KeyIndex& index, KeyWork work, const SortedWords& words, const KeySpill& spill) {
+  const bool remove = work == KeyWork::kRemove;
+  const uint32_t total = words.count + spill.entries;
+  if (total == 0) return;
+  if (WorthMerging(index, total)) {
+    WaitingEntries entries(spill, words, index.File);
+    SortedRun run;
+    run.count = total;
+    run.next = [&entries](DataRef& ref, KeyString& key) { entries.Next(ref, key); };
+    if (MergeRunIntoTree(index, run, remove)) return;
+  }
+  WaitingEntries entries(spill, words, index.File);
+  DataRef ref = 0;
+  KeyString key;
+  if (remove) {
+    // In key order: each leaf is reached once, and a page that falls below
+    // its least fill is mended from the neighbour that comes next.
+    while (entries.Next(ref, key)) {
+      if (!RemoveKey(index, ref, key)) ++index.MissedDeletes;
+    }
+    return;
+  }
+  // Windows of sorted entries one after another, each in bit-reversed order
+  // within itself: the leaves a window reaches stay in the page stack while
+  // it goes in, and the entries do not come in rising order, which would
+  // leave every split page with its lower 25 items for good (half-full
+  // leaves where a run fills a tree).
+  const int bits = WindowBits();
+  const uint32_t window = uint32_t{1} << bits;
+  struct Pending {
+    DataRef ref;
+    KeyString key;
+  };
+  std::vector<Pending> pending(std::min(window, total));
+  for (uint32_t from = 0; from < total; from += window) {
+    const uint32_t size = std::min(window, total - from);
+    for (uint32_t i = 0; i < size; ++i) entries.Next(pending[i].ref, pending[i].key);
+    for (uint32_t j = 0; j < window; ++j) {
+      const uint32_t i = BitReversed(j, bits);
+      if (i >= size) continue;
+      // An entry equal to one already held (the same key and DataRef) is
+      // refused here as AddKey would have refused it.
+      InsertKey(index, pending[i].ref, pending[i].key);
+    }
+  }
 }
 
-// The sorted entries written into the tree in one pass, when that pays and
-// the run fits the tree; equal entries are taken once (a second removal
-// counts as missed, as it would one by one). False when the caller must
-// apply them one by one: the first n words of order (n may have fallen).
-bool MergeEntries(KeyIndex& index, const uint8_t* arena, uint32_t* order, uint32_t& n,
-                  KeyWork work) {
-  if (n == 0 || !WorthMerging(index, n)) return false;
-  uint32_t kept = 0, twice = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (kept > 0 && SameEntry(arena + OffsetOf(order[kept - 1]), arena + OffsetOf(order[i]))) {
-      ++twice;
+// When the buffer is full: each index's entries in the buffer are written
+// out as a spill run where a merge would take them, else applied with what
+// the index has waiting. The buffer is then empty.
+void SpillEveryKey(KeyBuffer& buffer) {
+  EngineState& e = Engine();
+  const bool ok = e.ok;
+  for (int c = 0; c < kBufferedIndexes; ++c) {
+    KeyChain& chain = buffer.chains[c];
+    if (chain.index == nullptr) continue;
+    KeyIndex& index = *chain.index;
+    const SortedWords words = TakeWaiting(buffer, c, index);
+    if (words.count == 0) continue;
+    if (WorthMerging(index, chain.spill.entries + words.count) &&
+        AddSpillRun(chain.spill, index.File.Name.View(), words)) {
       continue;
     }
-    order[kept++] = order[i];
+    const KeyWork work = chain.work;
+    SpillCloser spill{FreeChain(buffer, c)};
+    ApplyWaiting(index, work, words, spill.spill);
   }
-  SortedRun run;
-  run.count = kept;
-  run.entry = [arena, order, kept](uint32_t i, DataRef& ref, KeyString& key) {
-    // In key order the entries lie all over the arena.
-    if (i + 8 < kept) __builtin_prefetch(arena + OffsetOf(order[i + 8]));
-    ref = ReadEntry(arena + OffsetOf(order[i]), key);
-  };
-  // The equal entries are gone from order: one by one, they would change
-  // nothing more than the one kept does, but the second removals would miss.
-  n = kept;
-  if (work == KeyWork::kRemove) index.MissedDeletes += twice;
-  return MergeRunIntoTree(index, run, work == KeyWork::kRemove);
+  buffer.used = 0;
+  buffer.entries = 0;
+  e.ok = ok;
 }
 
 }  // namespace
 
 bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes) {
+  EmptyKeyBuffer(buffer);
   buffer = KeyBuffer{};
   if (bytes == 0) return true;
   // Not touched until used, so that an unused buffer takes no memory.
@@ -185,7 +219,10 @@ bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes) {
 }
 
 void EmptyKeyBuffer(KeyBuffer& buffer) {
-  for (KeyChain& chain : buffer.chains) chain = KeyChain{};
+  for (KeyChain& chain : buffer.chains) {
+    CloseSpill(chain.spill);
+    chain = KeyChain{};
+  }
   buffer.chain_count = 0;
   buffer.used = 0;
   buffer.entries = 0;
@@ -203,10 +240,9 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key, KeyWork work)
   if (static_cast<size_t>(index.File.SlotCount) <= Engine().buffers->Pages.Slots.size() / 8) {
     return false;
   }
-  const size_t len = key.Length();
-  const size_t size = EntryBytes(len);
+  const size_t size = EntryBytes(key.Length());
   if (buffer->used + size > buffer->arena_bytes || buffer->entries >= buffer->order_capacity) {
-    ApplyEveryKey();
+    SpillEveryKey(*buffer);
   }
   int c = ChainOf(*buffer, index);
   if (c >= 0 && buffer->chains[c].work != work) {
@@ -217,14 +253,11 @@ bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key, KeyWork work)
     if (buffer->chain_count == kBufferedIndexes) return false;
     for (c = 0; buffer->chains[c].index != nullptr; ++c) {
     }
-    buffer->chains[c] = KeyChain{&index, work};
+    buffer->chains[c] = KeyChain{&index, work, KeySpill{}};
     ++buffer->chain_count;
   }
   const uint32_t at = static_cast<uint32_t>(buffer->used);
-  uint8_t* entry = buffer->arena + at;
-  std::memcpy(entry, &ref, sizeof ref);
-  entry[4] = static_cast<uint8_t>(len);
-  std::memcpy(entry + kEntryHead, key.chars, len);
+  WriteEntry(buffer->arena + at, ref, key);
   buffer->order[buffer->entries++] = static_cast<uint32_t>(c) << kTagShift | at >> 2;
   buffer->used += size;
   return true;
@@ -236,55 +269,14 @@ void ApplyKeys(KeyIndex& index) {
   const int c = ChainOf(*buffer, index);
   if (c < 0) return;
   const KeyWork work = buffer->chains[c].work;
-  // The entries leave the count before the insertions, so that a fatal stop
-  // among them leaves nothing behind to be applied twice. The insertions add
+  // The entries leave the buffer before they go in, so that a fatal stop
+  // among them leaves nothing behind to be applied twice. Applying adds
   // nothing to the buffer, so the entries stay where they are meanwhile.
-  uint32_t n = TakeChain(*buffer, c);
-  const uint8_t* arena = buffer->arena;
-  uint32_t* order = buffer->order + buffer->entries;
-  std::sort(order, order + n, EntryLess{arena});
+  const SortedWords words = TakeWaiting(*buffer, c, index);
+  SpillCloser spill{FreeChain(*buffer, c)};
   EngineState& e = Engine();
   const bool ok = e.ok;
-  if (MergeEntries(index, arena, order, n, work)) {
-    e.ok = ok;
-    return;
-  }
-  KeyString key;
-  if (work == KeyWork::kRemove) {
-    // In key order: each leaf is reached once, and a page that falls below
-    // its least fill is mended from the neighbour that comes next.
-    constexpr uint32_t kAhead = 8;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(arena + OffsetOf(order[i + kAhead]));
-      DataRef ref = ReadEntry(arena + OffsetOf(order[i]), key);
-      if (!RemoveKey(index, ref, key)) ++index.MissedDeletes;
-    }
-    e.ok = ok;
-    return;
-  }
-  // Windows of sorted entries one after another, each in bit-reversed order
-  // within itself: the leaves a window reaches stay in the page stack while
-  // it goes in, and the entries do not come in rising order, which would
-  // leave every split page with its lower 25 items for good (half-full
-  // leaves where a run fills a tree).
-  const int bits = WindowBits();
-  const uint32_t window = uint32_t{1} << bits;
-  // Entries are fetched a few insertions ahead: in this order they lie all
-  // over the arena.
-  constexpr uint32_t kAhead = 4;
-  for (uint32_t from = 0; from < n; from += window) {
-    const uint32_t size = std::min(window, n - from);
-    for (uint32_t j = 0; j < window; ++j) {
-      const uint32_t next = BitReversed((j + kAhead) & (window - 1), bits);
-      if (next < size) __builtin_prefetch(arena + OffsetOf(order[from + next]));
-      const uint32_t i = BitReversed(j, bits);
-      if (i >= size) continue;
-      const DataRef ref = ReadEntry(arena + OffsetOf(order[from + i]), key);
-      // An entry equal to one already held (the same key and DataRef) is
-      // refused here as AddKey would have refused it.
-      InsertKey(index, ref, key);
-    }
-  }
+  ApplyWaiting(index, work, words, spill.spill);
   e.ok = ok;
 }
 
@@ -299,7 +291,15 @@ void ApplyEveryKey() {
 void DropKeys(const KeyIndex& index) {
   KeyBuffer* buffer = TheBuffer();
   if (buffer == nullptr || buffer->chain_count == 0) return;
-  if (const int c = ChainOf(*buffer, index); c >= 0) TakeChain(*buffer, c);
+  const int c = ChainOf(*buffer, index);
+  if (c < 0) return;
+  uint32_t* end = buffer->order + buffer->entries;
+  buffer->entries = static_cast<uint32_t>(
+      std::partition(buffer->order, end,
+                     [c](uint32_t word) { return TagOf(word) != static_cast<uint32_t>(c); }) -
+      buffer->order);
+  KeySpill spill = FreeChain(*buffer, c);
+  CloseSpill(spill);
 }
 
 }  // namespace engine

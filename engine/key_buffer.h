@@ -5,15 +5,17 @@
 // so that a run of adds reads and writes each leaf about once instead of once
 // per key. QueueDeleteKey leaves removals here the same way; they go out
 // sorted, one by one through the ordinary deletion. A run large beside its
-// tree goes in by writing the tree again instead (tree_merge.h). An index's
-// waiting entries are all insertions or all removals: work of the other kind
-// first applies what waits, so that the two kinds keep their order. Nothing
-// reads an index while it has entries waiting, so every answer stays what
-// one-key-at-a-time insertion would give; the tree holds the same entries in
-// the same order, though its pages may split at other places than in arrival
-// order. The memory is reserved at start-up and shared by all indexes;
-// entries waiting at a fatal stop or a hard stop are lost as the changed
-// pages in the page stack are.
+// tree goes in by writing the tree again instead (tree_merge.h); when the
+// buffer is full, such a run is written out to a spill run instead
+// (key_spill.h) and waits there with the rest of the index's entries. An
+// index's waiting entries are all insertions or all removals: work of the
+// other kind first applies what waits, so that the two kinds keep their
+// order. Nothing reads an index while it has entries waiting, so every
+// answer stays what one-key-at-a-time insertion would give; the tree holds
+// the same entries in the same order, though its pages may split at other
+// places than in arrival order. The memory is reserved at start-up and
+// shared by all indexes; entries waiting at a fatal stop or a hard stop are
+// lost as the changed pages in the page stack are.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 
 #include "engine/counted_string.h"
 #include "engine/index_page.h"
+#include "engine/key_spill.h"
 
 namespace engine {
 
@@ -40,6 +43,7 @@ enum class KeyWork : uint8_t { kInsert, kRemove };
 struct KeyChain {
   KeyIndex* index = nullptr;  // nullptr: a free place
   KeyWork work = KeyWork::kInsert;
+  KeySpill spill;  // its entries written out when the buffer was full
 };
 
 struct KeyBuffer {
@@ -64,7 +68,8 @@ struct KeyBuffer {
 // Reserves bytes for the buffer (0: none); false when the heap cannot give
 // them. The buffer starts empty.
 bool ReserveKeyBuffer(KeyBuffer& buffer, size_t bytes);
-// Forgets every entry waiting (start-up, a fatal stop).
+// Forgets every entry waiting, in the buffer and in spill runs (start-up, a
+// fatal stop).
 void EmptyKeyBuffer(KeyBuffer& buffer);
 
 // Takes the entry for the index when the index allows duplicates, the buffer
@@ -72,8 +77,8 @@ void EmptyKeyBuffer(KeyBuffer& buffer);
 // slots; false when the caller must insert (or remove) it itself. The key is
 // already cut to the index's key length.
 bool BufferKey(KeyIndex& index, DataRef ref, const KeyString& key, KeyWork work = KeyWork::kInsert);
-// Inserts the index's waiting entries, if it has any; EngineOk is left as
-// it was.
+// Applies the index's waiting entries, in the buffer and in spill runs, if
+// it has any; EngineOk is left as it was.
 void ApplyKeys(KeyIndex& index);
 // ApplyKeys of every index with entries waiting.
 void ApplyEveryKey();

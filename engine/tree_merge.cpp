@@ -175,11 +175,21 @@ bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove) {
   uint32_t next_run = 0;
   DataRef run_ref = 0;
   KeyString run_key;
+  bool broken = false;
   auto load_run = [&] {
-    if (next_run < run.count) run.entry(next_run, run_ref, run_key);
+    if (next_run >= run.count) return;
+    const DataRef last_ref = run_ref;
+    const uint8_t last_len = run_key.len;
+    uint8_t last[MaxKeyLen];
+    std::memcpy(last, run_key.chars, last_len);
+    run.next(run_ref, run_key);
+    // An entry the run holds twice (two runs of a spill) is added twice.
+    if (next_run > 0 && !remove && run_ref == last_ref && run_key.len == last_len &&
+        std::memcmp(run_key.chars, last, last_len) == 0) {
+      broken = true;
+    }
   };
   load_run();
-  bool broken = false;
   auto next = [&](PageItem& item) {
     while (!broken) {
       const bool run_left = next_run < run.count;

@@ -20,11 +20,11 @@ namespace engine {
 
 struct KeyIndex;
 
-// The entries of a run, in key order (key, then DataRef), without equal ones:
-// entry i of count.
+// The entries of a run, in key order (key, then DataRef): next gives the
+// next of count entries. Equal entries do not fit the run (see below).
 struct SortedRun {
   uint32_t count = 0;
-  std::function<void(uint32_t i, DataRef& ref, KeyString& key)> entry;
+  std::function<void(DataRef& ref, KeyString& key)> next;
 };
 
 // The entries the index holds: kept in the block where it knows them, else
@@ -33,9 +33,9 @@ int64_t TreeEntries(KeyIndex& index);
 
 // Writes the tree again with the run's entries added (remove false) or taken
 // out (remove true). False, with nothing changed, when the run does not fit
-// the tree as one pass needs: an entry to add that the tree holds already,
-// or one to remove that it does not hold; the caller then applies the run one
-// entry at a time.
+// the tree as one pass needs: an entry to add that the tree or the run holds
+// already, or one to remove that the tree does not hold; the caller then
+// applies the run one entry at a time.
 bool MergeRunIntoTree(KeyIndex& index, const SortedRun& run, bool remove);
 
 // The spare file of the index file named index_name: the name with its last
