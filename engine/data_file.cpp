@@ -3,12 +3,14 @@
 // through the record tail), and the deleted-slot chain.
 #include "engine/data_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine_fatal.h"
 #include "engine/engine_state.h"
 #include "engine/file_layout.h"
 #include "engine/record_tail.h"
+#include "platform/write_behind.h"
 
 namespace engine {
 namespace {
@@ -187,13 +189,34 @@ void PutRec(RecordFile& file, DataRef ref, const void* record) {
   TraceScope trace("PutRec");
   WriteTail(file);
   size_t done = 0;
-  uint16_t code = file.Handle == dos::kNoHandle ? kFileNotOpen
-                                                : dos::WriteAt(file.Handle, SlotOffset(file, ref),
-                                                               record, file.RecSize, done);
+  const int64_t offset = SlotOffset(file, ref);
+  uint16_t code = file.Handle == dos::kNoHandle
+                      ? kFileNotOpen
+                      : dos::WriteAt(file.Handle, offset, record, file.RecSize, done);
   if (code == 0 && done < file.RecSize) code = kDiskWriteError;
   StoreResult(code);
   CheckResult(file, ref);
+  NoteWritten(file, offset, file.RecSize);
   if (ref >= file.SlotCount) file.SlotCount = ref + 1;
+}
+
+// A few megabytes: the requests stay few (one per eight thousand records
+// changed here and there), and the disk is never far behind.
+constexpr int64_t kWriteBehindBytes = int64_t{4} << 20;
+
+void NoteWritten(RecordFile& file, int64_t offset, size_t bytes) {
+  const int64_t end = offset + static_cast<int64_t>(bytes);
+  if (file.WrittenBytes == 0) {
+    file.WrittenFrom = offset;
+    file.WrittenTo = end;
+  } else {
+    file.WrittenFrom = std::min(file.WrittenFrom, offset);
+    file.WrittenTo = std::max(file.WrittenTo, end);
+  }
+  file.WrittenBytes += static_cast<int64_t>(bytes);
+  if (file.WrittenBytes < kWriteBehindBytes) return;
+  dos::StartCommitBehind(file.Handle, file.WrittenFrom, file.WrittenTo - file.WrittenFrom);
+  file.WrittenBytes = 0;
 }
 
 void AppendRecs(RecordFile& file, const void* records, int32_t count) {
@@ -202,13 +225,14 @@ void AppendRecs(RecordFile& file, const void* records, int32_t count) {
   if (count <= 0) return;
   const size_t bytes = static_cast<size_t>(count) * file.RecSize;
   size_t done = 0;
-  uint16_t code =
-      file.Handle == dos::kNoHandle
-          ? kFileNotOpen
-          : dos::WriteAt(file.Handle, SlotOffset(file, file.SlotCount), records, bytes, done);
+  const int64_t offset = SlotOffset(file, file.SlotCount);
+  uint16_t code = file.Handle == dos::kNoHandle
+                      ? kFileNotOpen
+                      : dos::WriteAt(file.Handle, offset, records, bytes, done);
   if (code == 0 && done < bytes) code = kDiskWriteError;
   StoreResult(code);
   CheckResult(file, file.SlotCount);
+  NoteWritten(file, offset, bytes);
   file.SlotCount += count;
 }
 

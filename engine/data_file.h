@@ -29,6 +29,10 @@ struct RecordFile {
   int32_t RootRef = 0;               // 0 in a data file; an index's root page
   uint16_t RecSize = 0;              // bytes per slot
   int32_t SlotCount = 0;             // slots in the file, header and deleted ones included
+  // What was written since the disk was last asked to start on it: the
+  // bytes, and the range of the file they lie in (NoteWritten).
+  int64_t WrittenBytes = 0;
+  int64_t WrittenFrom = 0, WrittenTo = 0;
 };
 
 // Creates the file (emptying an existing one) with a fresh header slot.
@@ -79,6 +83,11 @@ uint16_t BindFile(RecordFile& file, std::string_view name, bool create);
 // sooner, but slot needed, one of them, must come whole, or the stop is fatal
 // for it. Answers the whole slots read.
 int32_t ReadSlots(RecordFile& file, int32_t first, int32_t count, void* to, int32_t needed);
+// Counts a successful write of bytes at offset. Every few megabytes the
+// range written meanwhile is handed to the write-behind thread
+// (platform/write_behind.h), so that the disk works on a long run of
+// changes while it goes on and the next commit waits less.
+void NoteWritten(RecordFile& file, int64_t offset, size_t bytes);
 // Takes the head of the deleted chain (reading its link) or appends a slot;
 // a link that cannot be right ends in EngineFatal with damage_code.
 DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code);

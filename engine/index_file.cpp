@@ -7,6 +7,7 @@
 #include "engine/key_index.h"
 #include "engine/page_stack.h"
 #include "engine/tree_merge.h"
+#include "platform/write_behind.h"
 
 namespace engine {
 
@@ -86,7 +87,9 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
   for (RecordFile* file : files) {
     TraceScope trace("FlushFile");
     WriteHeaderSlot(*file);
-    dos::StartCommit(file->Handle);
+    // On the write-behind thread: queueing a long run of changes can take
+    // the kernel a while, and the merges need not wait for it.
+    dos::StartCommitBehind(file->Handle, 0, 0);
   }
   for (KeyIndex* index : indexes) {
     TraceScope trace("FlushIndex");
@@ -97,7 +100,7 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
     DropPages(*index, /*keep_clean=*/true);
     TraceScope file_trace("FlushFile");
     WriteHeaderSlot(index->File);
-    dos::StartCommit(index->File.Handle);
+    dos::StartCommitBehind(index->File.Handle, 0, 0);
   }
   for (RecordFile* file : files) {
     TraceScope trace("FlushFile");

@@ -33,6 +33,7 @@ void WriteOut(RecordTail& tail, RecordFile& file) {
   if (code == 0 && done < bytes) code = kDiskWriteError;
   StoreResult(code);
   CheckResult(file, first);
+  NoteWritten(file, static_cast<int64_t>(first) * file.RecSize, bytes);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/page_stack.h"
 #include "engine/tree_load.h"
 #include "platform/dos_files.h"
+#include "platform/write_behind.h"
 
 namespace engine {
 namespace {
@@ -138,7 +139,13 @@ std::string MergeSpareName(std::string_view index_name) {
 void RemoveMergeSpare(KeyIndex& index) {
   if (!index.SpareLeft) return;
   index.SpareLeft = false;
-  dos::Erase(MergeFileName(index.File));
+  // The name goes at once, the blocks with the last close, which is left to
+  // the write-behind thread: freeing a large file's blocks takes a while.
+  const std::string name = MergeFileName(index.File);
+  dos::Handle handle = dos::kNoHandle;
+  if (dos::Open(name, dos::OpenMode::kRead, handle) != dos::kOk) handle = dos::kNoHandle;
+  dos::Erase(name);
+  dos::CloseBehind(handle);
 }
 
 int64_t TreeEntries(KeyIndex& index) {

@@ -377,9 +377,6 @@ uint16_t Commit(Handle handle) {
 uint16_t Erase(std::string_view path) {
   return Files().Erase(path);
 }
-void StartCommit(Handle handle) {
-  if (handle != kNoHandle) ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
 uint16_t CreateNew(std::string_view path, Handle& handle) {
   return Files().CreateNew(path, handle);
 }

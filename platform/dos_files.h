@@ -129,10 +129,6 @@ uint16_t Truncate(Handle handle, int64_t size);
 uint16_t Close(Handle handle);
 // Puts the file's contents and length on disk while it stays open (fsync).
 uint16_t Commit(Handle handle);
-// Starts putting the file's written data on disk without waiting for it, so
-// that the Commit of several files after it overlaps their writes. Only a
-// hint: it reports nothing, and Commit is what makes the data safe.
-void StartCommit(Handle handle);
 uint16_t Erase(std::string_view path);
 // Renames from over to; a file or link at to is replaced, never followed.
 uint16_t Rename(std::string_view from, std::string_view to);
