@@ -105,6 +105,7 @@ void CloseFile(RecordFile& file) {
   WriteHeaderSlot(file);
   const uint16_t code = dos::Close(file.Handle);
   file.Handle = dos::kNoHandle;
+  file.WrittenBytes = 0;
   StoreResult(code);
   CheckResult(file, 0);
 }
@@ -114,6 +115,7 @@ void FlushFile(RecordFile& file) {
   WriteHeaderSlot(file);
   StoreResult(dos::Commit(file.Handle));
   CheckResult(file, 0);
+  file.WrittenBytes = 0;  // all of it is on disk
 }
 
 DataRef TakeFreeSlot(RecordFile& file, uint16_t damage_code) {

@@ -90,6 +90,7 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
     // On the write-behind thread: queueing a long run of changes can take
     // the kernel a while, and the merges need not wait for it.
     dos::StartCommitBehind(file->Handle, 0, 0);
+    file->WrittenBytes = 0;
   }
   for (KeyIndex* index : indexes) {
     TraceScope trace("FlushIndex");
@@ -101,6 +102,7 @@ void FlushTogether(std::span<RecordFile* const> files, std::span<KeyIndex* const
     TraceScope file_trace("FlushFile");
     WriteHeaderSlot(index->File);
     dos::StartCommitBehind(index->File.Handle, 0, 0);
+    index->File.WrittenBytes = 0;
   }
   for (RecordFile* file : files) {
     TraceScope trace("FlushFile");
