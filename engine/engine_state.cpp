@@ -72,6 +72,8 @@ void EngineStartUp(size_t free_memory, int page_slots, size_t key_buffer_bytes) 
   bool fresh = false;
   if (enough &&
       (!e.buffers || e.buffers->slot_count != n || e.buffers->Keys.bytes != key_buffer_bytes)) {
+    // Spill runs of the old buffer have scratch files open.
+    if (e.buffers) EmptyKeyBuffer(e.buffers->Keys);
     e.buffers.reset();
     e.buffers = Reserve(n, key_buffer_bytes);
     fresh = true;

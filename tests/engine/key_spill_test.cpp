@@ -3,13 +3,15 @@
 // the tree, every run and the buffer in one pass. The index file is not
 // touched until then; an entry queued twice in two runs comes out once; an
 // index whose runs cannot be written takes its entries at once; a run that
-// cannot be read back is fatal; the scratch files leave no name behind.
+// cannot be read back is fatal; the scratch files leave no name behind and
+// are closed when the buffer goes.
 #include <filesystem>
 #include <limits>
 #include <set>
 
 #include "engine/index_check.h"
 #include "engine_fixture.h"
+#include "platform/write_behind.h"
 
 namespace engine_test {
 namespace {
@@ -146,6 +148,26 @@ TEST_F(KeySpillTest, ARunThatCannotBeReadIsFatal) {
   const auto after = engine::CheckIndexFile("S.IDX", 21, true);
   EXPECT_TRUE(after.Sound());
   EXPECT_TRUE(after.digest == flushed.digest);
+}
+
+// The handles open once the write-behind thread has closed what it was given.
+int OpenHandles() {
+  dos::AwaitCommitBehind();
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(KeySpillTest, AStartUpClosesTheScratchFile) {
+  Add(0, 1500);
+  engine::FlushIndex(index_);
+  const int before = OpenHandles();
+  Add(1500, 600);
+  EXPECT_EQ(OpenHandles(), before + 1);
+  engine::EngineStartUp(std::numeric_limits<size_t>::max(), 26, size_t{32} << 10);
+  EXPECT_EQ(OpenHandles(), before);
 }
 
 }  // namespace
