@@ -35,10 +35,20 @@ class KeySpillTest : public EngineTest {
     EngineTest::TearDown();
   }
 
-  // Queues the adds from to from + count, with keys in no order.
+  // The key of add i: in no order.
+  static std::string Text(int i) { return std::to_string((i * 7919) % 20000 + 100000); }
+
+  // A tree of 1,500 entries, flushed: large enough to buffer, small enough
+  // for a full buffer to be worth a merge.
+  void StartFlushed() {
+    Add(0, 1500);
+    engine::FlushIndex(index_);
+  }
+
+  // Queues the adds from to from + count.
   void Add(int from, int count) {
     for (int i = from; i < from + count; ++i) {
-      const std::string text = std::to_string((i * 7919) % 20000 + 100000);
+      const std::string text = Text(i);
       KeyString key = Key(text);
       engine::QueueKey(index_, i + 1, key);
       model_.insert({text, i + 1});
@@ -59,8 +69,7 @@ class KeySpillTest : public EngineTest {
 };
 
 TEST_F(KeySpillTest, FullBuffersWaitInRunsAndGoInAtTheNextUse) {
-  Add(0, 1500);
-  engine::FlushIndex(index_);
+  StartFlushed();
   const std::vector<uint8_t> flushed = FileBytes("S.IDX");
   // Adds that fill the buffer a dozen times, and removals that fill it again.
   Add(1500, 6000);
@@ -98,8 +107,7 @@ TEST_F(KeySpillTest, FullBuffersWaitInRunsAndGoInAtTheNextUse) {
 // Queued again after the buffer went out to a run, an entry is in two runs:
 // it goes in once, and its second removal is missed as it would be one by one.
 TEST_F(KeySpillTest, AnEntryInTwoRunsCountsOnce) {
-  Add(0, 1500);
-  engine::FlushIndex(index_);
+  StartFlushed();
   Add(1500, 600);  // fills the buffer once
   Add(1500, 600);  // the same entries again
   engine::FlushIndex(index_);
@@ -107,7 +115,7 @@ TEST_F(KeySpillTest, AnEntryInTwoRunsCountsOnce) {
 
   for (int round = 0; round < 2; ++round) {
     for (int i = 1500; i < 2100; ++i) {
-      const std::string text = std::to_string((i * 7919) % 20000 + 100000);
+      const std::string text = Text(i);
       KeyString key = Key(text);
       engine::QueueDeleteKey(index_, i + 1, key);
       model_.erase({text, i + 1});
@@ -120,8 +128,7 @@ TEST_F(KeySpillTest, AnEntryInTwoRunsCountsOnce) {
 
 // Without a scratch file the full buffer's entries go into the tree at once.
 TEST_F(KeySpillTest, WithoutAScratchFileTheEntriesGoInAtOnce) {
-  Add(0, 1500);
-  engine::FlushIndex(index_);
+  StartFlushed();
   const std::vector<uint8_t> flushed = FileBytes("S.IDX");
   faults_.Inject(dos_test::FileOp::kCreate, 5);
   Add(1500, 600);
@@ -134,8 +141,7 @@ TEST_F(KeySpillTest, WithoutAScratchFileTheEntriesGoInAtOnce) {
 // A run that cannot be read back is lost with the engine, in the index's
 // name; the file is the one the last flush left.
 TEST_F(KeySpillTest, ARunThatCannotBeReadIsFatal) {
-  Add(0, 1500);
-  engine::FlushIndex(index_);
+  StartFlushed();
   const auto flushed = engine::CheckIndexFile("S.IDX", 21, true);
   EXPECT_ENGINE_FATAL({
     Add(1500, 600);
@@ -161,8 +167,7 @@ int OpenHandles() {
 }
 
 TEST_F(KeySpillTest, AStartUpClosesTheScratchFile) {
-  Add(0, 1500);
-  engine::FlushIndex(index_);
+  StartFlushed();
   const int before = OpenHandles();
   Add(1500, 600);
   EXPECT_EQ(OpenHandles(), before + 1);
