@@ -1,6 +1,6 @@
 // The key buffer: entries waiting in a shared arena, tagged with their
 // index, and their insertion in entry order when the index is used or the
-// arena is full.
+// arena is full, or their way out to spill runs (key_spill.h) when it is.
 #include "engine/key_buffer.h"
 
 #include <algorithm>
