@@ -16,8 +16,8 @@
 namespace engine {
 namespace {
 
-// Where an order word's tag starts (key_entry.h keeps the offset below it).
-// The arena's largest size: offsets over 4 fit in kTagShift bits.
+// The arena's largest size: offsets over 4 fit below an order word's tag,
+// which starts at kTagShift (key_entry.h).
 constexpr size_t kMostArenaBytes = size_t{4} << kTagShift;
 
 uint32_t TagOf(uint32_t word) {
