@@ -29,8 +29,6 @@ void Carry(const Request& request) {
 
 class WriteBehind {
  public:
-  WriteBehind* earlier = nullptr;  // see ForgetAfterFork
-
   // False when the queue is full or no thread can be had.
   bool Post(const Request& request) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -80,25 +78,23 @@ class WriteBehind {
 };
 
 WriteBehind* the_write_behind = nullptr;
-// Objects of a parent process, in a child of fork: kept where a leak check
-// finds them.
-WriteBehind* forked_away = nullptr;
+// Set in a child of fork whose parent had the thread. A lock that one of the
+// parent's threads held at the fork may stay locked in the child, so the
+// child starts no thread and does the work in line.
+bool in_line = false;
 
-// A child of fork has no thread, and a lock its parent's thread held may
-// stay locked: the child starts anew with an object of its own.
-void ForgetAfterFork() {
-  if (the_write_behind == nullptr) return;
-  the_write_behind->earlier = forked_away;
-  forked_away = the_write_behind;
-  the_write_behind = nullptr;
+void AfterFork() {
+  if (the_write_behind != nullptr) in_line = true;
 }
 
-// Never destroyed: the thread waits for work until the program ends.
-WriteBehind& TheWriteBehind() {
-  static const bool registered = ::pthread_atfork(nullptr, nullptr, ForgetAfterFork) == 0;
+// Never destroyed: the thread waits for work until the program ends. None
+// in a child that works in line.
+WriteBehind* TheWriteBehind() {
+  static const bool registered = ::pthread_atfork(nullptr, nullptr, AfterFork) == 0;
   (void)registered;
+  if (in_line) return nullptr;
   if (the_write_behind == nullptr) the_write_behind = new WriteBehind;
-  return *the_write_behind;
+  return the_write_behind;
 }
 
 }  // namespace
@@ -107,17 +103,23 @@ void StartCommitBehind(Handle handle, int64_t offset, int64_t bytes) {
   if (handle == kNoHandle || offset < 0 || bytes < 0) return;
   const int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return;
-  // Dropped when the thread is busy enough: it is only a hint.
-  if (!TheWriteBehind().Post(Request{fd, offset, bytes})) ::close(fd);
+  const Request request{fd, offset, bytes};
+  WriteBehind* write_behind = TheWriteBehind();
+  if (write_behind == nullptr) {
+    Carry(request);
+  } else if (!write_behind->Post(request)) {
+    ::close(fd);  // the thread is busy enough: it is only a hint
+  }
 }
 
 void CloseBehind(Handle handle) {
   if (handle == kNoHandle) return;
-  if (!TheWriteBehind().Post(Request{handle, 0, -1})) ::close(handle);
+  WriteBehind* write_behind = TheWriteBehind();
+  if (write_behind == nullptr || !write_behind->Post(Request{handle, 0, -1})) ::close(handle);
 }
 
 void AwaitCommitBehind() {
-  TheWriteBehind().Await();
+  if (WriteBehind* write_behind = TheWriteBehind()) write_behind->Await();
 }
 
 }  // namespace dos

@@ -23,7 +23,8 @@ void StartCommitBehind(Handle handle, int64_t offset, int64_t bytes);
 // 40 MB here). The handle must not be used again; nothing is reported.
 void CloseBehind(Handle handle);
 
-// Waits until the thread has started every request handed to it.
+// Waits until the thread has started every request handed to it. (A child
+// of fork whose parent had the thread does all of it in line.)
 void AwaitCommitBehind();
 
 }  // namespace dos

@@ -1,6 +1,6 @@
 // The write-behind thread works on handles of its own: the caller's handle
 // may close at once, a handle given to CloseBehind is closed, a bad handle
-// is no harm, and a child of fork gets a thread of its own.
+// is no harm, and a child of fork does the work in line.
 #include "platform/write_behind.h"
 
 #include <fcntl.h>
@@ -50,15 +50,20 @@ TEST_F(WriteBehindTest, HandlesAreItsOwn) {
   EXPECT_EQ(std::filesystem::file_size(path_), 64u << 10);
 }
 
-TEST_F(WriteBehindTest, AChildOfForkHasAThreadOfItsOwn) {
+// Forked while the thread is just starting, the child must not wait for a
+// lock the thread may hold: it does the work in line.
+TEST_F(WriteBehindTest, AChildOfForkDoesTheWorkInLine) {
   const int fd = Written();
-  dos::StartCommitBehind(fd, 0, 0);  // the parent's thread runs
+  dos::StartCommitBehind(fd, 0, 0);  // the parent's thread starts
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     for (int i = 0; i < 20; ++i) dos::StartCommitBehind(fd, 0, 0);
+    const int other = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    dos::CloseBehind(other);
+    const bool closed = ::fcntl(other, F_GETFD) == -1;
     dos::AwaitCommitBehind();
-    ::_exit(0);
+    ::_exit(closed ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
