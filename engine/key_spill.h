@@ -60,7 +60,7 @@ class WaitingEntries {
   struct Source {
     const uint8_t* head = nullptr;  // its next entry; nullptr when done
     // The words (a run's fields unused), or a run: its buffer, the bytes
-    // in it from at to end, and where the rest lies in the file.
+    // in it from head to end, and where the rest lies in the file.
     bool words = false;
     uint32_t next = 0;
     uint8_t* buffer = nullptr;
